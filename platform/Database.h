@@ -1,0 +1,16 @@
+#pragma once
+// Project databases are SQLite files opened through Qt SQL. Opening never creates a file:
+// a missing or unreadable database is an error for the caller.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace varnel {
+
+// Opens an existing database file for reading and writing under connectionName.
+// Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
+// opened, NotADatabase when it is not a database.
+QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName);
+// Closes and forgets the connection; harmless for an unknown name.
+void closeDatabase(const QString &connectionName);
+
+} // namespace varnel

@@ -1,0 +1,32 @@
+#pragma once
+// A byte link to a panel: a serial port, a TCP connection or an in-memory pipe.
+// Links move bytes and report state; framing and checks live above them.
+#include <QByteArray>
+#include <QObject>
+
+namespace varnel {
+
+class Link : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~Link() override = default;
+
+    virtual bool isOpen() const = 0;
+    virtual qint64 bytesAvailable() const = 0;
+    // Reads up to maxBytes of what is waiting (all of it for maxBytes < 0).
+    virtual QByteArray read(qint64 maxBytes) = 0;
+    QByteArray readAll() { return read(-1); }
+    // Throws varnel::HostError when the link is not open or the write fails.
+    virtual void write(const QByteArray &bytes) = 0;
+    virtual void close() = 0;
+    // Carrier detect line; links without one report false.
+    virtual bool carrierDetect() const { return false; }
+
+signals:
+    void readyRead();
+    // Opened, closed, connected, disconnected, carrier changed.
+    void stateChanged();
+};
+
+} // namespace varnel

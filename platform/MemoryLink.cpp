@@ -1,0 +1,102 @@
+#include "MemoryLink.h"
+
+#include "HostError.h"
+
+#include <QHash>
+#include <QTimer>
+
+namespace varnel {
+
+namespace {
+QHash<QString, MemoryEndpoint *> &registry()
+{
+    static QHash<QString, MemoryEndpoint *> names;
+    return names;
+}
+} // namespace
+
+QByteArray MemoryEndpoint::read(qint64 maxBytes)
+{
+    const qint64 n = maxBytes < 0 ? buffer_.size() : std::min<qint64>(maxBytes, buffer_.size());
+    QByteArray out = buffer_.left(n);
+    buffer_.remove(0, n);
+    return out;
+}
+
+void MemoryEndpoint::write(const QByteArray &bytes)
+{
+    if (!open_)
+        throw HostError::runtime(HostError::PortNotOpen, QStringLiteral("Port is not open"));
+    written_ += bytes;
+    if (peer_ && peer_->open_)
+        peer_->deliver(bytes);
+}
+
+void MemoryEndpoint::deliver(const QByteArray &bytes)
+{
+    buffer_ += bytes;
+    // Like a real port, data is announced from the event loop, never inside the writer's call.
+    if (!notifyPending_) {
+        notifyPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            notifyPending_ = false;
+            if (!buffer_.isEmpty())
+                emit readyRead();
+        });
+    }
+}
+
+void MemoryEndpoint::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    buffer_.clear();
+    emit stateChanged();
+}
+
+void MemoryEndpoint::reopen()
+{
+    if (open_)
+        return;
+    open_ = true;
+    emit stateChanged();
+}
+
+bool MemoryEndpoint::carrierDetect() const
+{
+    return open_ && pipe_->carrier();
+}
+
+MemoryPipe::MemoryPipe(QObject *parent) : QObject(parent)
+{
+    a_ = new MemoryEndpoint(this);
+    b_ = new MemoryEndpoint(this);
+    a_->setParent(this);
+    b_->setParent(this);
+    a_->peer_ = b_;
+    b_->peer_ = a_;
+}
+
+MemoryPipe::~MemoryPipe()
+{
+    // Endpoints may still be published; take them off the list before they go.
+    registry().removeIf([this](const auto &entry) { return entry.value() == a_ || entry.value() == b_; });
+}
+
+void MemoryPipe::setCarrier(bool on)
+{
+    if (carrier_ == on)
+        return;
+    carrier_ = on;
+    emit a_->stateChanged();
+    emit b_->stateChanged();
+}
+
+namespace MemoryPorts {
+void publish(const QString &name, MemoryEndpoint *endpoint) { registry().insert(name, endpoint); }
+void withdraw(const QString &name) { registry().remove(name); }
+MemoryEndpoint *find(const QString &name) { return registry().value(name, nullptr); }
+} // namespace MemoryPorts
+
+} // namespace varnel

@@ -1,0 +1,74 @@
+#pragma once
+// An in-memory serial line: two endpoints joined back to back, with a carrier line
+// that the far end (a modem) raises. Endpoints can be published under a device name
+// "mem:NAME", which a SerialLink opens like any device.
+#include "Link.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace varnel {
+
+class MemoryPipe;
+
+class MemoryEndpoint : public Link {
+    Q_OBJECT
+public:
+    bool isOpen() const override { return open_; }
+    qint64 bytesAvailable() const override { return buffer_.size(); }
+    QByteArray read(qint64 maxBytes) override;
+    void write(const QByteArray &bytes) override;
+    void close() override;
+    bool carrierDetect() const override;
+
+    // Makes a closed endpoint usable again (the far end of a device that was closed and reopened).
+    void reopen();
+    MemoryEndpoint *peer() const { return peer_; }
+    MemoryPipe *pipe() const { return pipe_; }
+
+    // Bytes written by this endpoint so far (for tests that look at the wire).
+    QByteArray written() const { return written_; }
+    void clearWritten() { written_.clear(); }
+
+private:
+    friend class MemoryPipe;
+    explicit MemoryEndpoint(MemoryPipe *pipe) : pipe_(pipe) {}
+    void deliver(const QByteArray &bytes);
+
+    MemoryPipe *pipe_;
+    MemoryEndpoint *peer_ = nullptr;
+    QByteArray buffer_;
+    QByteArray written_;
+    bool open_ = true;
+    bool notifyPending_ = false;
+};
+
+class MemoryPipe : public QObject {
+    Q_OBJECT
+public:
+    explicit MemoryPipe(QObject *parent = nullptr);
+    ~MemoryPipe() override;
+
+    MemoryEndpoint *a() const { return a_; }
+    MemoryEndpoint *b() const { return b_; }
+
+    void setCarrier(bool on);
+    bool carrier() const { return carrier_; }
+
+private:
+    MemoryEndpoint *a_;
+    MemoryEndpoint *b_;
+    bool carrier_ = false;
+};
+
+// Process-wide names of in-memory devices, so that code that opens a port by name can
+// be pointed at a simulator without knowing about it.
+namespace MemoryPorts {
+constexpr const char *prefix = "mem:";
+void publish(const QString &name, MemoryEndpoint *endpoint);
+void withdraw(const QString &name);
+MemoryEndpoint *find(const QString &name);
+} // namespace MemoryPorts
+
+} // namespace varnel

@@ -1,0 +1,170 @@
+#include "SerialLink.h"
+
+#include "HostError.h"
+#include "MemoryLink.h"
+#include "SettingsStore.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+
+namespace varnel {
+
+SerialLink::SerialLink(QObject *parent) : Link(parent) {}
+
+SerialLink::~SerialLink()
+{
+    close();
+}
+
+void SerialLink::setPortNumber(int portNumber)
+{
+    if (portNumber < 1 || portNumber > 255)
+        throw HostError::runtime(HostError::InvalidPortNumber, QStringLiteral("Invalid port number"));
+    if (isOpen())
+        throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
+    portNumber_ = portNumber;
+}
+
+void SerialLink::setDevice(const QString &device)
+{
+    if (isOpen())
+        throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
+    device_ = device;
+}
+
+QString SerialLink::deviceName() const
+{
+    return device_.isEmpty() ? serialDeviceForPort(portNumber_) : device_;
+}
+
+void SerialLink::open()
+{
+    if (isOpen())
+        throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
+    const QString name = deviceName();
+
+    if (name.startsWith(QLatin1String(MemoryPorts::prefix))) {
+        MemoryEndpoint *endpoint = MemoryPorts::find(name.mid(int(qstrlen(MemoryPorts::prefix))));
+        if (!endpoint)
+            throw HostError::runtime(HostError::InvalidPortNumber,
+                                     QStringLiteral("Invalid port number: no device %1").arg(name));
+        endpoint->reopen();
+        endpoint->read(-1);
+        memory_ = endpoint;
+        connect(endpoint, &Link::readyRead, this, &Link::readyRead);
+        connect(endpoint, &Link::stateChanged, this, &Link::stateChanged);
+        emit stateChanged();
+        return;
+    }
+
+    auto *port = new QSerialPort(this);
+    port->setPortName(name);
+    port->setBaudRate(QSerialPort::Baud9600);
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!port->open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError error = port->error();
+        const QString detail = port->errorString();
+        delete port;
+        switch (error) {
+        case QSerialPort::DeviceNotFoundError:
+            throw HostError::runtime(HostError::InvalidPortNumber,
+                                     QStringLiteral("Invalid port number: %1 does not exist").arg(name));
+        case QSerialPort::PermissionError:
+            if (QFileInfo::exists(name))
+                throw HostError::runtime(
+                    HostError::PermissionDenied,
+                    QStringLiteral("Permission denied on %1: the user must be in the dialout group").arg(name));
+            throw HostError::runtime(HostError::PortAlreadyOpen,
+                                     QStringLiteral("Port %1 is in use").arg(name));
+        case QSerialPort::OpenError:
+            throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port %1 is in use").arg(name));
+        default:
+            throw HostError::runtime(HostError::PortOpenFailed,
+                                     QStringLiteral("Cannot open %1: %2").arg(name, detail));
+        }
+    }
+    port_ = port;
+    connect(port_, &QSerialPort::readyRead, this, &Link::readyRead);
+    connect(port_, &QSerialPort::errorOccurred, this, &SerialLink::onPortError);
+    emit stateChanged();
+}
+
+void SerialLink::onPortError()
+{
+    if (!port_)
+        return;
+    const auto error = port_->error();
+    // A time-out is part of normal reading, and a line query that the device does not
+    // support (pseudo-terminals have no modem lines) leaves the port usable; anything
+    // else leaves it unusable.
+    if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError &&
+        error != QSerialPort::UnsupportedOperationError)
+        close();
+}
+
+bool SerialLink::isOpen() const
+{
+    if (memory_)
+        return memory_->isOpen();
+    return port_ && port_->isOpen();
+}
+
+qint64 SerialLink::bytesAvailable() const
+{
+    if (memory_)
+        return memory_->bytesAvailable();
+    return port_ ? port_->bytesAvailable() : 0;
+}
+
+QByteArray SerialLink::read(qint64 maxBytes)
+{
+    if (memory_)
+        return memory_->read(maxBytes);
+    if (!port_)
+        return {};
+    return maxBytes < 0 ? port_->readAll() : port_->read(maxBytes);
+}
+
+void SerialLink::write(const QByteArray &bytes)
+{
+    if (!isOpen())
+        throw HostError::runtime(HostError::PortNotOpen, QStringLiteral("Port is not open"));
+    if (memory_) {
+        memory_->write(bytes);
+        return;
+    }
+    if (port_->write(bytes) != bytes.size())
+        throw HostError::runtime(HostError::PortOpenFailed,
+                                 QStringLiteral("Write failed: %1").arg(port_->errorString()));
+}
+
+void SerialLink::close()
+{
+    if (memory_) {
+        disconnect(memory_, nullptr, this, nullptr);
+        memory_ = nullptr;
+        emit stateChanged();
+    }
+    if (port_) {
+        QSerialPort *port = port_;
+        port_ = nullptr;
+        port->disconnect(this);
+        port->close();
+        port->deleteLater();
+        emit stateChanged();
+    }
+}
+
+bool SerialLink::carrierDetect() const
+{
+    if (memory_)
+        return memory_->carrierDetect();
+    if (!port_ || !port_->isOpen())
+        return false;
+    return port_->pinoutSignals().testFlag(QSerialPort::DataCarrierDetectSignal);
+}
+
+} // namespace varnel

@@ -1,0 +1,46 @@
+#pragma once
+// A serial port by number (see serialDeviceForPort) or by device path, at 9600 8N1.
+// Devices named "mem:NAME" are in-memory lines published with MemoryPorts.
+#include "Link.h"
+
+#include <QPointer>
+
+class QSerialPort;
+
+namespace varnel {
+
+class MemoryEndpoint;
+
+class SerialLink : public Link {
+    Q_OBJECT
+public:
+    explicit SerialLink(QObject *parent = nullptr);
+    ~SerialLink() override;
+
+    // 1 to 255; throws HostError (InvalidPortNumber) otherwise, or PortAlreadyOpen while open.
+    void setPortNumber(int portNumber);
+    int portNumber() const { return portNumber_; }
+    // A device path that takes precedence over the port number (empty: use the number).
+    void setDevice(const QString &device);
+    QString deviceName() const;
+
+    // Throws HostError: PortAlreadyOpen, InvalidPortNumber (no such device),
+    // PermissionDenied (with a word on the dialout group), PortOpenFailed.
+    void open();
+    bool isOpen() const override;
+    qint64 bytesAvailable() const override;
+    QByteArray read(qint64 maxBytes) override;
+    void write(const QByteArray &bytes) override;
+    void close() override;
+    bool carrierDetect() const override;
+
+private:
+    void onPortError();
+
+    int portNumber_ = 1;
+    QString device_;
+    QSerialPort *port_ = nullptr;
+    QPointer<MemoryEndpoint> memory_;
+};
+
+} // namespace varnel

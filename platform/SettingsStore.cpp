@@ -1,0 +1,80 @@
+#include "SettingsStore.h"
+
+#include "HostError.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace varnel {
+
+namespace {
+bool safeComponent(const QString &c)
+{
+    return !c.isEmpty() && c != QLatin1String(".") && c != QLatin1String("..") &&
+           !c.contains(QLatin1Char('/')) && !c.contains(QChar(0));
+}
+
+std::unique_ptr<QSettings> openLocation(const SettingsLocation &loc)
+{
+    auto s = std::make_unique<QSettings>(loc.file, QSettings::IniFormat);
+    if (!loc.group.isEmpty())
+        s->beginGroup(loc.group);
+    return s;
+}
+} // namespace
+
+QString settingsFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/Varnel");
+}
+
+SettingsLocation locateKey(const QString &keyPath)
+{
+    QStringList parts = keyPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    static const QStringList hives = {QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("HKCU"),
+                                      QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("HKLM")};
+    if (!parts.isEmpty() && hives.contains(parts.first(), Qt::CaseInsensitive))
+        parts.removeFirst();
+    if (!parts.isEmpty() && parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    for (const QString &p : parts) {
+        if (!safeComponent(p))
+            throw HostError::runtime(HostError::PathNotFound,
+                                     QStringLiteral("Invalid settings key: %1").arg(keyPath));
+    }
+    if (parts.isEmpty())
+        throw HostError::runtime(HostError::PathNotFound,
+                                 QStringLiteral("Invalid settings key: %1").arg(keyPath));
+    // The first component is the maker; it is the folder itself.
+    const QString maker = parts.takeFirst();
+    const QString file = parts.isEmpty() ? maker : parts.takeFirst();
+    return {settingsFolder() + QLatin1Char('/') + file + QStringLiteral(".ini"),
+            parts.join(QLatin1Char('/'))};
+}
+
+std::unique_ptr<QSettings> openKey(const QString &keyPath)
+{
+    return openLocation(locateKey(keyPath));
+}
+
+std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section)
+{
+    if (!safeComponent(application) || !safeComponent(section))
+        throw HostError::runtime(HostError::PathNotFound,
+                                 QStringLiteral("Invalid settings section: %1\\%2").arg(application, section));
+    return openLocation({settingsFolder() + QLatin1Char('/') + application + QStringLiteral(".ini"), section});
+}
+
+QString serialDeviceForPort(int portNumber)
+{
+    QSettings ports(settingsFolder() + QStringLiteral("/Ports.ini"), QSettings::IniFormat);
+    const QString named = ports.value(QStringLiteral("COM%1").arg(portNumber)).toString().trimmed();
+    if (!named.isEmpty())
+        return named;
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+}
+
+} // namespace varnel

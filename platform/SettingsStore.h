@@ -1,0 +1,33 @@
+#pragma once
+// Settings that the Windows programs kept in the registry live in INI files under
+// $XDG_CONFIG_HOME/Varnel. A key path names the file and the group:
+//   HKEY_CURRENT_USER\Software\Varnel\Gramon\Settings  ->  Varnel/Gramon.ini, group "Settings"
+//   HKEY_CURRENT_USER\Software\Varnel                  ->  Varnel/Varnel.ini, no group
+// and the per-user store of the form programs (application, section) maps to
+// Varnel/<application>.ini, group <section>.
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+namespace varnel {
+
+struct SettingsLocation {
+    QString file;   // absolute path of the INI file
+    QString group;  // empty for the file's top level
+};
+
+// The folder of every settings file: $XDG_CONFIG_HOME/Varnel (default ~/.config/Varnel).
+QString settingsFolder();
+
+// Maps a registry key path; throws varnel::HostError for a path that would leave the folder.
+SettingsLocation locateKey(const QString &keyPath);
+// The settings of a key path, with its group already entered.
+std::unique_ptr<QSettings> openKey(const QString &keyPath);
+// The per-user settings of a form program: application and section.
+std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section);
+
+// Device name for serial port number n: key "COM<n>" of Ports.ini, else /dev/ttyS<n-1>.
+QString serialDeviceForPort(int portNumber);
+
+} // namespace varnel

@@ -1,0 +1,81 @@
+#include "TcpLink.h"
+
+#include "HostError.h"
+
+#include <QTcpSocket>
+
+namespace varnel {
+
+TcpLink::TcpLink(QObject *parent) : Link(parent) {}
+
+TcpLink::~TcpLink()
+{
+    close();
+}
+
+void TcpLink::setRemotePort(int port)
+{
+    if (port < 0 || port > 65535)
+        throw HostError::runtime(HostError::InvalidArgument,
+                                 QStringLiteral("Invalid argument: port %1").arg(port));
+    port_ = port;
+}
+
+void TcpLink::connectToHost()
+{
+    if (socket_ && socket_->state() != QAbstractSocket::UnconnectedState)
+        throw HostError::runtime(HostError::WrongProtocolOrState,
+                                 QStringLiteral("Wrong protocol or connection state for the requested transaction or request"));
+    if (host_.trimmed().isEmpty() || port_ == 0)
+        throw HostError::runtime(HostError::InvalidArgument,
+                                 QStringLiteral("Invalid argument: no remote host or port"));
+    if (!socket_) {
+        socket_ = new QTcpSocket(this);
+        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        connect(socket_, &QTcpSocket::readyRead, this, &Link::readyRead);
+        connect(socket_, &QTcpSocket::stateChanged, this, &Link::stateChanged);
+    }
+    socket_->connectToHost(host_, static_cast<quint16>(port_));
+}
+
+bool TcpLink::isConnected() const
+{
+    return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+QAbstractSocket::SocketState TcpLink::state() const
+{
+    return socket_ ? socket_->state() : QAbstractSocket::UnconnectedState;
+}
+
+qint64 TcpLink::bytesAvailable() const
+{
+    return socket_ ? socket_->bytesAvailable() : 0;
+}
+
+QByteArray TcpLink::read(qint64 maxBytes)
+{
+    if (!socket_)
+        return {};
+    return maxBytes < 0 ? socket_->readAll() : socket_->read(maxBytes);
+}
+
+void TcpLink::write(const QByteArray &bytes)
+{
+    if (!isConnected())
+        throw HostError::runtime(HostError::WrongProtocolOrState,
+                                 QStringLiteral("Wrong protocol or connection state for the requested transaction or request"));
+    if (socket_->write(bytes) != bytes.size())
+        throw HostError::runtime(HostError::WrongProtocolOrState,
+                                 QStringLiteral("Send failed: %1").arg(socket_->errorString()));
+}
+
+void TcpLink::close()
+{
+    if (socket_) {
+        socket_->abort();
+        socket_->readAll();
+    }
+}
+
+} // namespace varnel

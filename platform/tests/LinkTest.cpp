@@ -1,0 +1,172 @@
+#include "EventWait.h"
+#include "HostError.h"
+#include "MemoryLink.h"
+#include "PtyLink.h"
+#include "SerialLink.h"
+#include "TcpLink.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace varnel;
+
+namespace {
+// Reads from a link until n bytes came or a second passed.
+QByteArray readSome(Link &link, int n)
+{
+    EventWait(1000).wakeOn(&link, &Link::readyRead).until([&] { return link.bytesAvailable() >= n; });
+    return link.read(n);
+}
+
+int errorNumber(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const HostError &e) {
+        return e.number();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(SerialLink, TalksToAPseudoTerminalBothWays)
+{
+    PtyLink pty;
+    SerialLink serial;
+    serial.setDevice(pty.slavePath());
+    serial.open();
+    ASSERT_TRUE(serial.isOpen());
+
+    serial.write(QByteArray("\xA5\x53hello", 7));
+    EXPECT_EQ(readSome(pty, 7), QByteArray("\xA5\x53hello", 7));
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all += char(i);
+    pty.write(all);
+    EXPECT_EQ(readSome(serial, 256), all); // raw: no byte is translated or swallowed
+    EXPECT_FALSE(serial.carrierDetect()); // no modem lines on a pty, and the port survives asking
+    EXPECT_TRUE(serial.isOpen());
+
+    EXPECT_EQ(errorNumber([&] { serial.open(); }), HostError::PortAlreadyOpen);
+    EXPECT_EQ(errorNumber([&] { serial.setPortNumber(2); }), HostError::PortAlreadyOpen);
+    serial.close();
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_EQ(errorNumber([&] { serial.write("x"); }), HostError::PortNotOpen);
+    serial.close(); // twice is harmless
+}
+
+TEST(SerialLink, PortNumberNamesADeviceThroughThePortsFile)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    PtyLink pty;
+    {
+        QSettings ports(config.path() + "/Varnel/Ports.ini", QSettings::IniFormat);
+        ports.setValue("COM7", pty.slavePath());
+    }
+    SerialLink serial;
+    serial.setPortNumber(7);
+    EXPECT_EQ(serial.deviceName(), pty.slavePath());
+    serial.open();
+    pty.write("ok");
+    EXPECT_EQ(readSome(serial, 2), QByteArray("ok"));
+
+    SerialLink other;
+    other.setPortNumber(200);
+    EXPECT_EQ(other.deviceName(), QString("/dev/ttyS199"));
+    other.setDevice("/dev/varnel-no-such-device");
+    EXPECT_EQ(errorNumber([&] { other.open(); }), HostError::InvalidPortNumber);
+    EXPECT_EQ(errorNumber([&] { other.setPortNumber(0); }), HostError::InvalidPortNumber);
+    EXPECT_EQ(errorNumber([&] { other.setPortNumber(256); }), HostError::InvalidPortNumber);
+    EXPECT_EQ(other.portNumber(), 200);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(SerialLink, OpensAPublishedMemoryLineWithItsCarrier)
+{
+    MemoryPipe pipe;
+    MemoryPorts::publish("panel", pipe.b()); // the simulator keeps a
+    SerialLink serial;
+    serial.setDevice("mem:panel");
+    pipe.a()->write("stale"); // waiting before the open: dropped by it
+    serial.open();
+    EXPECT_EQ(serial.bytesAvailable(), 0);
+    serial.write("ATDT1\r");
+    EXPECT_EQ(readSome(*pipe.a(), 6), QByteArray("ATDT1\r"));
+    EXPECT_FALSE(serial.carrierDetect());
+    pipe.setCarrier(true);
+    EXPECT_TRUE(serial.carrierDetect());
+    serial.close();
+    SerialLink missing;
+    missing.setDevice("mem:nobody");
+    EXPECT_EQ(errorNumber([&] { missing.open(); }), HostError::InvalidPortNumber);
+}
+
+TEST(MemoryLink, DataIsAnnouncedFromTheEventLoop)
+{
+    MemoryPipe pipe;
+    int announced = 0;
+    QObject::connect(pipe.b(), &Link::readyRead, [&] { ++announced; });
+    pipe.a()->write("ab");
+    pipe.a()->write("c");
+    EXPECT_EQ(announced, 0);
+    EXPECT_TRUE(EventWait(1000).until([&] { return announced > 0; }));
+    EXPECT_EQ(pipe.b()->read(-1), QByteArray("abc"));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(pipe.a()->written(), QByteArray("abc"));
+}
+
+TEST(EventWait, EndsOnTheConditionOrTheDeadline)
+{
+    MemoryPipe pipe;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(EventWait(150).wakeOn(pipe.b(), &Link::readyRead).until([&] { return pipe.b()->bytesAvailable() > 0; }));
+    EXPECT_GE(clock.elapsed(), 150);
+
+    QTimer::singleShot(10, [&] { pipe.a()->write("x"); });
+    clock.restart();
+    EXPECT_TRUE(EventWait(5000).wakeOn(pipe.b(), &Link::readyRead).until([&] { return pipe.b()->bytesAvailable() > 0; }));
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    // A condition with no signal is seen on the tick.
+    bool flag = false;
+    QTimer::singleShot(30, [&] { flag = true; });
+    EXPECT_TRUE(EventWait(5000).until([&] { return flag; }));
+    EXPECT_FALSE(EventWait(0).until([] { return false; }));
+}
+
+TEST(TcpLink, ConnectsSendsAndReceivesOnLoopback)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TcpLink tcp;
+    EXPECT_EQ(errorNumber([&] { tcp.connectToHost(); }), HostError::InvalidArgument); // nothing set
+    tcp.setRemoteHost("127.0.0.1");
+    tcp.setRemotePort(server.serverPort());
+    EXPECT_EQ(errorNumber([&] { tcp.setRemotePort(65536); }), HostError::InvalidArgument);
+    EXPECT_EQ(errorNumber([&] { tcp.setRemotePort(-1); }), HostError::InvalidArgument);
+    EXPECT_EQ(tcp.remotePort(), server.serverPort());
+
+    tcp.connectToHost();
+    EXPECT_EQ(errorNumber([&] { tcp.connectToHost(); }), HostError::WrongProtocolOrState);
+    ASSERT_TRUE(EventWait(3000).wakeOn(&tcp, &Link::stateChanged).until([&] { return tcp.isConnected(); }));
+    ASSERT_TRUE(EventWait(3000).wakeOn(&server, &QTcpServer::newConnection).until([&] { return server.hasPendingConnections(); }));
+    QTcpSocket *peer = server.nextPendingConnection();
+    tcp.write("ping");
+    EventWait(3000).wakeOn(peer, &QTcpSocket::readyRead).until([&] { return peer->bytesAvailable() >= 4; });
+    EXPECT_EQ(peer->readAll(), QByteArray("ping"));
+    peer->write("pong!");
+    EXPECT_EQ(readSome(tcp, 4), QByteArray("pong"));
+    EXPECT_EQ(tcp.read(-1), QByteArray("!"));
+    tcp.close();
+    EXPECT_FALSE(tcp.isConnected());
+    EXPECT_EQ(errorNumber([&] { tcp.write("x"); }), HostError::WrongProtocolOrState);
+    tcp.connectToHost(); // may connect again after a close
+}
