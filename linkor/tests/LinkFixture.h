@@ -1,0 +1,70 @@
+#pragma once
+// A control wired to the panel simulator over an in-memory serial line named by the
+// ports file, with a project database in a temporary folder and short waits.
+#include "MemoryLink.h"
+#include "PanelSimulator.h"
+#include "VrConf.h"
+
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+inline QString makeDatabase(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture-make"));
+        db.setDatabaseName(path);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Zonas (Zona INTEGER NOT NULL, Texto TEXT NOT NULL)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture-make"));
+    return path;
+}
+
+inline int hostErrorNumber(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const varnel::HostError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct LinkFixture : ::testing::Test {
+    static constexpr int kPort = 3;
+    QTemporaryDir dir;
+    varnel::MemoryPipe pipe;
+    varnel::sim::PanelSimulator panel;
+    linkor::VrConf conf;
+    QString database;
+
+    LinkFixture()
+    {
+        qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+        setPortDevice(kPort, QStringLiteral("mem:panel"));
+        varnel::MemoryPorts::publish(QStringLiteral("panel"), pipe.b());
+        panel.attach(pipe.a());
+        database = makeDatabase(dir.path() + QStringLiteral("/project.vr7"));
+        conf.setConfPort(kPort);
+        conf.setDirCentral(1);
+        conf.setDataBase(database);
+        conf.setTiempos({400, 300, 120, 120});
+    }
+    ~LinkFixture() override
+    {
+        conf.setConfOpen(false);
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    void setPortDevice(int port, const QString &device)
+    {
+        QSettings ports(dir.path() + QStringLiteral("/Varnel/Ports.ini"), QSettings::IniFormat);
+        ports.setValue(QStringLiteral("COM%1").arg(port), device);
+    }
+    // What the control put on the line so far.
+    QByteArray wire() const { return pipe.b()->written(); }
+};

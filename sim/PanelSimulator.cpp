@@ -1,0 +1,208 @@
+#include "PanelSimulator.h"
+
+#include "MemoryLink.h"
+#include "comunicaciones.h"
+
+namespace varnel::sim {
+
+using namespace comunicaciones;
+
+namespace {
+constexpr int kModelRecordBytes = 40;
+
+std::span<const std::uint8_t> span(const QByteArray &b)
+{
+    return {reinterpret_cast<const std::uint8_t *>(b.constData()), static_cast<std::size_t>(b.size())};
+}
+
+QByteArray withCrc(const QByteArray &records)
+{
+    const std::uint16_t crc = Crc16Buffer(0, span(records));
+    QByteArray out = records;
+    out += char(crc & 0xFF);
+    out += char(crc >> 8);
+    return out;
+}
+} // namespace
+
+QByteArray replyHeader(int destination, int source, int length, int command, int sequence)
+{
+    Cabecera h{};
+    CrearCabecera(h, source, destination, length, command, sequence);
+    return QByteArray(reinterpret_cast<const char *>(h.data()), 10);
+}
+
+PanelSimulator::PanelSimulator(QObject *parent) : QObject(parent) {}
+
+void PanelSimulator::attach(varnel::Link *link)
+{
+    detach();
+    link_ = link;
+    connect(link, &varnel::Link::readyRead, this, &PanelSimulator::onReadyRead);
+    if (link->bytesAvailable() > 0)
+        onReadyRead();
+}
+
+void PanelSimulator::detach()
+{
+    if (link_)
+        disconnect(link_, nullptr, this, nullptr);
+    link_ = nullptr;
+    input_.clear();
+}
+
+void PanelSimulator::setModem(bool modem, varnel::MemoryPipe *carrierLine)
+{
+    modem_ = modem;
+    carrierLine_ = carrierLine;
+    carrier_ = false;
+    if (carrierLine_)
+        carrierLine_->setCarrier(false);
+}
+
+void PanelSimulator::onReadyRead()
+{
+    if (!link_)
+        return;
+    input_ += link_->readAll();
+    if (modem_ && !carrier_)
+        handleModem();
+    if (!modem_ || carrier_)
+        parse();
+}
+
+void PanelSimulator::handleModem()
+{
+    // Command lines end with CR; a dial is answered after the line is complete.
+    for (;;) {
+        const int cr = input_.indexOf('\r');
+        if (cr < 0)
+            return;
+        const QByteArray line = input_.left(cr).trimmed();
+        input_.remove(0, cr + 1);
+        modemInput_ += line + '\r';
+        if (line.toUpper().startsWith("ATD")) {
+            link_->write("\r\nCONNECT 9600\r\n");
+            carrier_ = true;
+            if (carrierLine_)
+                carrierLine_->setCarrier(true);
+            return;
+        }
+        if (line.toUpper().startsWith("AT"))
+            link_->write("\r\nOK\r\n");
+    }
+}
+
+void PanelSimulator::parse()
+{
+    for (;;) {
+        // Find a header: two sync bytes followed by eight bytes whose CRC checks.
+        const int start = input_.indexOf(QByteArray("\xA5\x53", 2));
+        if (start < 0) {
+            if (input_.endsWith('\xA5'))
+                input_ = input_.right(1);
+            else
+                input_.clear();
+            return;
+        }
+        input_.remove(0, start);
+        if (input_.size() < 10)
+            return;
+        Cabecera header{};
+        const bool headerOk = ComprobarCabecera(header, span(input_.left(10)));
+        if (!headerOk) {
+            ReceivedFrame bad;
+            bad.header = input_.left(10);
+            received_.append(bad);
+            emit frameReceived();
+            input_.remove(0, 1); // resynchronise past this sync pair
+            continue;
+        }
+        const int length = static_cast<std::uint8_t>(input_[4]);
+        if (input_.size() < 10 + length)
+            return;
+        ReceivedFrame frame;
+        frame.header = input_.left(10);
+        frame.data = input_.mid(10, length);
+        frame.headerOk = true;
+        frame.dataOk = ComprobarBloque(span(frame.data), length);
+        input_.remove(0, 10 + length);
+        received_.append(frame);
+        emit frameReceived();
+        handle(frame);
+    }
+}
+
+void PanelSimulator::handle(const ReceivedFrame &frame)
+{
+    if (!link_ || silent_)
+        return;
+    const Fault fault = faults_.isEmpty() ? Fault::Silent : faults_.first();
+    const bool faulty = !faults_.isEmpty();
+    if (faulty)
+        faults_.removeFirst();
+    if (faulty && fault == Fault::Silent)
+        return;
+    // A panel ignores frames with a bad data part and frames for other addresses.
+    if (!frame.dataOk)
+        return;
+    const auto &h = frame.header;
+    const int destination = static_cast<std::uint8_t>(h[2]);
+    if (destination != address_)
+        return;
+    const int source = static_cast<std::uint8_t>(h[3]);
+    const int command = static_cast<std::uint8_t>(h[6]);
+    const int sequence = static_cast<std::uint8_t>(h[7]);
+
+    const bool isRead = command == kLeer || command == kLeer701;
+    const bool isWrite = command == kEscribir || command == kEscribir701;
+    if (frame.data.size() < 8 + 2 || (!isRead && !isWrite))
+        return;
+    const BlockKey key{static_cast<std::uint8_t>(frame.data[0]), static_cast<std::uint8_t>(frame.data[1]),
+                       static_cast<std::uint8_t>(frame.data[2]), static_cast<std::uint8_t>(frame.data[3])};
+
+    if (isWrite) {
+        blocks_[key] = frame.data.mid(8, frame.data.size() - 8 - 2);
+        reply(replyHeader(source, address_, 0, command, sequence), 0, {}, fault, faulty);
+        return;
+    }
+    QByteArray records;
+    if (key.type == 255) {
+        records = modelText_.left(kModelRecordBytes);
+        records.append(QByteArray(kModelRecordBytes - records.size(), '\0'));
+    } else if (blocks_.contains(key)) {
+        records = blocks_.value(key);
+    } else {
+        records = QByteArray(unknownBlockSize_, '\0');
+    }
+    const QByteArray data = withCrc(records);
+    reply(replyHeader(source, address_, data.size(), command, sequence), data.size(), data, fault, faulty);
+}
+
+void PanelSimulator::reply(const QByteArray &header, int length, const QByteArray &data, Fault fault,
+                           bool faulty)
+{
+    QByteArray h = header;
+    QByteArray d = data;
+    if (faulty) {
+        switch (fault) {
+        case Fault::CorruptHeaderCrc: h[8] = char(h[8] ^ 0x5A); break;
+        case Fault::CorruptDataCrc:
+            if (!d.isEmpty())
+                d[d.size() - 1] = char(d[d.size() - 1] ^ 0x5A);
+            break;
+        case Fault::ShortData: d.chop(std::min<qsizetype>(d.size(), 3)); break;
+        case Fault::EmptyReply:
+            h = replyHeader(static_cast<std::uint8_t>(header[2]), static_cast<std::uint8_t>(header[3]), 0,
+                            static_cast<std::uint8_t>(header[6]), static_cast<std::uint8_t>(header[7]));
+            d.clear();
+            break;
+        case Fault::JunkBefore: h.prepend(junk_); break;
+        case Fault::Silent: return;
+        }
+    }
+    Q_UNUSED(length);
+    link_->write(h + d);
+}
+
+} // namespace varnel::sim

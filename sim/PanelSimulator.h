@@ -1,0 +1,113 @@
+#pragma once
+// The panel's side of the configuration link. It reads frames from a link, checks both
+// CRCs, answers read requests from a block store keyed by the block selector, acknowledges
+// writes and stores their records, and can misbehave on purpose for tests.
+#include "Link.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+
+#include <tuple>
+
+namespace varnel {
+class MemoryPipe;
+}
+
+namespace varnel::sim {
+
+struct BlockKey {
+    int type = 0, p1 = 0, p2 = 0, p3 = 0;
+    auto operator<=>(const BlockKey &) const = default;
+};
+
+// What the simulator does with one request instead of answering it properly.
+enum class Fault {
+    Silent,           // no answer at all
+    CorruptHeaderCrc, // the reply header's CRC is wrong
+    CorruptDataCrc,   // the reply data part's CRC is wrong (reads only)
+    ShortData,        // the data part stops short of the announced length (reads only)
+    EmptyReply,       // a valid header that announces no data part (L = 0)
+    JunkBefore,       // stray bytes ahead of an otherwise good reply
+};
+
+struct ReceivedFrame {
+    QByteArray header;  // ten bytes
+    QByteArray data;    // data part with its CRC
+    bool headerOk = false;
+    bool dataOk = false;
+};
+
+class PanelSimulator : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char *kDefaultModelText = "NORIX 700 V2.16";
+
+    explicit PanelSimulator(QObject *parent = nullptr);
+
+    // Serves the panel side of a link; the link stays owned by the caller.
+    void attach(varnel::Link *link);
+    void detach();
+
+    void setAddress(int address) { address_ = address; }
+    int address() const { return address_; }
+
+    // Text of the model block (type 255). Padded with NULs to its 40 bytes on the wire.
+    void setModelText(const QByteArray &text) { modelText_ = text; }
+    QByteArray modelText() const { return modelText_; }
+
+    // Records of a block as read requests return them (without the CRC).
+    void setBlock(const BlockKey &key, const QByteArray &records) { blocks_[key] = records; }
+    QByteArray block(const BlockKey &key) const { return blocks_.value(key); }
+    bool hasBlock(const BlockKey &key) const { return blocks_.contains(key); }
+    const QMap<BlockKey, QByteArray> &blocks() const { return blocks_; }
+    // Unknown read selectors get this many zero bytes of records (0: an empty data part).
+    void setUnknownBlockSize(int n) { unknownBlockSize_ = n; }
+
+    // Faults for the next requests, one per request, in order.
+    void queueFaults(const QList<Fault> &faults) { faults_ += faults; }
+    void setJunk(const QByteArray &junk) { junk_ = junk; }
+    // Answers nothing at all while set.
+    void setSilent(bool silent) { silent_ = silent; }
+    // Answers a modem's AT commands until a dial connects.
+    void setModem(bool modem, varnel::MemoryPipe *carrierLine = nullptr);
+    bool carrier() const { return carrier_; }
+
+    // Every complete frame seen, in order, good or bad.
+    const QList<ReceivedFrame> &received() const { return received_; }
+    int requestCount() const { return received_.size(); }
+    QByteArray modemInput() const { return modemInput_; }
+    void clearLog() { received_.clear(); }
+
+signals:
+    void frameReceived();
+
+private:
+    void onReadyRead();
+    void parse();
+    void handle(const ReceivedFrame &frame);
+    void handleModem();
+    void reply(const QByteArray &header, int length, const QByteArray &data, Fault fault, bool faulty);
+
+    QPointer<varnel::Link> link_;
+    QByteArray input_;
+    int address_ = 1;
+    QByteArray modelText_ = kDefaultModelText;
+    QMap<BlockKey, QByteArray> blocks_;
+    int unknownBlockSize_ = 0;
+    QList<Fault> faults_;
+    QByteArray junk_ = QByteArray("\x00\x13\xA5\xFF\x53", 5);
+    bool silent_ = false;
+    bool modem_ = false;
+    bool carrier_ = false;
+    QPointer<varnel::MemoryPipe> carrierLine_;
+    QByteArray modemInput_;
+    QList<ReceivedFrame> received_;
+};
+
+// Byte helpers shared by the simulator's users.
+QByteArray replyHeader(int destination, int source, int length, int command, int sequence);
+
+} // namespace varnel::sim

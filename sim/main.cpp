@@ -1,0 +1,75 @@
+// panelsim: a panel on a pseudo-terminal or a loopback TCP port, for trying the suite by hand.
+#include "PanelSimulator.h"
+#include "PtyLink.h"
+#include "TcpPanelServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("panelsim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Simulated fire-alarm panel (configuration link)."));
+    parser.addHelpOption();
+    const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Serve on a new pseudo-terminal."));
+    const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Serve on 127.0.0.1:<port>."),
+                                 QStringLiteral("port"));
+    const QCommandLineOption modem(QStringLiteral("modem"), QStringLiteral("Answer AT dialling first."));
+    const QCommandLineOption address(QStringLiteral("address"), QStringLiteral("Panel address (default 1)."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Model and version text."),
+                                   QStringLiteral("text"),
+                                   QString::fromLatin1(varnel::sim::PanelSimulator::kDefaultModelText));
+    parser.addOptions({pty, tcp, modem, address, model});
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (parser.isSet(pty) == parser.isSet(tcp)) {
+        err << "panelsim: choose one of --pty or --tcp PORT\n";
+        return 2;
+    }
+    bool ok = false;
+    const int panelAddress = parser.value(address).toInt(&ok);
+    if (!ok || panelAddress < 0 || panelAddress > 255) {
+        err << "panelsim: --address takes 0 to 255\n";
+        return 2;
+    }
+
+    varnel::sim::PanelSimulator panel;
+    panel.setAddress(panelAddress);
+    panel.setModelText(parser.value(model).toLatin1());
+    panel.setModem(parser.isSet(modem));
+
+    std::unique_ptr<varnel::PtyLink> link;
+    std::unique_ptr<varnel::sim::TcpPanelServer> server;
+    if (parser.isSet(pty)) {
+        link = std::make_unique<varnel::PtyLink>();
+        panel.attach(link.get());
+        out << link->slavePath() << Qt::endl;
+    } else {
+        const int port = parser.value(tcp).toInt(&ok);
+        if (!ok || port < 1 || port > 65535) {
+            err << "panelsim: --tcp takes a port from 1 to 65535\n";
+            return 2;
+        }
+        server = std::make_unique<varnel::sim::TcpPanelServer>(&panel);
+        if (!server->listen(static_cast<quint16>(port))) {
+            err << "panelsim: cannot listen on 127.0.0.1:" << port << "\n";
+            return 1;
+        }
+        out << "listening on 127.0.0.1:" << server->port() << Qt::endl;
+    }
+    QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, [&] {
+        const auto &f = panel.received().last();
+        out << "frame " << f.header.toHex(' ') << (f.data.isEmpty() ? "" : " | ") << f.data.toHex(' ')
+            << (f.headerOk && f.dataOk ? "" : "  (CRC error)") << Qt::endl;
+    });
+    return app.exec();
+}

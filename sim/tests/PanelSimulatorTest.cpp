@@ -1,0 +1,138 @@
+#include "EventWait.h"
+#include "MemoryLink.h"
+#include "PanelSimulator.h"
+#include "comunicaciones.h"
+
+#include <gtest/gtest.h>
+
+using namespace varnel;
+using namespace varnel::sim;
+using namespace comunicaciones;
+
+namespace {
+QByteArray bytesOf(const Cabecera &c)
+{
+    return QByteArray(reinterpret_cast<const char *>(c.data()), 10);
+}
+
+QByteArray readRequest(int address, int command, int seq, int type, int p1, int p2, int p3)
+{
+    Cabecera h{}, r{};
+    CrearCabecera(h, kOrigenPC, address, 10, command, seq);
+    CrearParametros(r, type, p1, p2, p3);
+    return bytesOf(h) + bytesOf(r);
+}
+
+QByteArray writeRequest(int address, int seq, int type, const QByteArray &records)
+{
+    Bloque block;
+    PrefijoBloque(block, type, 0, 0, 0);
+    for (char c : records)
+        block.push_back(static_cast<std::uint8_t>(c));
+    const int n = int(block.size()) + 2;
+    AnadirCrcBloque(block, n);
+    Cabecera h{};
+    CrearCabecera(h, kOrigenPC, address, n, kEscribir, seq);
+    const auto wire = BytesDeBloque(block, n);
+    return bytesOf(h) + QByteArray(reinterpret_cast<const char *>(wire.data()), n);
+}
+
+struct Fixture {
+    MemoryPipe pipe;
+    PanelSimulator panel;
+    Fixture() { panel.attach(pipe.b()); }
+    QByteArray exchange(const QByteArray &request, int expect)
+    {
+        pipe.a()->write(request);
+        EventWait(300).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
+        return pipe.a()->readAll();
+    }
+};
+} // namespace
+
+TEST(PanelSimulator, AnswersTheModelBlockWithItsText)
+{
+    Fixture f;
+    f.panel.setModelText("NORIX 701 V1.97");
+    const QByteArray reply = f.exchange(readRequest(1, kLeer, 5, 255, 0, 0, 0), 52);
+    ASSERT_EQ(reply.size(), 52);
+    Cabecera h{};
+    ASSERT_TRUE(ComprobarCabecera(h, std::span(reinterpret_cast<const std::uint8_t *>(reply.constData()), 10)));
+    EXPECT_EQ(h[2], kOrigenPC);
+    EXPECT_EQ(h[3], 1);
+    EXPECT_EQ(h[4], 42);
+    EXPECT_EQ(h[6], kLeer);
+    EXPECT_EQ(h[7], 5);
+    EXPECT_EQ(reply.mid(10, 15), QByteArray("NORIX 701 V1.97"));
+    EXPECT_EQ(reply.mid(25, 25), QByteArray(25, '\0'));
+    EXPECT_TRUE(ComprobarBloque(std::span(reinterpret_cast<const std::uint8_t *>(reply.constData()) + 10, 42), 42));
+}
+
+TEST(PanelSimulator, StoresWritesAndReadsThemBack)
+{
+    Fixture f;
+    const QByteArray ack = f.exchange(writeRequest(1, 9, 1, "Zona 1              "), 10);
+    ASSERT_EQ(ack.size(), 10);
+    EXPECT_EQ(static_cast<std::uint8_t>(ack[4]), 0);
+    EXPECT_EQ(f.panel.block({1, 0, 0, 0}), QByteArray("Zona 1              "));
+    const QByteArray reply = f.exchange(readRequest(1, kLeer701, 10, 1, 0, 0, 0), 32);
+    EXPECT_EQ(reply.mid(10, 20), QByteArray("Zona 1              "));
+}
+
+TEST(PanelSimulator, IgnoresBadFramesAndOtherAddressesButResynchronises)
+{
+    Fixture f;
+    QByteArray bad = readRequest(1, kLeer, 1, 255, 0, 0, 0);
+    bad[19] = char(bad[19] ^ 1); // data CRC
+    EXPECT_TRUE(f.exchange(bad, 1).isEmpty());
+    EXPECT_TRUE(f.exchange(readRequest(2, kLeer, 1, 255, 0, 0, 0), 1).isEmpty());
+    // Noise, then a good request: answered.
+    EXPECT_EQ(f.exchange(QByteArray("\xA5\x00\xA5\x53\x01", 5) + readRequest(1, kLeer, 1, 255, 0, 0, 0), 52).size(), 52);
+    EXPECT_EQ(f.panel.received().size(), 4);
+    EXPECT_FALSE(f.panel.received()[0].dataOk);
+}
+
+TEST(PanelSimulator, InjectsOneFaultPerRequest)
+{
+    Fixture f;
+    f.panel.queueFaults({Fault::Silent, Fault::CorruptHeaderCrc, Fault::CorruptDataCrc, Fault::ShortData,
+                         Fault::EmptyReply, Fault::JunkBefore});
+    const QByteArray req = readRequest(1, kLeer, 1, 255, 0, 0, 0);
+    auto check = [](const QByteArray &r, int off, int n) {
+        return ComprobarBloque(std::span(reinterpret_cast<const std::uint8_t *>(r.constData()) + off, size_t(r.size() - off)), n);
+    };
+    Cabecera h{};
+    auto headerOk = [&](const QByteArray &r, int off) {
+        return r.size() >= off + 10 &&
+               ComprobarCabecera(h, std::span(reinterpret_cast<const std::uint8_t *>(r.constData()) + off, 10));
+    };
+    EXPECT_TRUE(f.exchange(req, 1).isEmpty());
+    QByteArray r = f.exchange(req, 52);
+    EXPECT_FALSE(headerOk(r, 0));
+    r = f.exchange(req, 52);
+    EXPECT_TRUE(headerOk(r, 0));
+    EXPECT_FALSE(check(r, 10, 42));
+    r = f.exchange(req, 52);
+    EXPECT_EQ(r.size(), 49);
+    r = f.exchange(req, 10);
+    EXPECT_EQ(r.size(), 10);
+    EXPECT_TRUE(headerOk(r, 0));
+    EXPECT_EQ(h[4], 0);
+    r = f.exchange(req, 57);
+    EXPECT_EQ(r.size(), 57);
+    EXPECT_TRUE(headerOk(r, 5));
+    r = f.exchange(req, 52); // faults used up
+    EXPECT_TRUE(headerOk(r, 0) && check(r, 10, 42));
+}
+
+TEST(PanelSimulator, ModemAnswersTheDialThenSpeaksThePanelLink)
+{
+    Fixture f;
+    f.panel.setModem(true, &f.pipe);
+    EXPECT_EQ(f.exchange("AT\r", 6), QByteArray("\r\nOK\r\n"));
+    EXPECT_FALSE(f.pipe.carrier());
+    EXPECT_EQ(f.exchange("ATDT5551234\r", 16), QByteArray("\r\nCONNECT 9600\r\n"));
+    EXPECT_TRUE(f.pipe.carrier());
+    EXPECT_EQ(f.panel.modemInput(), QByteArray("AT\rATDT5551234\r"));
+    EXPECT_EQ(f.exchange(readRequest(1, kLeer, 1, 255, 0, 0, 0), 52).size(), 52);
+}
