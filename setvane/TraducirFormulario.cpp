@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -98,15 +99,37 @@ std::optional<QString> textOfLeading(const QVariant &id)
     return std::nullopt;
 }
 
-void localiseMenuActions(const QList<QAction *> &actions)
-{
-    for (QAction *a : actions) {
-        if (a->isSeparator())
-            continue;
-        if (const auto t = textOfWhole(a->property(kTextIdProperty)))
-            a->setText(*t);
+// Menus are reached both as widgets of the window and through the actions that open them
+// (a menu need not be a child of its window); each is done once.
+class MenuLocaliser {
+public:
+    void menuBar(QMenuBar *bar)
+    {
+        localiseActions(bar->actions());
     }
-}
+    void menu(QMenu *m)
+    {
+        if (done_.contains(m))
+            return;
+        done_.insert(m);
+        localiseActions(m->actions());
+    }
+
+private:
+    void localiseActions(const QList<QAction *> &actions)
+    {
+        for (QAction *a : actions) {
+            if (!a->isSeparator()) {
+                if (const auto t = textOfWhole(a->property(kTextIdProperty)))
+                    a->setText(*t);
+            }
+            if (QMenu *sub = a->menu())
+                menu(sub);
+        }
+    }
+
+    QSet<QMenu *> done_;
+};
 
 void localiseToolBar(QToolBar *bar)
 {
@@ -177,15 +200,15 @@ void localiseOther(QWidget *w)
         w->setToolTip(*t);
 }
 
-void localiseWidget(QWidget *w)
+void localiseWidget(QWidget *w, MenuLocaliser &menus)
 {
     if (auto *label = qobject_cast<QLabel *>(w)) {
         if (const auto t = textOfWhole(label->property(kTextIdProperty)))
             label->setText(*t);
     } else if (auto *menu = qobject_cast<QMenu *>(w)) {
-        localiseMenuActions(menu->actions());
+        menus.menu(menu);
     } else if (auto *bar = qobject_cast<QMenuBar *>(w)) {
-        localiseMenuActions(bar->actions());
+        menus.menuBar(bar);
     } else if (auto *toolBar = qobject_cast<QToolBar *>(w)) {
         localiseToolBar(toolBar);
     } else if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
@@ -211,9 +234,10 @@ void TraducirFormulario(QWidget *ventana)
     QList<QPointer<QWidget>> widgets;
     for (QWidget *w : ventana->findChildren<QWidget *>())
         widgets.append(w);
+    MenuLocaliser menus;
     for (const QPointer<QWidget> &w : widgets) {
         if (w)
-            localiseWidget(w);
+            localiseWidget(w, menus);
     }
 }
 

@@ -68,6 +68,7 @@ QAction *addAction(QWidget *menu, const char *name, const QString &design, const
 // where an element has no id or a broken one.
 struct TestWindow {
     std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+    std::unique_ptr<QMenu> ayuda = std::make_unique<QMenu>(); // a menu owned outside the window
     QList<int> modeSelections;
     QStandardItemModel model{2, 6};
 
@@ -87,6 +88,13 @@ struct TestWindow {
         QMenu *comunic = w->menuBar()->addMenu(QStringLiteral("1018"));
         comunic->menuAction()->setProperty(kTextIdProperty, 1018);
         addAction(comunic, "FLASHOR", QStringLiteral("FLASHOR"), {});
+        QMenu *idiomas = comunic->addMenu(QStringLiteral("1045"));
+        idiomas->menuAction()->setObjectName(QStringLiteral("IdiomasG"));
+        idiomas->menuAction()->setProperty(kTextIdProperty, 1045);
+        addAction(idiomas, "Castellano", QStringLiteral("1046"), 1046);
+        ayuda->menuAction()->setProperty(kTextIdProperty, 1021);
+        addAction(ayuda.get(), "AyudaAcercaDe", QStringLiteral("1022"), 1022);
+        w->menuBar()->addMenu(ayuda.get());
 
         QToolBar *bar = w->addToolBar(QStringLiteral("Toolbar1"));
         bar->setObjectName(QStringLiteral("Toolbar1"));
@@ -176,6 +184,10 @@ TEST_P(Localiser, WindowShowsTheTextsOfItsLanguage)
     EXPECT_EQ(action(w, "archivoMenu")->text(), tr(1001, lang));
     EXPECT_EQ(action(w, "ArchNuevo")->text(), tr(1002, lang));
     EXPECT_EQ(action(w, "ArchSalir")->text(), tr(1004, lang));
+    EXPECT_EQ(action(w, "IdiomasG")->text(), tr(1045, lang));
+    EXPECT_EQ(action(w, "Castellano")->text(), tr(1046, lang));
+    EXPECT_EQ(t.ayuda->menuAction()->text(), tr(1021, lang));
+    EXPECT_EQ(t.ayuda->findChild<QAction *>(QStringLiteral("AyudaAcercaDe"))->text(), tr(1022, lang));
     EXPECT_EQ(action(w, "nuevo")->toolTip(), tr(1028, lang));
     EXPECT_EQ(named<QLabel>(w, "lblProyecto")->text(), tr(1042, lang));
     EXPECT_EQ(named<QPushButton>(w, "cmdOK")->text(), tr(1043, lang));
