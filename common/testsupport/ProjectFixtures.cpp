@@ -1,0 +1,57 @@
+#include "ProjectFixtures.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+
+namespace varnel::fixtures {
+
+QString templatePath()
+{
+    return qEnvironmentVariable("VARNEL_BIN_DIR", QStringLiteral(VARNEL_BUILD_BIN_DIR)) +
+           QStringLiteral("/Norix700.BIN");
+}
+
+bool copyTemplate(const QString &path)
+{
+    QFile::remove(path);
+    return QFile::copy(templatePath(), path) &&
+           QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+bool execute(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("fixture-") + QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &s : statements) {
+            if (!ok)
+                break;
+            ok = QSqlQuery(db).exec(s);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+bool makeProjectWithoutGeneralEvents(const QString &path)
+{
+    return copyTemplate(path) && execute(path, {QStringLiteral("DROP TABLE GeneralEvents")});
+}
+
+bool makeProjectWithoutVersion(const QString &path)
+{
+    QStringList drop{QStringLiteral("DROP TABLE DB_Properties")};
+    for (const char *column : {"PrealarmRange", "AlarmRange", "ConvertedPrealarm", "ConvertedAlarm",
+                               "ConvertedPrealarmRange", "ConvertedAlarmRange"})
+        drop << QStringLiteral("ALTER TABLE Elementos DROP COLUMN %1").arg(QLatin1String(column));
+    return copyTemplate(path) && execute(path, drop);
+}
+
+} // namespace varnel::fixtures
