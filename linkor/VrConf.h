@@ -7,6 +7,7 @@
 // varnel::HostError. The control shows no message.
 #include "HostError.h"
 #include "PropertyBag.h"
+#include "Seccion.h"
 #include "comunicaciones.h"
 
 #include <QByteArray>
@@ -81,6 +82,35 @@ public:
     // Panel model and firmware version from the last model read; empty before it.
     QVariant NTipo() const { return nTipo_; }
     QVariant NVers() const { return nVers_; }
+    bool esModelo701() const;
+
+    // Model and firmware text of the panel: Cadena gets the 80-character text, NVers and
+    // NTipo the stored model state. False when the exchange failed (nothing changes).
+    bool DescargaModelo(QString &Cadena, QVariant &NVers, QVariant &NTipo);
+    bool GetVersionStringEx(QString &Cadena, QVariant &NVers, QVariant &NTipo);
+
+    // Sections: Descarga* and GetGeneralEvents read from the panel into the database,
+    // Cargar* and SetGeneralEvents write the database to the panel. True when every block
+    // moved or the host cancelled; false when a block exchange failed.
+    bool DescargaZonas();
+    bool CargarZonas();
+    bool GetGeneralEvents();
+    bool SetGeneralEvents();
+    bool DescargaLocales();
+    bool CargarLocales();
+    bool DescargaLazos(short Lazo);
+    bool CargarLazos(short Lazo);
+    bool DescargaManiobras();
+    bool CargarManiobras();
+    bool DescargaEvLogicos();
+    bool CargarEvLogicos();
+
+    // The block walks that the sections share.
+    bool Leer(const Seccion &seccion);
+    bool Escribir(const Seccion &seccion);
+    static constexpr std::uint32_t kErrorGenerico = 0x80040001u;
+    // The error a host sees from a section that hides its errors' own numbers.
+    static varnel::HostError ErrorGenerico(const varnel::HostError &original);
 
     // The link's exchanges, for the section methods.
     short SiguienteSecuencia();
@@ -123,6 +153,7 @@ private:
 
     void open();
     void close();
+    bool leerModelo(QString &Cadena, QVariant &NVers, QVariant &NTipo, bool digitosVersion);
     bool MarcarModem();
     void VaciarEntrada();
     void EnviarPeticion(const comunicaciones::Cabecera &header, const comunicaciones::Cabecera &request);

@@ -43,7 +43,7 @@ struct ReceivedFrame {
 class PanelSimulator : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char *kDefaultModelText = "NORIX 700 V2.16";
+    static constexpr const char *kDefaultModelText = "Norix-700 2.16";
 
     explicit PanelSimulator(QObject *parent = nullptr);
 

@@ -1,0 +1,82 @@
+#include "DatosBloque.h"
+
+#include "AnsiCodePage.h"
+#include "HostError.h"
+
+#include <cmath>
+
+namespace linkor {
+
+using varnel::HostError;
+
+DatosBloque::DatosBloque(const QByteArray &data, int length)
+    : data_(data), size_(std::max(0, std::min<int>(length, int(data.size())) - 2))
+{
+}
+
+int DatosBloque::Byte(int pos) const
+{
+    if (pos < 0 || pos >= size_)
+        throw HostError::runtime(SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    return static_cast<std::uint8_t>(data_[pos]);
+}
+
+int DatosBloque::Palabra(int pos) const
+{
+    const int value = Byte(pos) * 256 + Byte(pos + 1);
+    if (value > 32767)
+        throw HostError::overflow();
+    return value;
+}
+
+QString DatosBloque::Texto(int pos, int n) const
+{
+    QString out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out += CaracterPanel(Byte(pos + i));
+    return out;
+}
+
+QChar CaracterPanel(int byte)
+{
+    const QString s = varnel::fromAnsi(QByteArray(1, static_cast<char>(byte)));
+    return s.size() == 1 ? s.front() : QChar(byte);
+}
+
+int CodigoPanel(QChar c)
+{
+    const QByteArray b = varnel::toAnsi(QString(c));
+    return b.size() == 1 ? static_cast<std::uint8_t>(b[0]) : '?';
+}
+
+int ValorByte(const QVariant &value)
+{
+    if (value.isNull())
+        throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? -1 : 0;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok)
+        throw HostError::runtime(TypeMismatch, QStringLiteral("Type mismatch"));
+    const double r = std::nearbyint(d);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw HostError::overflow();
+    return static_cast<int>(r);
+}
+
+bool ValorBooleano(const QVariant &value)
+{
+    if (value.isNull())
+        throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok)
+        throw HostError::runtime(TypeMismatch, QStringLiteral("Type mismatch"));
+    return d != 0.0;
+}
+
+} // namespace linkor

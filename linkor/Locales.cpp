@@ -1,0 +1,16 @@
+// Placeholder until this section's blocks are built.
+#include "VrConf.h"
+
+namespace linkor {
+
+bool VrConf::DescargaLocales()
+{
+    throw varnel::HostError::runtime(445, QStringLiteral("Object doesn't support this action"));
+}
+
+bool VrConf::CargarLocales()
+{
+    throw varnel::HostError::runtime(445, QStringLiteral("Object doesn't support this action"));
+}
+
+} // namespace linkor

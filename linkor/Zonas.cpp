@@ -1,0 +1,134 @@
+// Zone texts (block type 1) and general events (block type 5).
+#include "VrConf.h"
+
+#include "HostError.h"
+
+#include <cmath>
+
+namespace linkor {
+
+using comunicaciones::Bloque;
+using varnel::HostError;
+
+namespace {
+constexpr int kTipoZonas = 1;
+constexpr int kTipoEventosGenerales = 5;
+constexpr int kLongitudTexto = 20;
+constexpr int kZonasPorBloque = 10;
+
+HostError caracterQueFalta()
+{
+    return HostError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
+}
+
+// 20 characters from data bytes pos..pos+19, NULs and blanks kept as they came.
+QString DecodificarZona(const DatosBloque &datos, int pos)
+{
+    return datos.Texto(pos, kLongitudTexto);
+}
+
+// The first 20 characters of txtzona; a shorter or Null text is an error.
+void CodificarZona(Bloque &buffer, const Recordset &fila, int pos)
+{
+    for (int k = 0; k < kLongitudTexto; ++k) {
+        const QVariant campo = fila.Campo(QStringLiteral("txtzona"));
+        if (campo.isNull())
+            throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        const QString texto = campo.toString();
+        if (k >= texto.size())
+            throw caracterQueFalta();
+        buffer[pos + k] = CodigoPanel(texto[k]);
+    }
+}
+
+int DecodificarEventoGeneral(const DatosBloque &datos, int pos)
+{
+    return datos.Palabra(pos);
+}
+
+// High byte then low byte; values outside 0..65535 give bytes the block refuses.
+void CodificarEventoGeneral(Bloque &buffer, const Recordset &fila, int pos)
+{
+    const QVariant valor = fila.Campo(QStringLiteral("Value"));
+    const double v = valor.isNull() ? 0 : valor.toDouble();
+    const int entero = ValorByte(valor);
+    buffer[pos] = static_cast<int>(std::floor(v / 256.0));
+    buffer[pos + 1] = entero % 256;
+}
+
+class SeccionZonas : public Seccion {
+public:
+    explicit SeccionZonas(bool modelo701) : zonas_(modelo701 ? 50 : 100) {}
+    QString tabla() const override { return QStringLiteral("Zonas"); }
+    QString consulta() const override { return QStringLiteral("SELECT * FROM Zonas ORDER BY Zona ASC"); }
+    int bloques() const override { return zonas_ / kZonasPorBloque; }
+    Selector selector(int b) const override
+    {
+        return {kTipoZonas, b * kZonasPorBloque, b * kZonasPorBloque + kZonasPorBloque - 1, 0};
+    }
+    int registros(int) const override { return kZonasPorBloque; }
+    Progreso progreso(int b) const override
+    {
+        return {static_cast<short>(zonas_), static_cast<short>((b + 1) * kZonasPorBloque)};
+    }
+    void asignar(const DatosBloque &datos, int, int k, Recordset &fila) const override
+    {
+        fila.Asignar(QStringLiteral("txtzona"), DecodificarZona(datos, k * kLongitudTexto));
+    }
+    int longitud(int) const override { return 210; }
+    int posicion(int, int k) const override { return 8 + k * kLongitudTexto; }
+    void codificar(Bloque &buffer, int pos, const Recordset &fila, int, int) const override
+    {
+        CodificarZona(buffer, fila, pos);
+    }
+
+private:
+    int zonas_;
+};
+
+class SeccionEventosGenerales : public Seccion {
+public:
+    QString tabla() const override { return QStringLiteral("GeneralEvents"); }
+    QString consulta() const override
+    {
+        return QStringLiteral("SELECT * FROM GeneralEvents ORDER BY EvNum ASC");
+    }
+    int bloques() const override { return 4; }
+    Selector selector(int i) const override { return {kTipoEventosGenerales, i, 0, 0}; }
+    int registros(int) const override { return 1; }
+    Progreso progreso(int i) const override { return {4, static_cast<short>(i + 1)}; }
+    bool errorGenerico() const override { return true; }
+    void asignar(const DatosBloque &datos, int i, int, Recordset &fila) const override
+    {
+        fila.Asignar(QStringLiteral("Value"), DecodificarEventoGeneral(datos, 2 * i));
+    }
+    int longitud(int) const override { return 40; }
+    int posicion(int i, int) const override { return 8 + 2 * i; }
+    void codificar(Bloque &buffer, int pos, const Recordset &fila, int, int) const override
+    {
+        CodificarEventoGeneral(buffer, fila, pos);
+    }
+};
+} // namespace
+
+bool VrConf::DescargaZonas()
+{
+    return Leer(SeccionZonas(esModelo701()));
+}
+
+bool VrConf::CargarZonas()
+{
+    return Escribir(SeccionZonas(esModelo701()));
+}
+
+bool VrConf::GetGeneralEvents()
+{
+    return Leer(SeccionEventosGenerales());
+}
+
+bool VrConf::SetGeneralEvents()
+{
+    return Escribir(SeccionEventosGenerales());
+}
+
+} // namespace linkor
