@@ -50,7 +50,8 @@ TEST_F(Exchanges, ModelReadRequestGoesOutAsGivenAndItsReplyComesBack)
     ASSERT_TRUE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
     EXPECT_EQ(wire(), hex("A5 53 01 1E 0A 1A 97 01 44 0F FF 00 00 00 00 00 00 00 4F 94"));
     EXPECT_EQ(length, 42);
-    EXPECT_EQ(data.left(15), QByteArray(varnel::sim::PanelSimulator::kDefaultModelText));
+    const QByteArray text(varnel::sim::PanelSimulator::kDefaultModelText);
+    EXPECT_EQ(data.left(text.size()), text);
     EXPECT_TRUE(ComprobarBloque(std::span(reinterpret_cast<const std::uint8_t *>(data.constData()), 42), 42));
 }
 
