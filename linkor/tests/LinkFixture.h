@@ -1,8 +1,9 @@
 #pragma once
 // A control wired to the panel simulator over an in-memory serial line named by the
-// ports file, with a project database in a temporary folder and short waits.
+// ports file, with a project made from the template in a temporary folder and short waits.
 #include "MemoryLink.h"
 #include "PanelSimulator.h"
+#include "ProjectFixtures.h"
 #include "VrConf.h"
 
 #include <QSettings>
@@ -11,19 +12,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-inline QString makeDatabase(const QString &path)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture-make"));
-        db.setDatabaseName(path);
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Zonas (Zona INTEGER NOT NULL, Texto TEXT NOT NULL)"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture-make"));
-    return path;
-}
 
 inline int hostErrorNumber(const std::function<void()> &f)
 {
@@ -49,7 +37,8 @@ struct LinkFixture : ::testing::Test {
         setPortDevice(kPort, QStringLiteral("mem:panel"));
         varnel::MemoryPorts::publish(QStringLiteral("panel"), pipe.b());
         panel.attach(pipe.a());
-        database = makeDatabase(dir.path() + QStringLiteral("/project.vr7"));
+        database = dir.path() + QStringLiteral("/project.tmp");
+        EXPECT_TRUE(varnel::fixtures::copyTemplate(database));
         conf.setConfPort(kPort);
         conf.setDirCentral(1);
         conf.setDataBase(database);
