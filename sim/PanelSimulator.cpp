@@ -167,11 +167,11 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
         return;
     }
     QByteArray records;
-    if (key.type == 255) {
+    if (blocks_.contains(key)) {
+        records = blocks_.value(key); // also a model block set by hand, of any length
+    } else if (key.type == 255) {
         records = modelText_.left(kModelRecordBytes);
         records.append(QByteArray(kModelRecordBytes - records.size(), '\0'));
-    } else if (blocks_.contains(key)) {
-        records = blocks_.value(key);
     } else {
         records = QByteArray(unknownBlockSize_, '\0');
     }
