@@ -199,6 +199,7 @@ void PanelSimulator::reply(const QByteArray &header, int length, const QByteArra
             break;
         case Fault::JunkBefore: h.prepend(junk_); break;
         case Fault::Silent: return;
+        case Fault::None: break;
         }
     }
     Q_UNUSED(length);

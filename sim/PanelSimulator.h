@@ -25,6 +25,7 @@ struct BlockKey {
 
 // What the simulator does with one request instead of answering it properly.
 enum class Fault {
+    None,             // a proper answer (to place faults further down the queue)
     Silent,           // no answer at all
     CorruptHeaderCrc, // the reply header's CRC is wrong
     CorruptDataCrc,   // the reply data part's CRC is wrong (reads only)
