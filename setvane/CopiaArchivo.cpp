@@ -1,0 +1,84 @@
+#include "CopiaArchivo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace setvane {
+
+namespace {
+
+bool volcar(QFile &origen, QFileDevice &destino)
+{
+    char bloque[64 * 1024];
+    for (;;) {
+        const qint64 n = origen.read(bloque, sizeof bloque);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (destino.write(bloque, n) != n)
+            return false;
+    }
+}
+
+QString mismoArchivoClave(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    const QString canonica = info.canonicalFilePath();
+    return canonica.isEmpty() ? info.absoluteFilePath() : canonica;
+}
+
+// A Qt SQL database name is a path, or a "file:" URI when the connection opened one.
+QString archivoDeConexion(const QString &databaseName)
+{
+    if (databaseName.startsWith(QLatin1String("file:")))
+        return QUrl(databaseName).toLocalFile();
+    return databaseName;
+}
+
+} // namespace
+
+bool copiarArchivo(const QString &origen, const QString &destino, Destino modo)
+{
+    QFile entrada(origen);
+    if (!QFileInfo(origen).isFile() || !entrada.open(QIODevice::ReadOnly))
+        return false;
+    if (modo == Destino::Reemplazar) {
+        QSaveFile salida(destino);
+        if (!salida.open(QIODevice::WriteOnly))
+            return false;
+        if (!volcar(entrada, salida)) {
+            salida.cancelWriting();
+            return false;
+        }
+        return salida.commit();
+    }
+    if (QFileInfo::exists(destino))
+        return false;
+    QTemporaryFile temporal(destino + QStringLiteral(".XXXXXX"));
+    if (!temporal.open() || !volcar(entrada, temporal) || !temporal.flush())
+        return false;
+    temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // QFile::rename never replaces an existing file.
+    if (!temporal.rename(destino))
+        return false;
+    temporal.setAutoRemove(false);
+    return true;
+}
+
+void cerrarConexiones(const QString &archivo)
+{
+    const QString clave = mismoArchivoClave(archivo);
+    for (const QString &nombre : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(nombre, false);
+        if (db.isOpen() && mismoArchivoClave(archivoDeConexion(db.databaseName())) == clave)
+            db.close();
+    }
+}
+
+} // namespace setvane

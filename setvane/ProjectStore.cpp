@@ -1,0 +1,222 @@
+#include "ProjectStore.h"
+
+#include "CopiaArchivo.h"
+#include "Database.h"
+#include "HostError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <limits>
+
+namespace setvane {
+
+namespace {
+
+// The main window's own data connection; nothing else uses this name.
+const QString kData1 = QStringLiteral("setvane.Inicio.Data1");
+
+QString conExtension(const QString &ruta, const char *extension)
+{
+    return ruta.chopped(4) + QLatin1String(extension);
+}
+
+} // namespace
+
+ProjectStore::ProjectStore(ProjectPrompts &prompts, ProjectView &view)
+    : prompts_(prompts), view_(view)
+{
+}
+
+QString ProjectStore::conBarra(const QString &carpeta)
+{
+    return carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
+}
+
+void ProjectStore::alCargar(const QString &carpetaPrograma)
+{
+    isSaved_ = true;
+    unloadCancelled_ = false;
+    isProjectOpen_ = false;
+    nombreProyecto_.clear();
+    archivos_ = {};
+    carpetaPrograma_ = conBarra(carpetaPrograma);
+    rutaProyecto_ = carpetaConfig() + QLatin1Char('/');
+    QDir().mkpath(carpetaConfig());
+}
+
+QString ProjectStore::carpetaConfig() const
+{
+    return carpetaPrograma_ + QLatin1String(kCarpetaConfig);
+}
+
+QString ProjectStore::plantilla() const
+{
+    return carpetaPrograma_ + QLatin1String(kPlantilla);
+}
+
+bool ProjectStore::nombreAceptable(const QString &nombre)
+{
+    if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String(".."))
+        return false;
+    for (const QChar c : nombre) {
+        // Both separators: a name is one file name on every system the files may travel to.
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
+}
+
+void ProjectStore::proyectoAbierto(const ArchivosProyecto &archivos)
+{
+    archivos_ = archivos;
+    rutaProyecto_ = archivos.copia;
+    view_.mostrarArchivoProyecto(archivos.proyecto);
+    isSaved_ = true;
+    view_.MenuOn();
+    isProjectOpen_ = true;
+    view_.habilitarProyecto(true);
+}
+
+void ProjectStore::nuevo()
+{
+    if (!isSaved_ && !prompts_.confirmarPerdida())
+        return;
+    nombreProyecto_ = prompts_.pedirNombre().trimmed();
+    if (nombreProyecto_.isEmpty())
+        return;
+    if (!nombreAceptable(nombreProyecto_)) {
+        prompts_.mostrarMensaje(kStrNoSePuedeCrear);
+        return;
+    }
+    const QString base = carpetaConfig() + QLatin1Char('/') + nombreProyecto_;
+    const ArchivosProyecto nuevos{base + QLatin1String(kExtProyecto), base + QLatin1String(kExtCopia)};
+    QDir().mkpath(carpetaConfig());
+    // An existing project is never replaced by a fresh template.
+    if (QFileInfo::exists(nuevos.proyecto) ||
+        !copiarArchivo(plantilla(), nuevos.proyecto, Destino::SoloNuevo)) {
+        prompts_.mostrarMensaje(kStrNoSePuedeCrear);
+        return;
+    }
+    cerrarConexiones(nuevos.copia);
+    if (!copiarArchivo(nuevos.proyecto, nuevos.copia, Destino::Reemplazar)) {
+        // Leave things as they were before the command: the project just made goes again.
+        QFile::remove(nuevos.proyecto);
+        prompts_.mostrarMensaje(kStrNoSePuedeCrear);
+        return;
+    }
+    proyectoAbierto(nuevos);
+    genEventsBlocked_ = false;
+    view_.habilitarEventosGenerales(true);
+}
+
+bool ProjectStore::abrirArchivo(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    if (!info.isFile() || !info.fileName().endsWith(QLatin1String(kExtProyecto), Qt::CaseInsensitive))
+        return false;
+    const QString proyecto = info.absoluteFilePath();
+    const ArchivosProyecto abiertos{proyecto, conExtension(proyecto, kExtCopia)};
+    cerrarConexiones(abiertos.copia);
+    if (!copiarArchivo(abiertos.proyecto, abiertos.copia, Destino::Reemplazar))
+        return false;
+    proyectoAbierto(abiertos);
+    return true;
+}
+
+void ProjectStore::abrir()
+{
+    if (!isSaved_ && !prompts_.confirmarPerdida())
+        return;
+    const QString ruta = prompts_.pedirArchivo(carpetaConfig());
+    if (ruta.isEmpty())
+        return;
+    abrirArchivo(ruta); // a refused or failed open says nothing and keeps the open project
+    ComprobarEventosGenerales();
+}
+
+void ProjectStore::guardar()
+{
+    if (!isProjectOpen_)
+        return;
+    cerrarConexiones(archivos_.copia);
+    cerrarConexiones(archivos_.proyecto);
+    if (!copiarArchivo(archivos_.copia, archivos_.proyecto, Destino::Reemplazar)) {
+        prompts_.mostrarMensaje(kStrNoSePuedeCrear);
+        return;
+    }
+    isSaved_ = true;
+}
+
+void ProjectStore::borrar()
+{
+    if (!isProjectOpen_)
+        return;
+    if (!prompts_.confirmarBorrado())
+        return;
+    const ArchivosProyecto borrados = archivos_;
+    isSaved_ = true;
+    view_.descargarVentana();
+    cerrarConexiones(borrados.copia);
+    QFile::remove(borrados.proyecto);
+    QFile::remove(borrados.copia);
+    view_.cargarVentana();
+}
+
+void ProjectStore::ReabrirProyecto(const ArchivosProyecto &archivos, bool refresh)
+{
+    if (refresh) {
+        cerrarConexiones(archivos.copia);
+        copiarArchivo(archivos.proyecto, archivos.copia, Destino::Reemplazar);
+    }
+    const bool guardado = isSaved_;
+    proyectoAbierto(archivos);
+    isSaved_ = guardado;
+}
+
+void ProjectStore::ComprobarEventosGenerales()
+{
+    genEventsBlocked_ = false;
+    view_.habilitarEventosGenerales(true);
+    bool hayFila = false;
+    try {
+        QSqlDatabase db = varnel::openExistingDatabase(rutaProyecto_, kData1);
+        QSqlQuery q(db);
+        hayFila = q.exec(QStringLiteral("SELECT * FROM GeneralEvents")) && q.next();
+    } catch (const varnel::HostError &) {
+        hayFila = false;
+    }
+    varnel::closeDatabase(kData1);
+    if (!hayFila) {
+        view_.habilitarEventosGenerales(false);
+        genEventsBlocked_ = true;
+    }
+}
+
+qint16 ProjectStore::GetDBVersion() const
+{
+    qint16 version = -1;
+    try {
+        QSqlDatabase db = varnel::openExistingDatabase(rutaProyecto_, kData1);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT Value FROM DB_Properties WHERE Name = ?"));
+        q.addBindValue(QStringLiteral("DB_VERSION"));
+        if (q.exec() && q.next()) {
+            const QVariant v = q.value(0);
+            bool ok = false;
+            const double d = v.isNull() ? 0.0 : v.toString().trimmed().toDouble(&ok);
+            if (ok && std::isfinite(d) && std::trunc(d) == d &&
+                d >= std::numeric_limits<qint16>::min() && d <= std::numeric_limits<qint16>::max())
+                version = static_cast<qint16>(d);
+        }
+    } catch (const varnel::HostError &) {
+        version = -1;
+    }
+    varnel::closeDatabase(kData1);
+    return version;
+}
+
+} // namespace setvane
