@@ -8,6 +8,20 @@ namespace varnel {
 
 TcpLink::TcpLink(QObject *parent) : Link(parent) {}
 
+TcpLink::TcpLink(QTcpSocket *accepted, QObject *parent) : Link(parent)
+{
+    adopt(accepted);
+}
+
+void TcpLink::adopt(QTcpSocket *socket)
+{
+    socket_ = socket;
+    socket_->setParent(this);
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(socket_, &QTcpSocket::readyRead, this, &Link::readyRead);
+    connect(socket_, &QTcpSocket::stateChanged, this, &Link::stateChanged);
+}
+
 TcpLink::~TcpLink()
 {
     close();
@@ -29,12 +43,8 @@ void TcpLink::connectToHost()
     if (host_.trimmed().isEmpty() || port_ == 0)
         throw HostError::runtime(HostError::InvalidArgument,
                                  QStringLiteral("Invalid argument: no remote host or port"));
-    if (!socket_) {
-        socket_ = new QTcpSocket(this);
-        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(socket_, &QTcpSocket::readyRead, this, &Link::readyRead);
-        connect(socket_, &QTcpSocket::stateChanged, this, &Link::stateChanged);
-    }
+    if (!socket_)
+        adopt(new QTcpSocket(this));
     socket_->connectToHost(host_, static_cast<quint16>(port_));
 }
 

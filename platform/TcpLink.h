@@ -12,6 +12,8 @@ class TcpLink : public Link {
     Q_OBJECT
 public:
     explicit TcpLink(QObject *parent = nullptr);
+    // The link of a connection that a server accepted; it takes the socket over.
+    explicit TcpLink(QTcpSocket *accepted, QObject *parent = nullptr);
     ~TcpLink() override;
 
     void setRemoteHost(const QString &host) { host_ = host; }
@@ -33,6 +35,8 @@ public:
     void close() override;
 
 private:
+    void adopt(QTcpSocket *socket);
+
     QString host_;
     int port_ = 0;
     QTcpSocket *socket_ = nullptr;

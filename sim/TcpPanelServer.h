@@ -1,32 +1,18 @@
 #pragma once
 // Serves a panel simulator on a loopback TCP port, one client at a time.
-#include "Link.h"
-
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 
 class QTcpServer;
-class QTcpSocket;
+
+namespace varnel {
+class TcpLink;
+}
 
 namespace varnel::sim {
 
 class PanelSimulator;
-
-// One accepted connection as a link.
-class SocketLink : public varnel::Link {
-    Q_OBJECT
-public:
-    explicit SocketLink(QTcpSocket *socket, QObject *parent = nullptr);
-    bool isOpen() const override;
-    qint64 bytesAvailable() const override;
-    QByteArray read(qint64 maxBytes) override;
-    void write(const QByteArray &bytes) override;
-    void close() override;
-
-private:
-    QPointer<QTcpSocket> socket_;
-};
 
 class TcpPanelServer : public QObject {
     Q_OBJECT
@@ -44,7 +30,7 @@ private:
 
     PanelSimulator *panel_;
     QTcpServer *server_;
-    SocketLink *current_ = nullptr;
+    varnel::TcpLink *current_ = nullptr;
     int connections_ = 0;
 };
 
