@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <algorithm>
+
 namespace varnel {
 
 class Link : public QObject {
@@ -22,6 +24,16 @@ public:
     virtual void close() = 0;
     // Carrier detect line; links without one report false.
     virtual bool carrierDetect() const { return false; }
+
+protected:
+    // Takes up to maxBytes (all for maxBytes < 0) from the front of a receive buffer.
+    static QByteArray take(QByteArray &buffer, qint64 maxBytes)
+    {
+        const qint64 n = maxBytes < 0 ? buffer.size() : std::min<qint64>(maxBytes, buffer.size());
+        QByteArray out = buffer.left(n);
+        buffer.remove(0, n);
+        return out;
+    }
 
 signals:
     void readyRead();

@@ -17,10 +17,7 @@ QHash<QString, MemoryEndpoint *> &registry()
 
 QByteArray MemoryEndpoint::read(qint64 maxBytes)
 {
-    const qint64 n = maxBytes < 0 ? buffer_.size() : std::min<qint64>(maxBytes, buffer_.size());
-    QByteArray out = buffer_.left(n);
-    buffer_.remove(0, n);
-    return out;
+    return take(buffer_, maxBytes);
 }
 
 void MemoryEndpoint::write(const QByteArray &bytes)

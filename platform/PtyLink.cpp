@@ -66,10 +66,7 @@ qint64 PtyLink::bytesAvailable() const
 
 QByteArray PtyLink::read(qint64 maxBytes)
 {
-    const qint64 n = maxBytes < 0 ? buffer_.size() : std::min<qint64>(maxBytes, buffer_.size());
-    QByteArray out = buffer_.left(n);
-    buffer_.remove(0, n);
-    return out;
+    return take(buffer_, maxBytes);
 }
 
 void PtyLink::write(const QByteArray &bytes)
