@@ -192,6 +192,7 @@ void Inicio::construir()
     barra_ = addToolBar(QString());
     barra_->setObjectName(QStringLiteral("Toolbar1"));
     barra_->setMovable(false);
+    barra_->toggleViewAction()->setVisible(false);
     for (const Boton &b : kBotones) {
         const QString clave = QLatin1String(b.clave);
         if (clave.isEmpty()) {

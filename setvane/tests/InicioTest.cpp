@@ -1,0 +1,522 @@
+// The main window: start-up, settings, language, closing and the commands' wiring.
+#include "VentanaPrueba.h"
+
+#include "Acerca.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace setvane;
+using namespace setvane::prueba;
+
+namespace {
+
+const QStringList kSiempreHabilitados = [] {
+    QStringList l{QStringLiteral("ArchNuevo"), QStringLiteral("ArchAbrir"), QStringLiteral("ArchSalir"),
+                  QStringLiteral("FLASHOR"), QStringLiteral("AyudaAcercaDe"), QStringLiteral("button:nuevo"),
+                  QStringLiteral("button:abrir")};
+    for (const auto &i : kIdiomas)
+        l << QLatin1String(i.entrada);
+    l.sort();
+    return l;
+}();
+
+QStringList marcados(Inicio &v)
+{
+    QStringList l;
+    for (const auto &i : kIdiomas) {
+        if (v.menuBar()->findChild<QAction *>(QLatin1String(i.entrada))->isChecked())
+            l << QLatin1String(i.entrada);
+    }
+    return l;
+}
+
+} // namespace
+
+TEST_F(VentanaTest, FirstStartWritesDefaultsAndShowsEnglishWithOnlyTheFileCommands)
+{
+    Inicio &v = arrancar();
+
+    const QStringList claves{"Central", "Puerto", "TcpIp", "Ip", "IpPort", "Idioma", "Telefono", "AT", "Modem"};
+    const QStringList porDefecto{"1", "1", "0", "0.0.0.0", "0", "1", "", "ATDT", "0"};
+    for (int i = 0; i < claves.size(); ++i)
+        EXPECT_EQ(guardado(qPrintable(claves[i])), porDefecto[i]) << qPrintable(claves[i]);
+
+    EXPECT_EQ(v.windowTitle(), QStringLiteral("Configuration software for Norix700 & Qel1500 control panels"));
+    EXPECT_EQ(AppTitle(), v.windowTitle());
+    EXPECT_EQ(marcados(v), QStringList{QStringLiteral("Ingles")});
+    EXPECT_EQ(habilitados(), kSiempreHabilitados);
+    EXPECT_EQ(accion("ArchNuevo")->text(), QStringLiteral("&New"));
+    EXPECT_EQ(accion("FLASHOR")->text(), QStringLiteral("FLASHOR"));
+    EXPECT_EQ(boton("lazo3")->toolTip(), QStringLiteral("Loop 3"));
+    EXPECT_TRUE(boton("save")->toolTip().isEmpty() || boton("save")->toolTip() == boton("save")->text());
+    EXPECT_EQ(panel(2)->text(), QStringLiteral("CAPS"));
+    EXPECT_EQ(panel(3)->text(), QStringLiteral("NUM"));
+    EXPECT_TRUE(panel(1)->text().isEmpty());
+
+    const Ajustes &a = ajustes();
+    EXPECT_EQ(a.Central, 1);
+    EXPECT_EQ(a.Puerto, 1);
+    EXPECT_FALSE(a.TcpIp);
+    EXPECT_EQ(a.Ip, QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(a.IpPort, 0);
+    EXPECT_EQ(a.Telefono, QString());
+    EXPECT_EQ(a.AT, QStringLiteral("ATDT"));
+    EXPECT_FALSE(a.Modem);
+    EXPECT_EQ(Idioma(), int(kEnglish));
+
+    const ProjectStore &s = v.store();
+    EXPECT_TRUE(QFileInfo(config()).isDir());
+    EXPECT_EQ(s.RutaProyecto(), config() + QLatin1Char('/'));
+    EXPECT_EQ(s.CarpetaPrograma(), programa_ + QLatin1Char('/'));
+    EXPECT_TRUE(s.isSaved());
+    EXPECT_FALSE(s.isProjectOpen());
+    EXPECT_FALSE(s.unloadCancelled());
+}
+
+TEST_F(VentanaTest, ToolbarHasItsButtonsAndSeparatorsInOrder)
+{
+    arrancar();
+    QStringList orden;
+    for (QAction *a : ventana_->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions())
+        orden << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    EXPECT_EQ(orden.join(QLatin1Char(' ')),
+              QStringLiteral("nuevo abrir save | zonas | lazo1 lazo2 lazo3 lazo4 lazo5 | sirena reles "
+                             "extinguishing | eventos gen_events | pccent centpc"));
+}
+
+struct CasoAjuste {
+    const char *clave;
+    const char *guardado;
+    std::function<QVariant()> leido;
+    QVariant esperado;
+    const char *guardadoDespues; // what the store holds after the load
+};
+
+TEST_F(VentanaTest, StoredSettingsAreConvertedByTheirRules)
+{
+    auto central = [] { return QVariant(ajustes().Central); };
+    auto tcp = [] { return QVariant(ajustes().TcpIp); };
+    auto modem = [] { return QVariant(ajustes().Modem); };
+    auto puerto = [] { return QVariant(ajustes().Puerto); };
+    auto ipPort = [] { return QVariant(ajustes().IpPort); };
+    auto idioma = [] { return QVariant(Idioma()); };
+    const CasoAjuste casos[] = {
+        {"TcpIp", "1", tcp, true, "1"},
+        {"TcpIp", "0", tcp, false, "0"},
+        {"TcpIp", "2", tcp, false, "2"},
+        {"TcpIp", "-1", tcp, false, "-1"},
+        {"TcpIp", "1.0", tcp, true, "1.0"},
+        {"TcpIp", "yes", tcp, false, "yes"},     // no number: keeps the value it had (False)
+        {"Modem", "1", modem, true, "1"},
+        {"Modem", "none", modem, false, "0"},    // "none" counts as missing: default written back
+        {"Central", "12", central, qint16(12), "12"},
+        {"Central", " 7 ", central, qint16(7), " 7 "},
+        {"Central", "2.5", central, qint16(2), "2.5"},   // halves go to the even neighbour
+        {"Central", "3.5", central, qint16(4), "3.5"},
+        {"Central", "40000", central, qint16(0), "40000"}, // beyond 16 bits: no conversion
+        {"Central", "abc", central, qint16(0), "abc"},
+        {"Central", "none", central, qint16(1), "1"},
+        {"Puerto", "-3", puerto, qint16(-3), "-3"},
+        {"IpPort", "32767", ipPort, qint16(32767), "32767"},
+        {"IpPort", "32768", ipPort, qint16(0), "32768"},
+        {"Idioma", "3", idioma, int(kRussian), "3"},
+        {"Idioma", "abc", idioma, int(kSpanish), "abc"}, // keeps the value of a fresh start
+        {"Idioma", "9", idioma, int(kEnglish), "9"},     // outside the table: English shown
+        {"Idioma", "-1", idioma, int(kEnglish), "-1"},
+    };
+    for (const CasoAjuste &c : casos) {
+        SCOPED_TRACE(std::string(c.clave) + "=" + c.guardado);
+        ventana_.reset();
+        setIdioma(kSpanish);
+        ajustes() = {};
+        QFile::remove(seccion()->fileName());
+        seccion()->setValue(QLatin1String(c.clave), QLatin1String(c.guardado));
+        arrancar();
+        EXPECT_EQ(c.leido(), c.esperado);
+        EXPECT_EQ(guardado(c.clave), QLatin1String(c.guardadoDespues));
+    }
+}
+
+TEST_F(VentanaTest, TextSettingsAreTakenAsStored)
+{
+    seccion()->setValue(QStringLiteral("Ip"), QStringLiteral("192.168.1.20"));
+    seccion()->setValue(QStringLiteral("Telefono"), QStringLiteral("0034 911 22"));
+    seccion()->setValue(QStringLiteral("AT"), QStringLiteral("ATX3DT"));
+    arrancar();
+    EXPECT_EQ(ajustes().Ip, QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(ajustes().Telefono, QStringLiteral("0034 911 22"));
+    EXPECT_EQ(ajustes().AT, QStringLiteral("ATX3DT"));
+}
+
+TEST_F(VentanaTest, ConnectionSettingsAreWrittenBackAsText)
+{
+    arrancar();
+    Ajustes a;
+    a.Central = 5;
+    a.Puerto = 3;
+    a.TcpIp = true;
+    a.Ip = QStringLiteral("10.0.0.7");
+    a.IpPort = 4001;
+    a.Telefono = QStringLiteral("555");
+    a.AT = QStringLiteral("ATDP");
+    a.Modem = false;
+    guardarAjustesConexion(*seccion(), a);
+    EXPECT_EQ(guardado("Central"), QStringLiteral("5"));
+    EXPECT_EQ(guardado("TcpIp"), QStringLiteral("1"));
+    EXPECT_EQ(guardado("Modem"), QStringLiteral("0"));
+    EXPECT_EQ(guardado("IpPort"), QStringLiteral("4001"));
+    EXPECT_EQ(guardado("Idioma"), QStringLiteral("1")); // never written by a transfer
+    ajustes() = {};
+    ventana_.reset();
+    arrancar();
+    EXPECT_EQ(ajustes().Ip, QStringLiteral("10.0.0.7"));
+    EXPECT_TRUE(ajustes().TcpIp);
+    EXPECT_EQ(ajustes().Puerto, 3);
+}
+
+TEST_F(VentanaTest, StoredRussianLocalisesTheWindow)
+{
+    seccion()->setValue(QStringLiteral("Idioma"), QStringLiteral("3"));
+    Inicio &v = arrancar();
+    EXPECT_EQ(v.windowTitle(), texto(1000, kRussian));
+    EXPECT_EQ(marcados(v), QStringList{QStringLiteral("Russian")});
+    EXPECT_EQ(varnel::ansiCodePage(), 1251);
+}
+
+TEST_F(VentanaTest, LanguageOutsideTheTableShowsEnglishAndKeepsTheStoredValue)
+{
+    seccion()->setValue(QStringLiteral("Idioma"), QStringLiteral("9"));
+    Inicio &v = arrancar();
+    EXPECT_EQ(v.windowTitle(), texto(1000, kEnglish));
+    EXPECT_EQ(accion("ArchAbrir")->text(), QStringLiteral("&Open..."));
+    EXPECT_EQ(marcados(v), QStringList{QStringLiteral("Ingles")});
+    EXPECT_EQ(guardado("Idioma"), QStringLiteral("9"));
+    EXPECT_EQ(varnel::ansiCodePage(), 1252);
+}
+
+TEST_F(VentanaTest, LanguageChangeWarnsWhenTheCodePageChanges)
+{
+    struct Caso {
+        const char *entrada;
+        int indice;
+        bool aviso;
+    };
+    // Walks through the languages from English; each step compares with the one before.
+    const Caso pasos[] = {
+        {"Danish", 6, false},  {"Russian", 3, true}, {"Czech", 4, true},  {"Polish", 5, false},
+        {"Italiano", 2, true}, {"Castellano", 0, false}, {"Ingles", 1, false}, {"Ingles", 1, false},
+    };
+    Inicio &v = arrancar();
+    for (const Caso &p : pasos) {
+        SCOPED_TRACE(p.entrada);
+        guion_.mensajes.clear();
+        accion(p.entrada)->trigger();
+        EXPECT_EQ(guion_.mensajes, p.aviso ? QList<int>{kStrCodePage} : QList<int>{});
+        EXPECT_EQ(Idioma(), p.indice);
+        EXPECT_EQ(guardado("Idioma"), QString::number(p.indice));
+        EXPECT_EQ(marcados(v), QStringList{QLatin1String(p.entrada)});
+        EXPECT_EQ(v.windowTitle(), texto(1000, p.indice));
+        EXPECT_EQ(accion("ArchNuevo")->text(), texto(1002, p.indice));
+        EXPECT_EQ(varnel::ansiCodePage(), codePageDeIdioma(p.indice));
+        EXPECT_EQ(habilitados(), kSiempreHabilitados);
+    }
+}
+
+TEST_F(VentanaTest, CodePageWarningIsShownInTheLanguageBeingLeft)
+{
+    arrancar(true);
+    QString mostrado;
+    AlAbrirseModal aviso([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        mostrado = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    accion("Russian")->trigger();
+    EXPECT_TRUE(aviso.visto());
+    EXPECT_EQ(mostrado, texto(1193, kEnglish));
+    EXPECT_EQ(ventana_->windowTitle(), texto(1000, kRussian));
+}
+
+TEST_F(VentanaTest, LanguageChangeKeepsAnUnsavedProjectOpenWithItsEdits)
+{
+    Inicio &v = arrancar();
+    const QString proyecto = proyectoAbierto();
+    const QString copia = v.store().RutaProyecto();
+    ASSERT_TRUE(fixtures::execute(copia, {QStringLiteral("UPDATE Zonas SET txtzona='EDITED' WHERE Zona=1")}));
+    v.setSaved(false);
+    // A cancelled close first: the reopen must still not refresh the working copy.
+    guion_.perdida << false;
+    v.close();
+    ASSERT_TRUE(v.store().unloadCancelled());
+    const QByteArray editada = contenido(copia);
+
+    accion("Italiano")->trigger();
+
+    EXPECT_TRUE(v.store().isProjectOpen());
+    EXPECT_FALSE(v.isSaved());
+    EXPECT_EQ(v.store().RutaProyecto(), copia);
+    EXPECT_EQ(v.store().archivos().proyecto, proyecto);
+    EXPECT_EQ(panel(1)->text(), proyecto);
+    EXPECT_EQ(contenido(copia), editada);
+    EXPECT_NE(contenido(proyecto), editada);
+    EXPECT_TRUE(accion("Save")->isEnabled());
+    EXPECT_TRUE(accion("Delete")->isEnabled());
+    EXPECT_TRUE(accion("Lazo3")->isEnabled());
+    EXPECT_TRUE(boton("centpc")->isEnabled());
+    EXPECT_EQ(v.windowTitle(), texto(1000, kItalian));
+    EXPECT_EQ(guion_.preguntasPerdida, 1); // the rebuild asks nothing
+}
+
+TEST_F(VentanaTest, LanguageChangeWithoutProjectLeavesNoneOpen)
+{
+    Inicio &v = arrancar();
+    accion("Polish")->trigger();
+    EXPECT_FALSE(v.store().isProjectOpen());
+    EXPECT_FALSE(accion("Save")->isEnabled());
+    EXPECT_EQ(habilitados(), kSiempreHabilitados);
+}
+
+TEST_F(VentanaTest, ClosingWithUnsavedChangesAsksAndHonoursTheAnswer)
+{
+    Inicio &v = arrancar();
+    proyectoAbierto();
+    QSignalSpy fin(&v, &Inicio::programaTerminado);
+    v.setSaved(false);
+
+    guion_.perdida << false;
+    EXPECT_FALSE(v.close());
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_TRUE(v.store().unloadCancelled());
+    EXPECT_TRUE(v.store().isProjectOpen());
+    EXPECT_EQ(fin.count(), 0);
+
+    guion_.perdida << true;
+    EXPECT_TRUE(v.close());
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_FALSE(v.store().unloadCancelled());
+    EXPECT_EQ(fin.count(), 1);
+    EXPECT_EQ(guion_.preguntasPerdida, 2);
+}
+
+TEST_F(VentanaTest, ClosingWhenSavedAsksNothing)
+{
+    Inicio &v = arrancar();
+    proyectoAbierto();
+    QSignalSpy fin(&v, &Inicio::programaTerminado);
+    EXPECT_TRUE(v.close());
+    EXPECT_EQ(guion_.preguntasPerdida, 0);
+    EXPECT_FALSE(v.store().isProjectOpen());
+    EXPECT_EQ(fin.count(), 1);
+}
+
+TEST_F(VentanaTest, CloseQuestionIsTheRealMessageBoxWithCancelAsDefault)
+{
+    Inicio &v = arrancar(true);
+    v.setSaved(false);
+    QMessageBox::StandardButton porDefecto = QMessageBox::NoButton;
+    QString titulo, mensaje;
+    AlAbrirseModal pregunta([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        porDefecto = box->standardButton(box->defaultButton());
+        titulo = box->windowTitle();
+        mensaje = box->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_FALSE(v.close());
+    EXPECT_TRUE(pregunta.visto());
+    EXPECT_EQ(porDefecto, QMessageBox::Cancel);
+    EXPECT_EQ(titulo, AppTitle());
+    EXPECT_EQ(mensaje, texto(1195, kEnglish));
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_TRUE(v.store().unloadCancelled());
+}
+
+TEST_F(VentanaTest, ExitAsksOnceWhenUnsavedAndEndsTheProgram)
+{
+    Inicio &v = arrancar();
+    QSignalSpy fin(&v, &Inicio::programaTerminado);
+    v.setSaved(false);
+    guion_.perdida << false;
+    accion("ArchSalir")->trigger();
+    EXPECT_TRUE(v.isVisible());
+    EXPECT_EQ(fin.count(), 0);
+
+    guion_.perdida << true;
+    accion("ArchSalir")->trigger();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(fin.count(), 1);
+    EXPECT_EQ(guion_.preguntasPerdida, 2);
+}
+
+TEST_F(VentanaTest, SectionCommandsOpenTheirEditorsFromMenuAndToolbarAlike)
+{
+    Inicio &v = arrancar();
+    proyectoAbierto();
+    QSignalSpy editores(&v, &Inicio::editorSolicitado);
+    struct Caso {
+        const char *menu;
+        const char *boton;
+        const char *ventana;
+        int lazo;
+    };
+    const Caso casos[] = {
+        {"ZonasTextos", "zonas", "TxtZonas", 0}, {"Lazo1", "lazo1", "DirLazos", 1},
+        {"Lazo2", "lazo2", "DirLazos", 2},       {"Lazo3", "lazo3", "DirLazos", 3},
+        {"Lazo4", "lazo4", "DirLazos", 4},       {"Lazo5", "lazo5", "DirLazos", 5},
+        {"Ssirenas", "sirena", "SalSirenas", 0}, {"Sreles", "reles", "SalReles", 0},
+        {"Sextinciones", "extinguishing", "SalExtinciones", 0},
+        {"EvConfig", "eventos", "EvlLogicos", 0}, {"GeneralEvents", "gen_events", "GeneralEventsDlg", 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.menu);
+        for (QAction *a : {accion(c.menu), boton(c.boton)}) {
+            editores.clear();
+            a->trigger();
+            ASSERT_EQ(editores.count(), 1);
+            EXPECT_EQ(editores[0][0].toString(), QLatin1String(c.ventana));
+            EXPECT_EQ(editores[0][1].toInt(), c.lazo);
+        }
+    }
+}
+
+TEST_F(VentanaTest, ToolbarKeysAreMatchedExactly)
+{
+    Inicio &v = arrancar();
+    proyectoAbierto();
+    QSignalSpy editores(&v, &Inicio::editorSolicitado);
+    for (const char *clave : {"Zonas", "LAZO1", "lt", "", "gen_events "})
+        v.clickBoton(QLatin1String(clave));
+    EXPECT_EQ(editores.count(), 0);
+    EXPECT_TRUE(transferencia_.llamadas.isEmpty());
+    EXPECT_EQ(guion_.dialogosNombre, 0);
+    v.clickBoton(QStringLiteral("zonas"));
+    EXPECT_EQ(editores.count(), 1);
+}
+
+TEST_F(VentanaTest, SendAndReceiveOpenTheTransferOptionsInTheirDirection)
+{
+    arrancar();
+    proyectoAbierto();
+    accion("ComEnviar")->trigger();
+    boton("pccent")->trigger();
+    accion("ComRecibir")->trigger();
+    boton("centpc")->trigger();
+    EXPECT_EQ(transferencia_.llamadas, (QList<bool>{false, false, true, true}));
+}
+
+TEST_F(VentanaTest, TransferOptionsFormTakesItsDirectionAndTheGeneralEventsBlock)
+{
+    arrancar();
+    const QString viejo = tmp_.filePath(QStringLiteral("viejo.vr7"));
+    ASSERT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
+    abrir(viejo);
+    ASSERT_TRUE(ventana_->genEventsBlocked());
+
+    FormularioSeleccion formulario(ventana_->store());
+    for (const bool recibir : {false, true}) {
+        QString titulo;
+        bool marcado = true, habilitado = true;
+        AlAbrirseModal form([&](QWidget *w) {
+            titulo = w->windowTitle();
+            auto *ck = w->findChild<QCheckBox *>(QStringLiteral("ckGeneralEvents"));
+            ASSERT_NE(ck, nullptr);
+            marcado = ck->isChecked();
+            habilitado = ck->isEnabled();
+            w->findChild<QPushButton *>(QStringLiteral("Cancelar"))->click();
+        });
+        formulario.mostrar(recibir, ventana_.get());
+        EXPECT_TRUE(form.visto());
+        EXPECT_EQ(titulo, texto(recibir ? 1027 : 1026, kEnglish));
+        EXPECT_FALSE(marcado);
+        EXPECT_FALSE(habilitado);
+    }
+    const QString nuevo = config() + QStringLiteral("/Nuevo.vr7");
+    ASSERT_TRUE(fixtures::copyTemplate(nuevo));
+    abrir(nuevo);
+    Seleccion form(ventana_->store(), ventana_.get());
+    EXPECT_TRUE(form.findChild<QCheckBox *>(QStringLiteral("ckGeneralEvents"))->isEnabled());
+}
+
+TEST_F(VentanaTest, FlashorIsStartedByItsPathInTheProgramFolder)
+{
+    arrancar();
+    accion("FLASHOR")->trigger();
+    EXPECT_EQ(iniciados_, QStringList{programa_ + QStringLiteral("/flashor")});
+}
+
+TEST_F(VentanaTest, FlashorReallyStartsAndAMissingOneIsIgnored)
+{
+    ventana_ = std::make_unique<Inicio>(varnel::ProgramFolder(programa_), ServiciosInicio{&guion_, &transferencia_, {}});
+    // Not there yet: nothing is shown.
+    ventana_->menuBar()->findChild<QAction *>(QStringLiteral("FLASHOR"))->trigger();
+    EXPECT_TRUE(guion_.mensajes.isEmpty());
+
+    const QString marca = tmp_.filePath(QStringLiteral("started"));
+    QFile script(programa_ + QStringLiteral("/flashor"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marca).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ventana_->menuBar()->findChild<QAction *>(QStringLiteral("FLASHOR"))->trigger();
+    QElapsedTimer espera;
+    espera.start();
+    while (!QFileInfo::exists(marca) && espera.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(QFileInfo::exists(marca));
+}
+
+TEST_F(VentanaTest, AboutBoxShowsTheVersionInTheCurrentLanguage)
+{
+    EXPECT_EQ(textoVersion(3, 0, 8), QStringLiteral("Cendra-CONFIG v3.08-223"));
+    EXPECT_EQ(textoVersion(10, 12, 0), QStringLiteral("Cendra-CONFIG v10.120-223"));
+
+    seccion()->setValue(QStringLiteral("Idioma"), QStringLiteral("2"));
+    arrancar();
+    QString titulo, version, ok;
+    AlAbrirseModal caja([&](QWidget *w) {
+        titulo = w->windowTitle();
+        version = w->findChild<QLabel *>(QStringLiteral("lblVersion"))->text();
+        auto *boton = w->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        ok = boton->text();
+        EXPECT_TRUE(boton->isDefault());
+        boton->click();
+    });
+    accion("AyudaAcercaDe")->trigger();
+    EXPECT_TRUE(caja.visto());
+    EXPECT_EQ(titulo, texto(1000, kItalian));
+    EXPECT_EQ(version, QStringLiteral("Cendra-CONFIG v3.08-223"));
+    EXPECT_EQ(ok, texto(1043, kItalian));
+}
+
+TEST_F(VentanaTest, LogoComesFromTheCurrentFolderWhenThere)
+{
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
+    arrancar();
+    const QSize incorporado = ventana_->findChild<QLabel *>(QStringLiteral("igLogo"))->size();
+
+    QImage bmp(37, 23, QImage::Format_RGB32);
+    bmp.fill(Qt::blue);
+    ASSERT_TRUE(bmp.save(tmp_.filePath(QStringLiteral("logo.bmp")), "BMP"));
+    ventana_.reset();
+    arrancar();
+    EXPECT_EQ(ventana_->findChild<QLabel *>(QStringLiteral("igLogo"))->size(), QSize(37, 23));
+    EXPECT_NE(incorporado, QSize(37, 23));
+    QDir::setCurrent(anterior);
+}
+
+TEST(CarpetaPrograma, GetsOneTrailingSlash)
+{
+    EXPECT_EQ(ProjectStore::conBarra(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_EQ(ProjectStore::conBarra(QStringLiteral("/opt/varnel")), QStringLiteral("/opt/varnel/"));
+    EXPECT_EQ(ProjectStore::conBarra(QStringLiteral("/opt/varnel/")), QStringLiteral("/opt/varnel/"));
+}
