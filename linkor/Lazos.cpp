@@ -1,16 +1,249 @@
-// Placeholder until this section's blocks are built.
+// Loop devices (block type 0): one loop of 256 addresses, 8 records a block on model 700
+// panels and 4 on model 701 panels. Rows pair with addresses by position: the panel's
+// address 0 carries no device, so a receive drops its record and a send builds it from
+// the first row, the same row that address 1 takes.
 #include "VrConf.h"
+
+#include "HostError.h"
+#include "TiposElemento.h"
+
+#include <cmath>
 
 namespace linkor {
 
-bool VrConf::DescargaLazos(short)
+using namespace comunicaciones;
+using varnel::HostError;
+
+namespace {
+constexpr int kTipoLazo = 0;
+constexpr int kLongitudBloque = 242;
+constexpr int kTamanoBuffer = 256;
+constexpr int kLongitudTexto = 20;
+constexpr int kDirecciones = 256;
+constexpr int kPrimerModulo = 128; // the address decides the layout, never the device type
+constexpr short kMaxPaquetes = 256;
+
+// The rows of one loop; the loop number is bound, never written into the statement.
+const QString kConsulta = QStringLiteral("SELECT * FROM Elementos WHERE Lazo=? ORDER BY Direccion ASC");
+
+struct Disposicion {
+    int registros; // records a block
+    int hueco;     // bytes between records: a model 701 slot has 3 more after its record
+};
+
+Disposicion disposicion(bool modelo701)
 {
-    throw varnel::HostError::runtime(445, QStringLiteral("Object doesn't support this action"));
+    return modelo701 ? Disposicion{4, 32} : Disposicion{8, 29};
 }
 
-bool VrConf::CargarLazos(short)
+// One device as the panel gives it.
+struct Elemento {
+    QString texto = QString(kLongitudTexto, QChar(0));
+    int zona = 0;
+    int codigo = 0; // panel type code
+    int accion = 0;
+    int evento = 0;
+    int evento2 = 0;
+    int prealarma = 0;
+    int alarma = 0;
+    int maniobra = 0;
+    int reserva = 0;
+    int evacuacion = 0;
+    int salidaVirtual = 0;
+};
+
+HostError caracterQueFalta()
 {
-    throw varnel::HostError::runtime(445, QStringLiteral("Object doesn't support this action"));
+    return HostError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
+}
+
+// A field as an unsigned 8-bit value, as the runtime converts it.
+int ValorByteSinSigno(const QVariant &value)
+{
+    const int v = ValorByte(value);
+    if (v < 0 || v > 255)
+        throw HostError::overflow();
+    return v;
+}
+
+// A yes/no field where an empty value counts as no.
+bool Marcado(const QVariant &value)
+{
+    return !value.isNull() && ValorBooleano(value);
+}
+
+// The two bytes of a 16-bit value, high first. Values outside 0..65535 give bytes the
+// block refuses before anything of it is sent.
+void Palabra(Bloque &buffer, int pos, const QVariant &value)
+{
+    const int entero = ValorByte(value);
+    buffer[pos] = static_cast<int>(std::floor(value.toDouble() / 256.0));
+    buffer[pos + 1] = entero % 256;
+}
+
+void CodificarElemento(Bloque &buffer, const Recordset &fila, int offset, int direccion)
+{
+    for (int k = 0; k < kLongitudTexto; ++k) {
+        const QVariant campo = fila.Campo(QStringLiteral("txtPunto"));
+        if (campo.isNull())
+            throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        const QString texto = campo.toString();
+        if (k >= texto.size())
+            throw caracterQueFalta(); // the texts are padded to 20 characters before a send
+        buffer[offset + k] = CodigoPanel(texto[k]);
+    }
+    buffer[offset + 20] = 0;
+    buffer[offset + 21] = ValorByte(fila.Campo(QStringLiteral("Zona")));
+    const int tipo = ValorByte(fila.Campo(QStringLiteral("Tipo")));
+    if (tipo < -32768 || tipo > 32767)
+        throw HostError::overflow();
+    buffer[offset + 22] = TiposElemento::IndiceTipo(static_cast<std::int16_t>(tipo));
+    buffer[offset + 23] = ValorByte(fila.Campo(QStringLiteral("Accion")));
+    Palabra(buffer, offset + 24, fila.Campo(QStringLiteral("evento")));
+
+    if (direccion < kPrimerModulo) {
+        buffer[offset + 26] = ValorByte(fila.Campo(QStringLiteral("pre_alarma")));
+        buffer[offset + 27] = ValorByte(fila.Campo(QStringLiteral("Alarma")));
+        buffer[offset + 28] = 0;
+        // Bit 0 means evacuation, which only modules have.
+        buffer[offset + 23] = ValorByte(fila.Campo(QStringLiteral("Accion"))) & 0xFE;
+        return;
+    }
+    Palabra(buffer, offset + 26, fila.Campo(QStringLiteral("Evento2")));
+    buffer[offset + 28] = ValorByte(fila.Campo(QStringLiteral("Esquema"))) - 1;
+    int accion = ValorByteSinSigno(fila.Campo(QStringLiteral("Accion")));
+    if (Marcado(fila.Campo(QStringLiteral("Con_Evacuacion"))))
+        accion |= 0x01;
+    else
+        accion &= ~0x01;
+    // Projects from before virtual outputs lack the field: their modules send bit 1 clear.
+    bool virtual_ = false;
+    try {
+        virtual_ = Marcado(fila.Campo(QStringLiteral("SalidaVirtual")));
+    } catch (const HostError &) {
+        virtual_ = false;
+    }
+    if (virtual_)
+        accion |= 0x02;
+    else
+        accion &= ~0x02;
+    buffer[offset + 23] = accion;
+}
+
+void DecodificarElemento(Elemento &e, const DatosBloque &datos, int offset, int direccion)
+{
+    e.texto = datos.Texto(offset, kLongitudTexto);
+    e.zona = datos.Byte(offset + 21);
+    e.codigo = datos.Byte(offset + 22);
+    e.accion = datos.Byte(offset + 23);
+    e.evento = datos.Palabra(offset + 24);
+    if (direccion < kPrimerModulo) {
+        e.prealarma = datos.Byte(offset + 26);
+        e.alarma = datos.Byte(offset + 27);
+        e.reserva = datos.Byte(offset + 28);
+        e.evento2 = 0;
+        e.maniobra = 1;
+        e.evacuacion = 0;
+        return;
+    }
+    e.prealarma = 0;
+    e.alarma = 0;
+    e.reserva = 0;
+    e.evento2 = datos.Palabra(offset + 26);
+    e.maniobra = datos.Byte(offset + 28) + 1;
+    if (e.maniobra > 255)
+        throw HostError::overflow();
+    e.evacuacion = (e.accion & 0x01) ? 1 : 0;
+    e.salidaVirtual = (e.accion & 0x02) ? 1 : 0;
+}
+} // namespace
+
+bool VrConf::DescargaLazos(short Lazo)
+{
+    guard();
+    Recordset filas(BaseDatos(), QStringLiteral("Elementos"), kConsulta, {int(Lazo) + 1},
+                    Recordset::Modo::Actualizable);
+    const Disposicion d = disposicion(esModelo701());
+    Elemento e;
+    int direccion = 0;
+    bool guardada = false;
+    try {
+        for (int primera = 0; primera < kDirecciones; primera += d.registros) {
+            QByteArray data;
+            short length = 0;
+            if (!LeerBloque(SiguienteSecuencia(), data, length, kTipoLazo, Lazo, primera,
+                            primera + d.registros - 1))
+                return false;
+            const DatosBloque datos(data, length);
+            TransaccionBloque transaccion(BaseDatos());
+            for (int k = 0; k < d.registros; ++k, ++direccion) {
+                DecodificarElemento(e, datos, k * d.hueco, direccion);
+                if (direccion == 0)
+                    continue;
+                std::int16_t tipo = static_cast<std::int16_t>(e.codigo);
+                QString nombre;
+                TiposElemento::NombreTipo(tipo, nombre);
+                filas.Edit();
+                filas.Asignar(QStringLiteral("txtPunto"), e.texto);
+                filas.Asignar(QStringLiteral("Zona"), e.zona);
+                filas.Asignar(QStringLiteral("Tipo"), tipo);
+                filas.Asignar(QStringLiteral("TxtTipo"), nombre);
+                filas.Asignar(QStringLiteral("evento"), e.evento);
+                filas.Asignar(QStringLiteral("pre_alarma"), e.prealarma);
+                filas.Asignar(QStringLiteral("Alarma"), e.alarma);
+                filas.Asignar(QStringLiteral("Evento2"), e.evento2);
+                filas.Asignar(QStringLiteral("Esquema"), e.maniobra);
+                filas.Asignar(QStringLiteral("Accion"), e.accion);
+                filas.Asignar(QStringLiteral("Con_Evacuacion"), e.evacuacion == 1);
+                // Projects from before virtual outputs lack the field; the rest still stores.
+                try {
+                    filas.Asignar(QStringLiteral("SalidaVirtual"), e.salidaVirtual == 1);
+                } catch (const HostError &) {
+                }
+                guardada = true;
+                filas.Update();
+                if (!filas.atEnd())
+                    filas.MoveNext();
+            }
+            transaccion.commit();
+            if (RaisePaquetes(0, kMaxPaquetes, static_cast<short>(primera + d.registros)))
+                return true;
+        }
+    } catch (const HostError &error) {
+        if (guardada)
+            throw ErrorGenerico(error);
+        throw;
+    }
+    return true;
+}
+
+bool VrConf::CargarLazos(short Lazo)
+{
+    guard();
+    Bloque buffer(kTamanoBuffer, 0);
+    Recordset filas(BaseDatos(), QStringLiteral("Elementos"), kConsulta, {int(Lazo) + 1},
+                    Recordset::Modo::SoloLectura);
+    const Disposicion d = disposicion(esModelo701());
+    int direccion = 0;
+    for (int primera = 0; primera < kDirecciones; primera += d.registros) {
+        const int comando = esModelo701() ? kEscribir701 : kEscribir;
+        Cabecera cabecera{};
+        CrearCabecera(cabecera, kOrigenPC, DirCentral(), kLongitudBloque, comando, SiguienteSecuencia());
+        PrefijoBloque(buffer, kTipoLazo, Lazo, primera, primera + d.registros - 1);
+        for (int k = 0; k < d.registros; ++k, ++direccion) {
+            CodificarElemento(buffer, filas, 8 + k * d.hueco, direccion);
+            // Address 0 and address 1 are both built from the first row.
+            if (!filas.atEnd() && direccion != 0)
+                filas.MoveNext();
+        }
+        // Throws on a value that is no byte, before any byte of this block is sent.
+        AnadirCrcBloque(buffer, kLongitudBloque);
+        if (!EscribirBloque(cabecera, buffer, kLongitudBloque))
+            return false;
+        if (RaisePaquetes(0, kMaxPaquetes, static_cast<short>(primera + d.registros)))
+            return true;
+    }
+    return true;
 }
 
 } // namespace linkor
