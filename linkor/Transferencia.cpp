@@ -71,7 +71,8 @@ void TransaccionBloque::commit()
 
 HostError VrConf::ErrorGenerico(const HostError &original)
 {
-    return HostError(kErrorGenerico, original.number(), QString());
+    // The cause's own text stays with it, so that the host can still tell what failed.
+    return HostError(kErrorGenerico, original.number(), original.description());
 }
 
 bool VrConf::esModelo701() const
