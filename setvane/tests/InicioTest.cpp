@@ -164,7 +164,7 @@ TEST_F(VentanaTest, ConnectionSettingsAreWrittenBackAsText)
     a.TcpIp = true;
     a.Ip = QStringLiteral("10.0.0.7");
     a.IpPort = 4001;
-    a.Telefono = QStringLiteral("555");
+    a.Telefono = QStringLiteral("9,,555 12"); // commas are the modem's pauses
     a.AT = QStringLiteral("ATDP");
     a.Modem = false;
     guardarAjustesConexion(*seccion(), a);
@@ -179,6 +179,7 @@ TEST_F(VentanaTest, ConnectionSettingsAreWrittenBackAsText)
     EXPECT_EQ(ajustes().Ip, QStringLiteral("10.0.0.7"));
     EXPECT_TRUE(ajustes().TcpIp);
     EXPECT_EQ(ajustes().Puerto, 3);
+    EXPECT_EQ(ajustes().Telefono, QStringLiteral("9,,555 12"));
 }
 
 TEST_F(VentanaTest, StoredRussianLocalisesTheWindow)
