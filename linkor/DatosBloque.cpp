@@ -79,4 +79,24 @@ bool ValorBooleano(const QVariant &value)
     return d != 0.0;
 }
 
+double ValorReal(const QVariant &value)
+{
+    if (value.isNull())
+        throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? -1.0 : 0.0;
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok)
+        throw HostError::runtime(TypeMismatch, QStringLiteral("Type mismatch"));
+    return d;
+}
+
+void PalabraBloque(comunicaciones::Bloque &buffer, int pos, const QVariant &value)
+{
+    const int entero = ValorByte(value); // Overflow beyond 32 bits, so the quotient fits too
+    buffer[pos] = static_cast<int>(std::floor(ValorReal(value) / 256.0));
+    buffer[pos + 1] = entero % 256;
+}
+
 } // namespace linkor

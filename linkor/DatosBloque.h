@@ -1,6 +1,8 @@
 #pragma once
 // Reading the records of a read reply, and turning field values into block bytes.
 // Panel texts are single bytes in the process's ANSI code page, one character per byte.
+#include "comunicaciones.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -41,6 +43,13 @@ int CodigoPanel(QChar c);
 int ValorByte(const QVariant &value);
 // Field value as Boolean, as the runtime converts it: Null is InvalidUseOfNull.
 bool ValorBooleano(const QVariant &value);
+// Field value as a number, unrounded (a Boolean is -1 or 0): Null is InvalidUseOfNull,
+// text that is no number TypeMismatch.
+double ValorReal(const QVariant &value);
+// A 16-bit field into entries pos (value / 256 rounded down) and pos + 1 (the whole value
+// modulo 256, with the value's sign): high and low byte for 0..65535. Other values leave
+// entries that are no bytes, which the block refuses before any of it is sent.
+void PalabraBloque(comunicaciones::Bloque &buffer, int pos, const QVariant &value);
 
 constexpr int InvalidUseOfNull = 94;
 constexpr int TypeMismatch = 13;

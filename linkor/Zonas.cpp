@@ -3,8 +3,6 @@
 
 #include "HostError.h"
 
-#include <cmath>
-
 namespace linkor {
 
 using comunicaciones::Bloque;
@@ -46,14 +44,9 @@ int DecodificarEventoGeneral(const DatosBloque &datos, int pos)
     return datos.Palabra(pos);
 }
 
-// High byte then low byte; values outside 0..65535 give bytes the block refuses.
 void CodificarEventoGeneral(Bloque &buffer, const Recordset &fila, int pos)
 {
-    const QVariant valor = fila.Campo(QStringLiteral("Value"));
-    const double v = valor.isNull() ? 0 : valor.toDouble();
-    const int entero = ValorByte(valor);
-    buffer[pos] = static_cast<int>(std::floor(v / 256.0));
-    buffer[pos + 1] = entero % 256;
+    PalabraBloque(buffer, pos, fila.Campo(QStringLiteral("Value")));
 }
 
 class SeccionZonas : public Seccion {
