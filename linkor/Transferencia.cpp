@@ -100,8 +100,8 @@ bool VrConf::Leer(const Seccion &seccion)
             for (int k = 0; k < seccion.registros(b); ++k) {
                 filas.Edit();
                 seccion.asignar(datos, b, k, filas);
+                guardada = true; // a failing first save already counts
                 filas.Update();
-                guardada = true;
                 if (!filas.atEnd())
                     filas.MoveNext();
             }
