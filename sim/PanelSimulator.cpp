@@ -163,6 +163,8 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
 
     if (isWrite) {
         blocks_[key] = frame.data.mid(8, frame.data.size() - 8 - 2);
+        if (key.type == kGeneralEventsBlock)
+            storeGeneralEvent(key.p1, blocks_[key]);
         reply(replyHeader(source, address_, 0, command, sequence), 0, {}, fault, faulty);
         return;
     }
@@ -175,8 +177,24 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
     } else {
         records = QByteArray(unknownBlockSize_, '\0');
     }
+    if (key.type == kGeneralEventsBlock && generalEvents_.contains(key.p1)) {
+        const int at = 2 * key.p1;
+        if (records.size() < at + 2)
+            records.append(QByteArray(at + 2 - records.size(), '\0'));
+        const int value = generalEvents_.value(key.p1);
+        records[at] = char(value >> 8);
+        records[at + 1] = char(value & 0xFF);
+    }
     const QByteArray data = withCrc(records);
     reply(replyHeader(source, address_, data.size(), command, sequence), data.size(), data, fault, faulty);
+}
+
+void PanelSimulator::storeGeneralEvent(int i, const QByteArray &records)
+{
+    const int at = 2 * i;
+    generalEvents_.remove(i);
+    if (records.size() >= at + 2)
+        generalEvents_[i] = static_cast<std::uint8_t>(records[at]) * 256 + static_cast<std::uint8_t>(records[at + 1]);
 }
 
 void PanelSimulator::reply(const QByteArray &header, int length, const QByteArray &data, Fault fault,

@@ -45,6 +45,7 @@ class PanelSimulator : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *kDefaultModelText = "Norix-700 2.16";
+    static constexpr int kGeneralEventsBlock = 5;
 
     explicit PanelSimulator(QObject *parent = nullptr);
 
@@ -60,12 +61,23 @@ public:
     QByteArray modelText() const { return modelText_; }
 
     // Records of a block as read requests return them (without the CRC).
-    void setBlock(const BlockKey &key, const QByteArray &records) { blocks_[key] = records; }
+    void setBlock(const BlockKey &key, const QByteArray &records)
+    {
+        blocks_[key] = records;
+        if (key.type == kGeneralEventsBlock)
+            storeGeneralEvent(key.p1, records);
+    }
     QByteArray block(const BlockKey &key) const { return blocks_.value(key); }
     bool hasBlock(const BlockKey &key) const { return blocks_.contains(key); }
     const QMap<BlockKey, QByteArray> &blocks() const { return blocks_; }
     // Unknown read selectors get this many zero bytes of records (0: an empty data part).
     void setUnknownBlockSize(int n) { unknownBlockSize_ = n; }
+
+    // General events: the block written for event i (type 5, first parameter i) also
+    // carries stale values of other events, so the panel keeps only the two bytes at
+    // record offset 2i; a read of event i carries that value at offset 2i, over whatever
+    // the block holds there. -1 for an event never written.
+    int generalEvent(int i) const { return generalEvents_.value(i, -1); }
 
     // Faults for the next requests, one per request, in order.
     void queueFaults(const QList<Fault> &faults) { faults_ += faults; }
@@ -90,6 +102,7 @@ private:
     void parse();
     void handle(const ReceivedFrame &frame);
     void handleModem();
+    void storeGeneralEvent(int i, const QByteArray &records);
     void reply(const QByteArray &header, int length, const QByteArray &data, Fault fault, bool faulty);
 
     QPointer<varnel::Link> link_;
@@ -97,6 +110,7 @@ private:
     int address_ = 1;
     QByteArray modelText_ = kDefaultModelText;
     QMap<BlockKey, QByteArray> blocks_;
+    QMap<int, int> generalEvents_;
     int unknownBlockSize_ = 0;
     QList<Fault> faults_;
     QByteArray junk_ = QByteArray("\x00\x13\xA5\xFF\x53", 5);
