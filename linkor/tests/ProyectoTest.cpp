@@ -1,11 +1,13 @@
 // A whole project, edited in every section, sent to the panel simulator and received
 // into a second copy of the template.
 #include "SeccionesFixture.h"
+#include "TiposElemento.h"
 
 using namespace secciones;
 
 namespace {
 const QStringList kTablas = {
+    QStringLiteral("SELECT * FROM Elementos ORDER BY Lazo, Direccion"),
     QStringLiteral("SELECT * FROM Zonas ORDER BY Zona"),
     QStringLiteral("SELECT * FROM GeneralEvents ORDER BY EvNum"),
     QStringLiteral("SELECT * FROM Locales ORDER BY id"),
@@ -14,8 +16,18 @@ const QStringList kTablas = {
     QStringLiteral("SELECT * FROM DB_Properties ORDER BY Name"),
 };
 
-// Values a user could give, different in every row and from the template's.
+// Values a user could give, different in every row and from the template's. A detector
+// has no second event, manoeuvre or output flags; a module's action byte carries its
+// evacuation and virtual output flags in bits 0 and 1.
 const QStringList kEdiciones = {
+    QStringLiteral("UPDATE Elementos SET TxtPunto = printf('L%d D%-16d', Lazo, Direccion), "
+                   "Zona = Direccion % 100 + 1, Evento = 3 * Direccion + Lazo"),
+    QStringLiteral("UPDATE Elementos SET Tipo = 10 * (Direccion % 4), Pre_alarma = Direccion % 200, "
+                   "Alarma = (2 * Direccion + Lazo) % 256, Accion = (2 * Direccion) % 256 WHERE Direccion < 128"),
+    QStringLiteral("UPDATE Elementos SET Tipo = 40 + 10 * (Direccion % 9), Evento2 = Direccion + 1000 + Lazo, "
+                   "Esquema = Direccion % 100 + 1, Con_Evacuacion = Direccion % 2, "
+                   "SalidaVirtual = (Direccion / 2) % 2, Accion = (4 * Direccion) % 256 + Direccion % 4 "
+                   "WHERE Direccion >= 128"),
     QStringLiteral("UPDATE Zonas SET txtzona = printf('Zona %-8d planta', Zona)"),
     QStringLiteral("UPDATE Zonas SET txtzona = 'Cocina ñ º ª é      ' WHERE Zona = 7"),
     QStringLiteral("UPDATE GeneralEvents SET Value = 100 * EvNum + 7"),
@@ -36,13 +48,18 @@ using Proyecto = Secciones;
 TEST_F(Proyecto, WholeProjectSentAndReceivedGivesTheSameRows)
 {
     ejecutar(kEdiciones);
+    for (const TiposElemento::TipoElemento &t : TiposElemento::Tabla())
+        ejecutar(QStringLiteral("UPDATE Elementos SET TxtTipo = ? WHERE Tipo = ?"),
+                 {QString::fromLatin1(t.nombre), int(t.tipo)});
     const QString plantilla = varnel::fixtures::templatePath();
-    for (const QString &t : kTablas.mid(0, 5))
+    for (const QString &t : kTablas.mid(0, 6))
         EXPECT_NE(filas(t), secciones::filas(plantilla, t)) << t.toStdString();
 
     // The order of the configuration program's send.
     ASSERT_TRUE(conf.CargarZonas());
     ASSERT_TRUE(conf.CargarLocales());
+    for (short lazo = 0; lazo < 5; ++lazo)
+        ASSERT_TRUE(conf.CargarLazos(lazo));
     ASSERT_TRUE(conf.CargarManiobras());
     ASSERT_TRUE(conf.CargarEvLogicos());
     ASSERT_TRUE(conf.SetGeneralEvents());
@@ -55,6 +72,8 @@ TEST_F(Proyecto, WholeProjectSentAndReceivedGivesTheSameRows)
     conf.setConfOpen(true);
     ASSERT_TRUE(conf.DescargaZonas());
     ASSERT_TRUE(conf.DescargaLocales());
+    for (short lazo = 0; lazo < 5; ++lazo)
+        ASSERT_TRUE(conf.DescargaLazos(lazo));
     ASSERT_TRUE(conf.DescargaManiobras());
     ASSERT_TRUE(conf.DescargaEvLogicos());
     ASSERT_TRUE(conf.GetGeneralEvents());
