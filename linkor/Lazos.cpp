@@ -7,8 +7,6 @@
 #include "HostError.h"
 #include "TiposElemento.h"
 
-#include <cmath>
-
 namespace linkor {
 
 using namespace comunicaciones;
@@ -72,15 +70,6 @@ bool Marcado(const QVariant &value)
     return !value.isNull() && ValorBooleano(value);
 }
 
-// The two bytes of a 16-bit value, high first. Values outside 0..65535 give bytes the
-// block refuses before anything of it is sent.
-void Palabra(Bloque &buffer, int pos, const QVariant &value)
-{
-    const int entero = ValorByte(value);
-    buffer[pos] = static_cast<int>(std::floor(value.toDouble() / 256.0));
-    buffer[pos + 1] = entero % 256;
-}
-
 void CodificarElemento(Bloque &buffer, const Recordset &fila, int offset, int direccion)
 {
     for (int k = 0; k < kLongitudTexto; ++k) {
@@ -99,7 +88,7 @@ void CodificarElemento(Bloque &buffer, const Recordset &fila, int offset, int di
         throw HostError::overflow();
     buffer[offset + 22] = TiposElemento::IndiceTipo(static_cast<std::int16_t>(tipo));
     buffer[offset + 23] = ValorByte(fila.Campo(QStringLiteral("Accion")));
-    Palabra(buffer, offset + 24, fila.Campo(QStringLiteral("evento")));
+    PalabraBloque(buffer, offset + 24, fila.Campo(QStringLiteral("evento")));
 
     if (direccion < kPrimerModulo) {
         buffer[offset + 26] = ValorByte(fila.Campo(QStringLiteral("pre_alarma")));
@@ -109,7 +98,7 @@ void CodificarElemento(Bloque &buffer, const Recordset &fila, int offset, int di
         buffer[offset + 23] = ValorByte(fila.Campo(QStringLiteral("Accion"))) & 0xFE;
         return;
     }
-    Palabra(buffer, offset + 26, fila.Campo(QStringLiteral("Evento2")));
+    PalabraBloque(buffer, offset + 26, fila.Campo(QStringLiteral("Evento2")));
     buffer[offset + 28] = ValorByte(fila.Campo(QStringLiteral("Esquema"))) - 1;
     int accion = ValorByteSinSigno(fila.Campo(QStringLiteral("Accion")));
     if (Marcado(fila.Campo(QStringLiteral("Con_Evacuacion"))))
