@@ -105,6 +105,14 @@ TEST_F(Secciones, EveryPanelByteOfAZoneTextComesBackUnchanged)
     varnel::setAnsiCodePage(1252);
 }
 
+TEST_F(Secciones, ZoneTextShorterThanTwentyStopsTheSendBeforeItsBlock)
+{
+    ejecutar({"UPDATE Zonas SET txtzona = 'Zona 35' WHERE Zona = 35"});
+    EXPECT_EQ(hostErrorNumber([&] { conf.CargarZonas(); }), 5);
+    EXPECT_EQ(panel.requestCount(), 3);
+    EXPECT_EQ(progreso.size(), 3);
+}
+
 TEST_F(Secciones, Model701LeavesZonesFiftyOneToAHundredAlone)
 {
     ejecutar({"UPDATE Zonas SET txtzona = printf('Zona %-15d', Zona)"});
@@ -349,4 +357,20 @@ TEST_F(Secciones, FewerThanFourPanelOutputRows)
     reiniciar();
     EXPECT_EQ(hostErrorNumber([&] { conf.CargarLocales(); }), linkor::Recordset::NoCurrentRecord);
     EXPECT_EQ(panel.requestCount(), 0);
+}
+
+TEST_F(Secciones, FailedPanelOutputExchangeChangesNothing)
+{
+    using varnel::sim::Fault;
+    ejecutar({"UPDATE Locales SET Esquema = 9"});
+    panel.setBlock({3, 0, 0, 0}, hex("00 04 00 00 00 00 00 00 00 00").repeated(4));
+    panel.queueFaults(QList<Fault>(4, Fault::Silent));
+    EXPECT_FALSE(conf.DescargaLocales());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Locales WHERE Esquema = 9")).toInt(), 4);
+
+    panel.queueFaults(QList<Fault>(4, Fault::Silent));
+    EXPECT_FALSE(conf.CargarLocales());
+    EXPECT_EQ(panel.requestCount(), 8);
+    EXPECT_EQ(panel.block({3, 0, 0, 0}), hex("00 04 00 00 00 00 00 00 00 00").repeated(4));
+    EXPECT_TRUE(progreso.isEmpty());
 }
