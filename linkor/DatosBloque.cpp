@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "HostError.h"
+#include "Recordset.h"
 
 #include <cmath>
 
@@ -97,6 +98,20 @@ void PalabraBloque(comunicaciones::Bloque &buffer, int pos, const QVariant &valu
     const int entero = ValorByte(value); // Overflow beyond 32 bits, so the quotient fits too
     buffer[pos] = static_cast<int>(std::floor(ValorReal(value) / 256.0));
     buffer[pos + 1] = entero % 256;
+}
+
+void CodificarTexto(std::vector<int> &buffer, const Recordset &fila, const QString &campo, int pos, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        // read afresh for every character, as the field may be anything
+        const QVariant valor = fila.Campo(campo);
+        if (valor.isNull())
+            throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        const QString texto = valor.toString();
+        if (k >= texto.size())
+            throw HostError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
+        buffer[pos + k] = CodigoPanel(texto[k]);
+    }
 }
 
 } // namespace linkor

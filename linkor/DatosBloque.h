@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace linkor {
 
 class DatosBloque {
@@ -50,6 +52,15 @@ double ValorReal(const QVariant &value);
 // modulo 256, with the value's sign): high and low byte for 0..65535. Other values leave
 // entries that are no bytes, which the block refuses before any of it is sent.
 void PalabraBloque(comunicaciones::Bloque &buffer, int pos, const QVariant &value);
+
+// The first n characters of a text field into buffer entries pos..pos+n-1. A Null text,
+// or one shorter than n, is an error when the first missing character is reached.
+void CodificarTexto(std::vector<int> &buffer, const class Recordset &fila, const QString &campo, int pos, int n);
+
+// Panel texts (zone and point texts) are 20 characters.
+constexpr int kLongitudTexto = 20;
+// Every write method builds its blocks in one buffer of this many entries.
+constexpr int kTamanoBuffer = 256;
 
 constexpr int InvalidUseOfNull = 94;
 constexpr int TypeMismatch = 13;

@@ -15,8 +15,6 @@ using varnel::HostError;
 namespace {
 constexpr int kTipoLazo = 0;
 constexpr int kLongitudBloque = 242;
-constexpr int kTamanoBuffer = 256;
-constexpr int kLongitudTexto = 20;
 constexpr int kDirecciones = 256;
 constexpr int kPrimerModulo = 128; // the address decides the layout, never the device type
 constexpr short kMaxPaquetes = 256;
@@ -50,11 +48,6 @@ struct Elemento {
     int salidaVirtual = 0;
 };
 
-HostError caracterQueFalta()
-{
-    return HostError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
-}
-
 // A field as an unsigned 8-bit value, as the runtime converts it.
 int ValorByteSinSigno(const QVariant &value)
 {
@@ -72,15 +65,8 @@ bool Marcado(const QVariant &value)
 
 void CodificarElemento(Bloque &buffer, const Recordset &fila, int offset, int direccion)
 {
-    for (int k = 0; k < kLongitudTexto; ++k) {
-        const QVariant campo = fila.Campo(QStringLiteral("txtPunto"));
-        if (campo.isNull())
-            throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-        const QString texto = campo.toString();
-        if (k >= texto.size())
-            throw caracterQueFalta(); // the texts are padded to 20 characters before a send
-        buffer[offset + k] = CodigoPanel(texto[k]);
-    }
+    // The texts are padded to 20 characters before a send.
+    CodificarTexto(buffer, fila, QStringLiteral("txtPunto"), offset, kLongitudTexto);
     buffer[offset + 20] = 0;
     buffer[offset + 21] = ValorByte(fila.Campo(QStringLiteral("Zona")));
     const int tipo = ValorByte(fila.Campo(QStringLiteral("Tipo")));

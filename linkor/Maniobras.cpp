@@ -13,7 +13,6 @@ using varnel::HostError;
 namespace {
 constexpr int kTipoManiobra = 2;
 constexpr int kLongitudBloque = 210;
-constexpr int kTamanoBuffer = 256;
 constexpr int kZonasTabla = 100;
 const QString kConsulta = QStringLiteral("SELECT * FROM Maniobras ORDER BY Maniobra,Zona ASC");
 

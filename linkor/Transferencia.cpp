@@ -14,7 +14,6 @@ using varnel::HostError;
 namespace {
 constexpr int kBloqueModelo = 255;
 constexpr int kLongitudCadena = 80;
-constexpr int kTamanoBuffer = 256;
 const QString kSerie = QStringLiteral("Norix-");
 
 // A plain decimal number with blanks around it. The text's NUL padding counts as blanks,

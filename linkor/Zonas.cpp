@@ -1,23 +1,15 @@
 // Zone texts (block type 1) and general events (block type 5).
 #include "VrConf.h"
 
-#include "HostError.h"
 
 namespace linkor {
 
 using comunicaciones::Bloque;
-using varnel::HostError;
 
 namespace {
 constexpr int kTipoZonas = 1;
 constexpr int kTipoEventosGenerales = 5;
-constexpr int kLongitudTexto = 20;
 constexpr int kZonasPorBloque = 10;
-
-HostError caracterQueFalta()
-{
-    return HostError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
-}
 
 // 20 characters from data bytes pos..pos+19, NULs and blanks kept as they came.
 QString DecodificarZona(const DatosBloque &datos, int pos)
@@ -28,15 +20,7 @@ QString DecodificarZona(const DatosBloque &datos, int pos)
 // The first 20 characters of txtzona; a shorter or Null text is an error.
 void CodificarZona(Bloque &buffer, const Recordset &fila, int pos)
 {
-    for (int k = 0; k < kLongitudTexto; ++k) {
-        const QVariant campo = fila.Campo(QStringLiteral("txtzona"));
-        if (campo.isNull())
-            throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-        const QString texto = campo.toString();
-        if (k >= texto.size())
-            throw caracterQueFalta();
-        buffer[pos + k] = CodigoPanel(texto[k]);
-    }
+    CodificarTexto(buffer, fila, QStringLiteral("txtzona"), pos, kLongitudTexto);
 }
 
 int DecodificarEventoGeneral(const DatosBloque &datos, int pos)
