@@ -1,7 +1,6 @@
 // Zone texts (block type 1) and general events (block type 5).
 #include "VrConf.h"
 
-
 namespace linkor {
 
 using comunicaciones::Bloque;
