@@ -40,6 +40,20 @@ QString archivoDeConexion(const QString &databaseName)
     return databaseName;
 }
 
+// A journal that a crash left beside a database is rolled back into whatever file has that
+// name when it is next opened; a file copied in its place must not receive old pages.
+bool descartarDiarios(const QString &destino)
+{
+    for (const char *sufijo : {"-journal", "-wal", "-shm"}) {
+        const QString diario = destino + QLatin1String(sufijo);
+        QFile::remove(diario);
+        const QFileInfo queda(diario);
+        if (queda.exists() || queda.isSymLink())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool copiarArchivo(const QString &origen, const QString &destino, Destino modo)
@@ -51,7 +65,7 @@ bool copiarArchivo(const QString &origen, const QString &destino, Destino modo)
         QSaveFile salida(destino);
         if (!salida.open(QIODevice::WriteOnly))
             return false;
-        if (!volcar(entrada, salida)) {
+        if (!volcar(entrada, salida) || !descartarDiarios(destino)) {
             salida.cancelWriting();
             return false;
         }
@@ -60,7 +74,8 @@ bool copiarArchivo(const QString &origen, const QString &destino, Destino modo)
     if (QFileInfo::exists(destino))
         return false;
     QTemporaryFile temporal(destino + QStringLiteral(".XXXXXX"));
-    if (!temporal.open() || !volcar(entrada, temporal) || !temporal.flush())
+    if (!temporal.open() || !volcar(entrada, temporal) || !temporal.flush() ||
+        !descartarDiarios(destino))
         return false;
     temporal.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                             QFileDevice::ReadGroup | QFileDevice::ReadOther);

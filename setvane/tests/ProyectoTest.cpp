@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace setvane;
@@ -473,4 +474,101 @@ TEST(CopiaArchivo, NewOnlyCopyNeverReplacesAndReplaceIsWhole)
     EXPECT_FALSE(copiarArchivo(dir.filePath(QStringLiteral("missing")), c, Destino::Reemplazar));
     EXPECT_EQ(contenido(c), contenido(a));
     EXPECT_EQ(listado(dir.path()), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+}
+
+namespace {
+
+// A rollback journal as a crash in the middle of a large write leaves it beside a database:
+// taken while a transaction that has already spilled pages to the file is still open.
+QByteArray diarioCaliente(const QString &carpeta)
+{
+    const QString base = carpeta + QStringLiteral("/caida.db");
+    if (!fixtures::copyTemplate(base))
+        return {};
+    QByteArray diario;
+    {
+        QSqlDatabase db = varnel::openExistingDatabase(base, QStringLiteral("prueba-caida"));
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA cache_size=1"));
+        q.exec(QStringLiteral("BEGIN"));
+        q.exec(QStringLiteral("UPDATE Maniobras SET Tiempo=Tiempo+7"));
+        diario = contenido(base + QStringLiteral("-journal"));
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    varnel::closeDatabase(QStringLiteral("prueba-caida"));
+    QFile::remove(base);
+    return diario;
+}
+
+} // namespace
+
+TEST_F(ProyectoTest, AJournalLeftBesideTheWorkingCopyIsNotPlayedIntoTheFreshCopy)
+{
+    Inicio &v = arrancar();
+    QDir().mkpath(config());
+    const QByteArray diario = diarioCaliente(tmp_.path());
+    ASSERT_GT(diario.size(), 512);
+    const QString proyecto = config() + QStringLiteral("/Obra.vr7");
+    ASSERT_TRUE(fixtures::copyTemplate(proyecto));
+    ASSERT_TRUE(fixtures::execute(proyecto, {QStringLiteral("UPDATE Maniobras SET Tiempo=30")}));
+    const QByteArray guardado = contenido(proyecto);
+
+    // The program died while a transfer wrote the working copy; the project is opened again.
+    QFile j(config() + QStringLiteral("/Obra.tmp-journal"));
+    ASSERT_TRUE(j.open(QIODevice::WriteOnly));
+    j.write(diario);
+    j.close();
+    ASSERT_TRUE(fixtures::copyTemplate(config() + QStringLiteral("/Obra.tmp")));
+    abrir(proyecto);
+    ASSERT_TRUE(v.store().isProjectOpen());
+    EXPECT_EQ(v.GetDBVersion(), 1);
+    EXPECT_EQ(contenido(v.store().RutaProyecto()), guardado);
+    EXPECT_FALSE(QFileInfo::exists(config() + QStringLiteral("/Obra.tmp-journal")));
+}
+
+TEST(CopiaArchivo, LeftoverJournalsOfTheTargetGoAndOneThatCannotGoStopsTheCopy)
+{
+    struct Caso {
+        const char *nombre;
+        Destino modo;
+        const char *sufijo;
+        bool carpeta; // a journal that cannot be removed
+        bool copia;
+    };
+    const Caso casos[] = {
+        {"replace, journal", Destino::Reemplazar, "-journal", false, true},
+        {"replace, wal", Destino::Reemplazar, "-wal", false, true},
+        {"replace, shm", Destino::Reemplazar, "-shm", false, true},
+        {"new, journal", Destino::SoloNuevo, "-journal", false, true},
+        {"replace, stuck journal", Destino::Reemplazar, "-journal", true, false},
+        {"new, stuck wal", Destino::SoloNuevo, "-wal", true, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a")), b = dir.filePath(QStringLiteral("b"));
+        QFile fa(a);
+        ASSERT_TRUE(fa.open(QIODevice::WriteOnly));
+        fa.write("new");
+        fa.close();
+        if (c.modo == Destino::Reemplazar) {
+            QFile fb(b);
+            ASSERT_TRUE(fb.open(QIODevice::WriteOnly));
+            fb.write("old");
+        }
+        const QString diario = b + QLatin1String(c.sufijo);
+        if (c.carpeta) {
+            ASSERT_TRUE(QDir().mkpath(diario + QStringLiteral("/dentro")));
+        } else {
+            QFile fj(diario);
+            ASSERT_TRUE(fj.open(QIODevice::WriteOnly));
+            fj.write(QByteArray(1024, 'j'));
+        }
+        EXPECT_EQ(copiarArchivo(a, b, c.modo), c.copia);
+        EXPECT_EQ(QFileInfo::exists(diario), !c.copia);
+        const QByteArray esperado = c.copia ? QByteArray("new")
+                                  : c.modo == Destino::Reemplazar ? QByteArray("old")
+                                                                  : QByteArray("<unreadable>");
+        EXPECT_EQ(contenido(b), esperado);
+    }
 }
