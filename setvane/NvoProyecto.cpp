@@ -11,19 +11,6 @@
 
 namespace setvane {
 
-namespace {
-QString sinBlancos(const QString &s)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = s.size();
-    while (inicio < fin && s[inicio] == QLatin1Char(' '))
-        ++inicio;
-    while (fin > inicio && s[fin - 1] == QLatin1Char(' '))
-        --fin;
-    return s.mid(inicio, fin - inicio);
-}
-} // namespace
-
 NvoProyecto::NvoProyecto(QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -65,7 +52,7 @@ NvoProyecto::NvoProyecto(QWidget *owner)
 
     connect(Aceptar_, &QPushButton::clicked, this, [this] {
         Aceptar_->setEnabled(false);
-        nombre_ = sinBlancos(NomProyecto_->text());
+        nombre_ = ProjectStore::sinEspacios(NomProyecto_->text());
         accept();
     });
     connect(Cancelar_, &QPushButton::clicked, this, [this] {

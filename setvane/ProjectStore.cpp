@@ -70,6 +70,17 @@ bool ProjectStore::nombreAceptable(const QString &nombre)
     return true;
 }
 
+QString ProjectStore::sinEspacios(const QString &nombre)
+{
+    qsizetype inicio = 0;
+    qsizetype fin = nombre.size();
+    while (inicio < fin && nombre[inicio] == QLatin1Char(' '))
+        ++inicio;
+    while (fin > inicio && nombre[fin - 1] == QLatin1Char(' '))
+        --fin;
+    return nombre.mid(inicio, fin - inicio);
+}
+
 void ProjectStore::proyectoAbierto(const ArchivosProyecto &archivos)
 {
     archivos_ = archivos;
@@ -85,7 +96,7 @@ void ProjectStore::nuevo()
 {
     if (!isSaved_ && !prompts_.confirmarPerdida())
         return;
-    nombreProyecto_ = prompts_.pedirNombre().trimmed();
+    nombreProyecto_ = sinEspacios(prompts_.pedirNombre());
     if (nombreProyecto_.isEmpty())
         return;
     if (!nombreAceptable(nombreProyecto_)) {

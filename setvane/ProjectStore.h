@@ -100,6 +100,8 @@ public:
 
     // A name New accepts: it must stay one file name inside the Config folder.
     static bool nombreAceptable(const QString &nombre);
+    // The name without leading and trailing spaces; other blanks stay and are judged.
+    static QString sinEspacios(const QString &nombre);
     // "/" appended unless the folder already ends in one.
     static QString conBarra(const QString &carpeta);
 

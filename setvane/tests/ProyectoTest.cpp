@@ -119,8 +119,9 @@ TEST_F(ProyectoTest, NewRefusesNamesThatLeaveTheConfigFolderOrReplaceAProject)
     const QStringList archivosAntes = listado(config());
     const QStringList fueraAntes = listado(tmp_.path());
 
+    // Control characters at either end are part of the name too: only spaces are trimmed.
     const char *const nombres[] = {"../fuera", "a/b", "a\\b", ".", "..", "tab\there", "nl\nx", "bell\x07",
-                                   "Existente"};
+                                   "\tlead", "trail\n", "\r", "  ..  ", " ../x ", "Existente", " Existente "};
     for (const char *n : nombres) {
         SCOPED_TRACE(n);
         guion_.mensajes.clear();
