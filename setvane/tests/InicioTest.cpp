@@ -91,6 +91,77 @@ TEST_F(VentanaTest, ToolbarHasItsButtonsAndSeparatorsInOrder)
                              "extinguishing | eventos gen_events | pccent centpc"));
 }
 
+// Every menu and entry in its place with its text, and every toolbar tooltip, in each language.
+TEST_F(VentanaTest, MenusAndToolbarCarryTheirTextsInEveryLanguage)
+{
+    struct Entrada {
+        const char *nombre; // "-" a separator
+        int textId;         // 0: the fixed caption "FLASHOR"
+    };
+    struct Menu {
+        const char *nombre;
+        int textId;
+        std::vector<Entrada> entradas;
+    };
+    const Menu menus[] = {
+        {"archivo", 1001, {{"ArchNuevo", 1002}, {"ArchAbrir", 1003}, {"Save", 1194}, {"Delete", 1196},
+                           {"-", 0}, {"ArchSalir", 1004}}},
+        {"Zonas", 1005, {{"ZonasTextos", 1006}}},
+        {"LazosG", 1007, {{"Lazo1", 1008}, {"Lazo2", 1009}, {"-", 0}, {"Lazo3", 1010}, {"Lazo4", 1011},
+                          {"Lazo5", 1012}}},
+        {"Salidas", 1013, {{"Ssirenas", 1014}, {"Sreles", 1015}, {"Sextinciones", 1181}}},
+        {"EvLogicos", 1016, {{"EvConfig", 1017}, {"GeneralEvents", 1200}}},
+        {"Comunic", 1018, {{"ComEnviar", 1019}, {"ComRecibir", 1020}, {"FLASHOR", 0}}},
+        {"IdiomasG", 1045, {{"Castellano", 1046}, {"Ingles", 1047}, {"Italiano", 1048}, {"Russian", 1191},
+                            {"Czech", 1199}, {"Polish", 1210}, {"Danish", 1212}}},
+        {"Ayuda", 1021, {{"AyudaAcercaDe", 1022}}},
+    };
+    struct Consejo {
+        const char *clave;
+        int textId; // 0: no tooltip
+    };
+    const Consejo consejos[] = {
+        {"nuevo", 1028}, {"abrir", 1029}, {"save", 0}, {"zonas", 1030}, {"lazo1", 1031}, {"lazo2", 1032},
+        {"lazo3", 1033}, {"lazo4", 1034}, {"lazo5", 1035}, {"sirena", 1036}, {"reles", 1037},
+        {"extinguishing", 1198}, {"eventos", 1017}, {"gen_events", 1200}, {"pccent", 1039}, {"centpc", 1040},
+    };
+    for (int idioma = 0; idioma < kLanguageCount; ++idioma) {
+        SCOPED_TRACE(idioma);
+        ventana_.reset();
+        seccion()->setValue(QStringLiteral("Idioma"), QString::number(idioma));
+        Inicio &v = arrancar();
+        const QList<QAction *> barra = v.menuBar()->actions();
+        ASSERT_EQ(barra.size(), qsizetype(std::size(menus)));
+        for (qsizetype m = 0; m < barra.size(); ++m) {
+            const Menu &esperado = menus[m];
+            SCOPED_TRACE(esperado.nombre);
+            ASSERT_NE(barra[m]->menu(), nullptr);
+            EXPECT_EQ(barra[m]->menu()->objectName(), QLatin1String(esperado.nombre));
+            EXPECT_EQ(barra[m]->text(), texto(esperado.textId, idioma));
+            const QList<QAction *> entradas = barra[m]->menu()->actions();
+            ASSERT_EQ(entradas.size(), qsizetype(esperado.entradas.size()));
+            for (qsizetype e = 0; e < entradas.size(); ++e) {
+                const Entrada &n = esperado.entradas[std::size_t(e)];
+                SCOPED_TRACE(n.nombre);
+                if (QLatin1String(n.nombre) == QLatin1String("-")) {
+                    EXPECT_TRUE(entradas[e]->isSeparator());
+                    continue;
+                }
+                EXPECT_EQ(entradas[e]->objectName(), QLatin1String(n.nombre));
+                EXPECT_EQ(entradas[e]->text(), n.textId ? texto(n.textId, idioma) : QStringLiteral("FLASHOR"));
+            }
+        }
+        for (const Consejo &c : consejos) {
+            SCOPED_TRACE(c.clave);
+            const QString consejo = boton(c.clave)->toolTip();
+            if (c.textId)
+                EXPECT_EQ(consejo, texto(c.textId, idioma));
+            else
+                EXPECT_TRUE(consejo.isEmpty() || consejo == boton(c.clave)->text());
+        }
+    }
+}
+
 struct CasoAjuste {
     const char *clave;
     const char *guardado;
