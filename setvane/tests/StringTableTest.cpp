@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace setvane;
 
@@ -108,6 +109,38 @@ TEST(StringTable, TranslationsKeepMarksBlanksAndLanguage)
                 << id << " language " << lang;
             EXPECT_EQ(trailingBlanks(t), trailingBlanks(en(id))) << id << " language " << lang;
         }
+    }
+}
+
+// No block holds a copy of the English text where its language has a word of its own. The
+// texts each language shares with English are listed, beside the names and indicators that all
+// blocks share; any other copy is a text left untranslated.
+TEST(StringTable, OnlyTextsTheLanguageSharesWithEnglishAreTheSame)
+{
+    const QList<int> todos = {1047, 1048, 1111, 1144, 1148, 1149, 1189, 1190, 1191, 1199, 1210, 1212};
+    const QList<int> evs = {1098, 1099, 1100, 1101, 1102, 1103, 1104, 1105, 1106, 1107};
+    struct Caso {
+        int idioma;
+        QList<int> iguales; // besides `todos`
+    };
+    const Caso casos[] = {
+        {kSpanish, QList<int>{1046, 1059, 1092, 1093, 1094, 1118} + evs},
+        {kItalian, QList<int>{1001, 1008, 1009, 1010, 1011, 1012, 1031, 1032, 1033, 1034, 1035, 1046, 1065,
+                              1092, 1118, 1138, 1139, 1140, 1141, 1142, 1173} + evs},
+        {kRussian, {}},
+        {kCzech, {1054, 1067, 1150, 1173}},
+        {kPolish, {1072, 1150, 1173}},
+        {kDanish, {1046, 1053, 1068, 1069, 1072, 1093, 1146, 1150, 1173, 1185}},
+    };
+    for (const Caso &c : casos) {
+        QList<int> esperado = todos + c.iguales;
+        std::sort(esperado.begin(), esperado.end());
+        QList<int> iguales;
+        for (int id = kFirstBaseId; id <= kLastBaseId; ++id) {
+            if (table().text(id, c.idioma) == table().text(id, kEnglish))
+                iguales << id;
+        }
+        EXPECT_EQ(iguales, esperado) << "language " << c.idioma;
     }
 }
 
