@@ -573,3 +573,35 @@ TEST(CopiaArchivo, LeftoverJournalsOfTheTargetGoAndOneThatCannotGoStopsTheCopy)
         EXPECT_EQ(contenido(b), esperado);
     }
 }
+
+TEST_F(ProyectoTest, SaveThatCannotReplaceTheProjectFileSaysSoAndChangesNothing)
+{
+    struct Caso {
+        const char *nombre;
+        std::function<bool(const QString &proyecto)> estorbar;
+    };
+    const Caso casos[] = {
+        // A journal beside the project file that cannot be cleared away.
+        {"stuck journal", [](const QString &p) { return QDir().mkpath(p + QStringLiteral("-journal/x")); }},
+        // The project file's name is taken by a folder.
+        {"folder in its place",
+         [](const QString &p) { return QFile::remove(p) && QDir().mkpath(p + QStringLiteral("/x")); }},
+    };
+    Inicio &v = arrancar();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString proyecto = proyectoAbierto(QString::fromLatin1(c.nombre));
+        ASSERT_TRUE(fixtures::execute(v.store().RutaProyecto(),
+                                      {QStringLiteral("UPDATE Zonas SET txtzona='EDIT' WHERE Zona=4")}));
+        v.setSaved(false);
+        ASSERT_TRUE(c.estorbar(proyecto));
+        const QByteArray antes = contenido(proyecto);
+        const QStringList archivos = listado(config());
+        guion_.mensajes.clear();
+        accion("Save")->trigger();
+        EXPECT_EQ(guion_.mensajes, QList<int>{kStrNoSePuedeCrear});
+        EXPECT_FALSE(v.isSaved());
+        EXPECT_EQ(contenido(proyecto), antes);
+        EXPECT_EQ(listado(config()), archivos);
+    }
+}
