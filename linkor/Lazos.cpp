@@ -85,7 +85,8 @@ void CodificarElemento(Bloque &buffer, const Recordset &fila, int offset, int di
         return;
     }
     PalabraBloque(buffer, offset + 26, fila.Campo(QStringLiteral("Evento2")));
-    buffer[offset + 28] = ValorByte(fila.Campo(QStringLiteral("Esquema"))) - 1;
+    // The byte is the manoeuvre less one, rounded only then (1.5 gives 0, 2.5 gives 2).
+    buffer[offset + 28] = ValorByte(QVariant(ValorReal(fila.Campo(QStringLiteral("Esquema"))) - 1.0));
     int accion = ValorByteSinSigno(fila.Campo(QStringLiteral("Accion")));
     if (Marcado(fila.Campo(QStringLiteral("Con_Evacuacion"))))
         accion |= 0x01;

@@ -567,6 +567,28 @@ TEST_F(Lazos, SendErrorsStopBeforeAnyByteOfTheirBlock)
     }
 }
 
+TEST_F(Lazos, ModuleManoeuvreByteIsRoundedAfterTheSubtraction)
+{
+    // The manoeuvre less one is rounded half to even as a whole: 1.5 gives 0.5 and so 0,
+    // where rounding the manoeuvre first would give 1.
+    struct Caso {
+        double esquema;
+        int byte;
+    };
+    const Caso casos[] = {{1, 0}, {1.5, 0}, {2.5, 2}, {3.5, 2}, {2.4, 1}, {2.6, 2}, {100, 99}, {256, 255}};
+    {
+        Proyecto p(database);
+        for (int k = 0; k < int(std::size(casos)); ++k)
+            p.exec(QStringLiteral("UPDATE Elementos SET Esquema=? WHERE Lazo=1 AND Direccion=?"),
+                   {casos[k].esquema, 128 + k});
+    }
+    abrir(false);
+    ASSERT_TRUE(conf.CargarLazos(0));
+    const QByteArray bloque = panel.received()[16].data; // addresses 128 to 135
+    for (int k = 0; k < int(std::size(casos)); ++k)
+        EXPECT_EQ(std::uint8_t(bloque[8 + 29 * k + 28]), casos[k].byte) << casos[k].esquema;
+}
+
 TEST_F(Lazos, MissingRowsAreAnErrorInBothDirections)
 {
     abrir(false);
