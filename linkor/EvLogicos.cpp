@@ -107,8 +107,10 @@ public:
     void asignar(const DatosBloque &datos, int, int k, Recordset &fila) const override
     {
         const EvLogico e = DecodificarEvLogico(datos, k * kLongitudRegistro);
+        const QString texto = TextoCondicion(e.condicion);
+        fila.Edit();
         fila.Asignar(QStringLiteral("Condicion"), e.condicion);
-        fila.Asignar(QStringLiteral("TxtCondicion"), TextoCondicion(e.condicion));
+        fila.Asignar(QStringLiteral("TxtCondicion"), texto);
         for (int n = 0; n < kEventos; ++n)
             fila.Asignar(nombreEvento(n + 1), e.eventos[n]);
         fila.Asignar(QStringLiteral("Delay"), e.delay);

@@ -68,6 +68,7 @@ public:
     void asignar(const DatosBloque &datos, int, int k, Recordset &fila) const override
     {
         const SalidaLocal s = DecodificarLocales(datos, k * kLongitudRegistro);
+        fila.Edit();
         fila.Asignar(QStringLiteral("Esquema"), s.esquema);
         fila.Asignar(QStringLiteral("Evento1"), s.evento1);
         fila.Asignar(QStringLiteral("Evento2"), s.evento2);

@@ -38,7 +38,9 @@ public:
     // True: once the first row is saved, every error reaches the host as 0x80040001.
     virtual bool errorGenerico() const { return false; }
 
-    // Reading: assign the fields of the current row (already in edit) from record k.
+    // Reading: decode record k, then put the current row in edit and assign its fields.
+    // Decoding comes first, so a reply too short for the record fails as such even where
+    // no row is left to edit.
     virtual void asignar(const DatosBloque &datos, int bloque, int registro, Recordset &fila) const = 0;
 
     // Writing: whole length of the block, buffer index of record k, and its encoder.

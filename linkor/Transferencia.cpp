@@ -97,7 +97,6 @@ bool VrConf::Leer(const Seccion &seccion)
             const DatosBloque datos(data, length);
             TransaccionBloque transaccion(BaseDatos());
             for (int k = 0; k < seccion.registros(b); ++k) {
-                filas.Edit();
                 seccion.asignar(datos, b, k, filas);
                 guardada = true; // a failing first save already counts
                 filas.Update();

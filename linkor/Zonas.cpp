@@ -49,7 +49,9 @@ public:
     }
     void asignar(const DatosBloque &datos, int, int k, Recordset &fila) const override
     {
-        fila.Asignar(QStringLiteral("txtzona"), DecodificarZona(datos, k * kLongitudTexto));
+        const QString texto = DecodificarZona(datos, k * kLongitudTexto);
+        fila.Edit();
+        fila.Asignar(QStringLiteral("txtzona"), texto);
     }
     int longitud(int) const override { return 210; }
     int posicion(int, int k) const override { return 8 + k * kLongitudTexto; }
@@ -76,7 +78,9 @@ public:
     bool errorGenerico() const override { return true; }
     void asignar(const DatosBloque &datos, int i, int, Recordset &fila) const override
     {
-        fila.Asignar(QStringLiteral("Value"), DecodificarEventoGeneral(datos, 2 * i));
+        const int valor = DecodificarEventoGeneral(datos, 2 * i);
+        fila.Edit();
+        fila.Asignar(QStringLiteral("Value"), valor);
     }
     int longitud(int) const override { return 40; }
     int posicion(int i, int) const override { return 8 + 2 * i; }

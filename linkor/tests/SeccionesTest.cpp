@@ -3,6 +3,8 @@
 #include "AnsiCodePage.h"
 #include "SeccionesFixture.h"
 
+#include <functional>
+
 using namespace secciones;
 using varnel::HostError;
 
@@ -373,4 +375,49 @@ TEST_F(Secciones, FailedPanelOutputExchangeChangesNothing)
     EXPECT_EQ(panel.requestCount(), 8);
     EXPECT_EQ(panel.block({3, 0, 0, 0}), hex("00 04 00 00 00 00 00 00 00 00").repeated(4));
     EXPECT_TRUE(progreso.isEmpty());
+}
+
+// ---- decoding before the row ------------------------------------------------------
+
+TEST_F(Secciones, ShortReplyAtAMissingRowFailsAsAShortReply)
+{
+    // The last row is gone and the reply stops inside the record meant for it: the record
+    // is decoded before the row is edited, so the reply's shortness is what the host sees.
+    struct Caso {
+        const char *nombre;
+        const char *borrar;
+        int tamano;                  // records of the blocks not set below
+        varnel::sim::BlockKey clave; // the block whose reply is cut
+        int corto;                   // its record bytes
+        std::function<bool(linkor::VrConf &)> recibir;
+        std::uint32_t hresult;
+    };
+    const std::uint32_t propio = 0x800A0000u | linkor::DatosBloque::SubscriptOutOfRange;
+    const Caso casos[] = {
+        {"zones", "DELETE FROM Zonas WHERE Zona = 100", 200, {1, 90, 99, 0}, 180,
+         [](linkor::VrConf &c) { return c.DescargaZonas(); }, propio},
+        {"general events", "DELETE FROM GeneralEvents WHERE EvNum = 3", 8, {5, 3, 0, 0}, 6,
+         [](linkor::VrConf &c) { return c.GetGeneralEvents(); }, linkor::VrConf::kErrorGenerico},
+        {"panel outputs", "DELETE FROM Locales WHERE id = 3", 40, {3, 0, 0, 0}, 35,
+         [](linkor::VrConf &c) { return c.DescargaLocales(); }, propio},
+        {"logic events", "DELETE FROM Ev_Logicos WHERE Ev_logico = 20", 130, {4, 15, 19, 0}, 120,
+         [](linkor::VrConf &c) { return c.DescargaEvLogicos(); }, linkor::VrConf::kErrorGenerico},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        conf.setConfOpen(false);
+        ASSERT_TRUE(varnel::fixtures::copyTemplate(database));
+        ejecutar({QString::fromLatin1(c.borrar)});
+        conf.setConfOpen(true);
+        reiniciar();
+        panel.setUnknownBlockSize(c.tamano);
+        panel.setBlock(c.clave, QByteArray(c.corto, 0));
+        try {
+            c.recibir(conf);
+            ADD_FAILURE() << "no error";
+        } catch (const HostError &e) {
+            EXPECT_EQ(e.number(), linkor::DatosBloque::SubscriptOutOfRange);
+            EXPECT_EQ(e.hresult(), c.hresult);
+        }
+    }
 }
