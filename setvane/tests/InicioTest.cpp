@@ -2,6 +2,7 @@
 #include "VentanaPrueba.h"
 
 #include "Acerca.h"
+#include "Process.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -591,4 +592,23 @@ TEST(CarpetaPrograma, GetsOneTrailingSlash)
     EXPECT_EQ(ProjectStore::conBarra(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(ProjectStore::conBarra(QStringLiteral("/opt/varnel")), QStringLiteral("/opt/varnel/"));
     EXPECT_EQ(ProjectStore::conBarra(QStringLiteral("/opt/varnel/")), QStringLiteral("/opt/varnel/"));
+}
+
+// Only an executable file named by its absolute path is started; a bare name would be looked
+// up on the search path.
+TEST(IniciarPrograma, RefusesWhatIsNoExecutableFileByAbsolutePath)
+{
+    QTemporaryDir dir;
+    const QString texto = dir.filePath(QStringLiteral("texto"));
+    QFile f(texto);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    const QString rechazados[] = {
+        QStringLiteral("sh"), QStringLiteral("./sh"), QStringLiteral("bin/sh"), QString(),
+        texto, dir.path(), dir.filePath(QStringLiteral("falta")),
+    };
+    for (const QString &r : rechazados)
+        EXPECT_FALSE(varnel::startProgram(r)) << qPrintable(r);
 }
