@@ -338,3 +338,18 @@ TEST_F(EvLogicos, Model701ChangesOnlyTheCommands)
         EXPECT_EQ(r[b].data.left(4), QByteArray(1, 4) + char(5 * b) + char(5 * b + 4) + char(0));
     }
 }
+
+TEST_F(EvLogicos, AnEmptyCancelEventIsNotTakenForAMissingOne)
+{
+    // Only a field the project lacks, or a value that is no number, sends 00 00; an empty
+    // value stops the send before its block, as an empty value of any other field does.
+    cambiarEsquema({"CREATE TABLE Copia AS SELECT * FROM Ev_Logicos", "DROP TABLE Ev_Logicos",
+                    "CREATE TABLE Ev_Logicos (Ev_logico INTEGER PRIMARY KEY, Condicion, TxtCondicion, Evento1, "
+                    "Evento2, Evento3, Evento4, Evento5, Evento6, Evento7, Evento8, Evento9, Evento10, Delay, "
+                    "Nuevo_evento, Evento_cancelacion)",
+                    "INSERT INTO Ev_Logicos SELECT * FROM Copia", "DROP TABLE Copia"});
+    todos(distinto);
+    ejecutar({"UPDATE Ev_Logicos SET Evento_cancelacion = NULL WHERE Ev_logico = 12"});
+    EXPECT_EQ(hostErrorNumber([&] { conf.CargarEvLogicos(); }), linkor::InvalidUseOfNull);
+    EXPECT_EQ(panel.requestCount(), 2); // blocks of events 0 to 9 only
+}
