@@ -3,12 +3,9 @@
 // the walk passes over the other 50 rows after every block.
 #include "VrConf.h"
 
-#include "HostError.h"
-
 namespace linkor {
 
 using namespace comunicaciones;
-using varnel::HostError;
 
 namespace {
 constexpr int kTipoManiobra = 2;
@@ -43,74 +40,46 @@ void CodificarManiobra(Bloque &buffer, const Recordset &fila, int pos)
     buffer[pos + 1] = ValorByte(QVariant(ValorReal(fila.Campo(QStringLiteral("Tiempo"))) / 10.0));
 }
 
-// Moving on from past the last row has no row to move from.
-void saltarFilas(Recordset &filas, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        if (filas.atEnd())
-            throw HostError::runtime(Recordset::NoCurrentRecord, QStringLiteral("No current record."));
-        filas.MoveNext();
+class SeccionManiobras : public Seccion {
+public:
+    explicit SeccionManiobras(bool modelo701) : c_(cuenta(modelo701)) {}
+    QString tabla() const override { return QStringLiteral("Maniobras"); }
+    QString consulta() const override { return kConsulta; }
+    int bloques() const override { return c_.maniobras; }
+    Selector selector(int i) const override { return {kTipoManiobra, i, 0, 0}; }
+    int registros(int) const override { return c_.zonas; }
+    int filasTrasBloque(int) const override { return kZonasTabla - c_.zonas; }
+    Progreso progreso(int i) const override
+    {
+        return {static_cast<short>(c_.maniobras), static_cast<short>(i + 1)};
     }
-}
+    void asignar(const DatosBloque &datos, int, int k, Recordset &fila) const override
+    {
+        const EntradaManiobra e = DecodificarManiobra(datos, 2 * k);
+        fila.Edit();
+        fila.Asignar(QStringLiteral("Modo"), e.modo);
+        fila.Asignar(QStringLiteral("Tiempo"), e.tiempo);
+    }
+    int longitud(int) const override { return kLongitudBloque; }
+    int posicion(int, int k) const override { return 8 + 2 * k; }
+    void codificar(Bloque &buffer, int pos, const Recordset &fila, int, int) const override
+    {
+        CodificarManiobra(buffer, fila, pos);
+    }
+
+private:
+    Cuenta c_;
+};
 } // namespace
 
 bool VrConf::DescargaManiobras()
 {
-    guard();
-    Recordset filas(BaseDatos(), QStringLiteral("Maniobras"), kConsulta, {}, Recordset::Modo::Actualizable);
-    const bool modelo701 = esModelo701();
-    const Cuenta c = cuenta(modelo701);
-    for (int i = 0; i < c.maniobras; ++i) {
-        QByteArray data;
-        short length = 0;
-        if (!LeerBloque(SiguienteSecuencia(), data, length, kTipoManiobra, static_cast<short>(i), 0, 0))
-            return false;
-        const DatosBloque datos(data, length);
-        TransaccionBloque transaccion(BaseDatos());
-        for (int k = 0; k < c.zonas; ++k) {
-            const EntradaManiobra e = DecodificarManiobra(datos, 2 * k);
-            filas.Edit();
-            filas.Asignar(QStringLiteral("Modo"), e.modo);
-            filas.Asignar(QStringLiteral("Tiempo"), e.tiempo);
-            filas.Update();
-            if (!filas.atEnd())
-                filas.MoveNext();
-        }
-        transaccion.commit();
-        if (modelo701)
-            saltarFilas(filas, kZonasTabla - c.zonas);
-        if (RaisePaquetes(0, static_cast<short>(c.maniobras), static_cast<short>(i + 1)))
-            return true;
-    }
-    return true;
+    return Leer(SeccionManiobras(esModelo701()));
 }
 
 bool VrConf::CargarManiobras()
 {
-    guard();
-    Bloque buffer(kTamanoBuffer, 0);
-    Recordset filas(BaseDatos(), QStringLiteral("Maniobras"), kConsulta, {}, Recordset::Modo::SoloLectura);
-    const bool modelo701 = esModelo701();
-    const Cuenta c = cuenta(modelo701);
-    for (int i = 0; i < c.maniobras; ++i) {
-        const int comando = esModelo701() ? kEscribir701 : kEscribir;
-        Cabecera cabecera{};
-        CrearCabecera(cabecera, kOrigenPC, DirCentral(), kLongitudBloque, comando, SiguienteSecuencia());
-        PrefijoBloque(buffer, kTipoManiobra, i, 0, 0);
-        for (int k = 0; k < c.zonas; ++k) {
-            CodificarManiobra(buffer, filas, 8 + 2 * k);
-            if (!filas.atEnd())
-                filas.MoveNext();
-        }
-        if (modelo701)
-            saltarFilas(filas, kZonasTabla - c.zonas);
-        AnadirCrcBloque(buffer, kLongitudBloque);
-        if (!EscribirBloque(cabecera, buffer, kLongitudBloque))
-            return false;
-        if (RaisePaquetes(0, static_cast<short>(c.maniobras), static_cast<short>(i + 1)))
-            return true;
-    }
-    return true;
+    return Escribir(SeccionManiobras(esModelo701()));
 }
 
 } // namespace linkor

@@ -37,6 +37,9 @@ public:
     virtual bool cancelable() const { return true; }
     // True: once the first row is saved, every error reaches the host as 0x80040001.
     virtual bool errorGenerico() const { return false; }
+    // Rows passed over after a block's records (rows the panel does not have); passing
+    // beyond the last row is an error.
+    virtual int filasTrasBloque(int) const { return 0; }
 
     // Reading: decode record k, then put the current row in edit and assign its fields.
     // Decoding comes first, so a reply too short for the record fails as such even where

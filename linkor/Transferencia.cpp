@@ -38,6 +38,16 @@ QVariant numero(double v)
     return QVariant(v);
 }
 
+// Moving on from past the last row has no row to move from.
+void saltarFilas(Recordset &filas, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        if (filas.atEnd())
+            throw HostError::runtime(Recordset::NoCurrentRecord, QStringLiteral("No current record."));
+        filas.MoveNext();
+    }
+}
+
 // Mid() of the runtime: 1-based start, fewer characters at the end; a start before 1 is an error.
 QString mid(const QString &s, int start, int n)
 {
@@ -104,6 +114,7 @@ bool VrConf::Leer(const Seccion &seccion)
                     filas.MoveNext();
             }
             transaccion.commit();
+            saltarFilas(filas, seccion.filasTrasBloque(b));
             const Progreso p = seccion.progreso(b);
             if (RaisePaquetes(0, p.max, p.valor) && seccion.cancelable())
                 return true;
@@ -134,6 +145,7 @@ bool VrConf::Escribir(const Seccion &seccion)
             if (!filas.atEnd())
                 filas.MoveNext();
         }
+        saltarFilas(filas, seccion.filasTrasBloque(b));
         // Throws on a value that is no byte, before any byte of this block is sent.
         AnadirCrcBloque(buffer, n);
         if (!EscribirBloque(cabecera, buffer, static_cast<short>(n)))
