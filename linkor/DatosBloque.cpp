@@ -51,39 +51,15 @@ int CodigoPanel(QChar c)
     return b.size() == 1 ? static_cast<std::uint8_t>(b[0]) : '?';
 }
 
-int ValorByte(const QVariant &value)
+HostError ErrorNull()
 {
-    if (value.isNull())
-        throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? -1 : 0;
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok)
-        throw HostError::runtime(TypeMismatch, QStringLiteral("Type mismatch"));
-    const double r = std::nearbyint(d);
-    if (r < -2147483648.0 || r > 2147483647.0)
-        throw HostError::overflow();
-    return static_cast<int>(r);
-}
-
-bool ValorBooleano(const QVariant &value)
-{
-    if (value.isNull())
-        throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool();
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok)
-        throw HostError::runtime(TypeMismatch, QStringLiteral("Type mismatch"));
-    return d != 0.0;
+    return HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
 }
 
 double ValorReal(const QVariant &value)
 {
     if (value.isNull())
-        throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        throw ErrorNull();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? -1.0 : 0.0;
     bool ok = false;
@@ -91,6 +67,19 @@ double ValorReal(const QVariant &value)
     if (!ok)
         throw HostError::runtime(TypeMismatch, QStringLiteral("Type mismatch"));
     return d;
+}
+
+int ValorByte(const QVariant &value)
+{
+    const double r = std::nearbyint(ValorReal(value));
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw HostError::overflow();
+    return static_cast<int>(r);
+}
+
+bool ValorBooleano(const QVariant &value)
+{
+    return ValorReal(value) != 0.0;
 }
 
 void PalabraBloque(comunicaciones::Bloque &buffer, int pos, const QVariant &value)
@@ -106,7 +95,7 @@ void CodificarTexto(std::vector<int> &buffer, const Recordset &fila, const QStri
         // read afresh for every character, as the field may be anything
         const QVariant valor = fila.Campo(campo);
         if (valor.isNull())
-            throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+            throw ErrorNull();
         const QString texto = valor.toString();
         if (k >= texto.size())
             throw HostError::runtime(5, QStringLiteral("Invalid procedure call or argument"));

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the records of a read reply, and turning field values into block bytes.
 // Panel texts are single bytes in the process's ANSI code page, one character per byte.
+#include "HostError.h"
 #include "comunicaciones.h"
 
 #include <QByteArray>
@@ -64,5 +65,7 @@ constexpr int kTamanoBuffer = 256;
 
 constexpr int InvalidUseOfNull = 94;
 constexpr int TypeMismatch = 13;
+// The error of a Null where a value is needed.
+varnel::HostError ErrorNull();
 
 } // namespace linkor

@@ -74,7 +74,7 @@ void CodificarEvLogico(Bloque &buffer, const Recordset &fila, int pos)
         return;
     }
     if (cancelacion.isNull())
-        throw HostError::runtime(InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+        throw ErrorNull();
     try {
         PalabraBloque(buffer, pos + 24, cancelacion);
     } catch (const HostError &) {
