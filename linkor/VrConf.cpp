@@ -73,6 +73,9 @@ bool validAtPrefix(const QString &s)
             return false;
     return true;
 }
+
+// Thrown out of a wait when the host closed the link meanwhile; the exchange ends with false.
+struct CerradoEnEspera {};
 } // namespace
 
 // Marks the control as waiting: calls from the host are refused meanwhile, and a
@@ -383,7 +386,7 @@ bool VrConf::esperarBytes(qint64 count, int timeoutMs)
                          .wakeOn(&l, &varnel::Link::stateChanged)
                          .until([&l, count] { return l.bytesAvailable() >= count; });
     if (scope.closedDuringWait())
-        throw HostError::runtime(HostError::PortNotOpen, QStringLiteral("The link was closed"));
+        throw CerradoEnEspera{};
     return got;
 }
 
@@ -430,11 +433,9 @@ bool VrConf::LeerBloque(short sequence, QByteArray &data, short &length, short t
             if (++intentos >= kIntentos)
                 return false;
         }
-    } catch (const HostError &e) {
+    } catch (const CerradoEnEspera &) {
         // A link closed by the host during a wait ends the exchange quietly.
-        if (e.number() == HostError::PortNotOpen && !link().isOpen())
-            return false;
-        throw;
+        return false;
     }
 }
 
@@ -455,10 +456,8 @@ bool VrConf::EscribirBloque(const Cabecera &header, const Bloque &block, short l
                 return true;
         }
         return false;
-    } catch (const HostError &e) {
-        if (e.number() == HostError::PortNotOpen && !link().isOpen())
-            return false;
-        throw;
+    } catch (const CerradoEnEspera &) {
+        return false;
     }
 }
 

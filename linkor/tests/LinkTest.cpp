@@ -2,6 +2,7 @@
 // faults and sequence numbers.
 #include "EventWait.h"
 #include "LinkFixture.h"
+#include "SerialLink.h"
 
 #include <QTimer>
 
@@ -261,6 +262,21 @@ TEST_F(Exchanges, CallsDuringAWaitAreRefusedAndACloseWaitsForItsEnd)
     EXPECT_FALSE(conf.ConfOpen());
     EXPECT_FALSE(conf.BaseDatos().isValid());
     EXPECT_EQ(panel.requestCount(), 1); // no attempt after the close
+}
+
+TEST_F(Exchanges, PortThatIsNoLongerOpenRaisesItsError)
+{
+    // Only a close asked for during a wait ends an exchange quietly; a port that went away
+    // before the exchange reaches the host as the port's own error.
+    conf.setConfOpen(true);
+    conf.CmConf().close();
+    QByteArray data;
+    short length = 0;
+    EXPECT_EQ(hostErrorNumber([&] { conf.LeerBloque(1, data, length, 1, 0, 0, 0); }),
+              varnel::HostError::PortNotOpen);
+    const WriteBlock w = zoneBlock(conf, "x");
+    EXPECT_EQ(hostErrorNumber([&] { conf.EscribirBloque(w.header, w.block, w.length); }),
+              varnel::HostError::PortNotOpen);
 }
 
 TEST_F(Exchanges, ProgressHandlerCanCancelAndMayNotCallBack)
