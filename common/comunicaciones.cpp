@@ -61,15 +61,23 @@ std::uint16_t Crc16Bloque(std::uint16_t initial, std::span<const std::uint8_t> b
     return Crc16Buffer(initial, block.first(static_cast<std::size_t>(n - 2)));
 }
 
-void CrearCabecera(Cabecera &header, int source, int destination, int length, int command,
-                   int sequence)
+Cabecera CabeceraEnlace(std::uint8_t destination, std::uint8_t source, std::uint8_t length,
+                        std::uint8_t function, std::uint8_t command, std::uint8_t sequence)
 {
-    Cabecera h{kSync1, kSync2, toByte(destination), toByte(source), toByte(length),
-               static_cast<std::uint8_t>(kFuncionConfig), toByte(command), toByte(sequence), 0, 0};
+    Cabecera h{kSync1, kSync2, destination, source, length, function, command, sequence, 0, 0};
     const std::uint16_t crc = Crc16Cabecera(0, h);
     h[8] = static_cast<std::uint8_t>(crc & 0xFF);
     h[9] = static_cast<std::uint8_t>(crc >> 8);
-    header = h;
+    return h;
+}
+
+void CrearCabecera(Cabecera &header, int source, int destination, int length, int command,
+                   int sequence)
+{
+    // Every argument is checked before the header changes.
+    const std::uint8_t d = toByte(destination), s = toByte(source), l = toByte(length),
+                       c = toByte(command), q = toByte(sequence);
+    header = CabeceraEnlace(d, s, l, static_cast<std::uint8_t>(kFuncionConfig), c, q);
 }
 
 void CrearParametros(Cabecera &request, int type, int parameter1, int parameter2, int parameter3)

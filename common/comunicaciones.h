@@ -31,6 +31,10 @@ std::uint16_t Crc16Cabecera(std::uint16_t initial, std::span<const std::uint8_t>
 std::uint16_t Crc16Bloque(std::uint16_t initial, std::span<const int> block, int n);
 std::uint16_t Crc16Bloque(std::uint16_t initial, std::span<const std::uint8_t> block, int n);
 
+// The header of any frame of the link: sync bytes, the six fields, and their CRC.
+Cabecera CabeceraEnlace(std::uint8_t destination, std::uint8_t source, std::uint8_t length,
+                        std::uint8_t function, std::uint8_t command, std::uint8_t sequence);
+
 // Every argument must fit a byte; otherwise varnel::HostError Overflow and the header is untouched.
 void CrearCabecera(Cabecera &header, int source, int destination, int length, int command,
                    int sequence);

@@ -2,6 +2,7 @@
 
 #include "comunicaciones.h"
 
+#include <algorithm>
 #include <span>
 
 namespace protocol {
@@ -38,16 +39,10 @@ bool buildReply(ReplyBuffer &buffer, std::int32_t dataByte, std::int32_t srcAddr
     }
 
     std::uint8_t *b = buffer.bytes;
-    b[0] = comunicaciones::kSync1;
-    b[1] = comunicaciones::kSync2;
-    b[2] = low(dstAddr);
-    b[3] = low(srcAddr);
-    // Sent as given: the four data bytes below go out whatever it announces.
-    b[4] = low(lenByte);
-    b[5] = FunctionPcReply;
-    b[6] = command;
-    b[7] = low(seq);
-    putCrc(b + 8, comunicaciones::Crc16Cabecera(0, std::span<const std::uint8_t>(b, 8)));
+    // The length byte is sent as given: the four data bytes below go out whatever it announces.
+    const comunicaciones::Cabecera header = comunicaciones::CabeceraEnlace(
+        low(dstAddr), low(srcAddr), low(lenByte), FunctionPcReply, command, low(seq));
+    std::copy(header.begin(), header.end(), b);
     buffer.count = 10;
     if (withData) {
         b[10] = 0xFF;

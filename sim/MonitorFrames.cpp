@@ -25,10 +25,9 @@ void putText(std::vector<std::uint8_t> &data, std::size_t at, std::size_t width,
 Frame headerFrame(const FrameHead &head, std::uint8_t function, std::uint8_t subCode,
                   std::uint8_t length)
 {
-    Frame frame{comunicaciones::kSync1, comunicaciones::kSync2, head.destination, head.source,
-                length, function, subCode, head.sequence};
-    appendCrc(frame, comunicaciones::Crc16Cabecera(0, frame));
-    return frame;
+    const comunicaciones::Cabecera header = comunicaciones::CabeceraEnlace(
+        head.destination, head.source, length, function, subCode, head.sequence);
+    return Frame(header.begin(), header.end());
 }
 
 Frame dataFrame(const FrameHead &head, std::uint8_t function, std::uint8_t subCode,
