@@ -154,6 +154,12 @@ struct WizardFixture {
         choosePort(kBootPort);
         click("ContinueBtn");
     }
+    // The 1-loop panel in English, from the catalogue.
+    void pickEnglish() const
+    {
+        choose("FirePanelModel", 0);
+        choose("Language", 0);
+    }
 };
 
 } // namespace flashor::test

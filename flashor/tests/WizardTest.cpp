@@ -72,8 +72,7 @@ TEST(Wizard, RetriesAFailedTransferWithTheChoiceKept)
     WizardFixture f;
     ASSERT_TRUE(f.start());
     f.toChoice();
-    f.choose("FirePanelModel", 0);
-    f.choose("Language", 0);
+    f.pickEnglish();
     f.click("ContinueBtn");
     f.click("ContinueBtn");
     f.loader.injectFault(BootFrameKind::ProgramBlock, 2, BootFault::reply(0x04, 0x00));
@@ -166,8 +165,7 @@ TEST(Wizard, ClosingIsRefusedDuringTheTransferAndClosesBothLinksElsewhere)
         WizardFixture f;
         ASSERT_TRUE(f.start());
         f.toChoice();
-        f.choose("FirePanelModel", 0);
-        f.choose("Language", 0);
+        f.pickEnglish();
         f.click("ContinueBtn");
         f.click("ContinueBtn");
         bool refused = false;
@@ -190,8 +188,7 @@ TEST(Wizard, ClosingIsRefusedDuringTheTransferAndClosesBothLinksElsewhere)
         WizardFixture f; // page 4, boot port open: closing closes it
         ASSERT_TRUE(f.start());
         f.toChoice();
-        f.choose("FirePanelModel", 0);
-        f.choose("Language", 0);
+        f.pickEnglish();
         f.click("ContinueBtn");
         ASSERT_TRUE(f.form->flow().puertoArranque().isOpen());
         EXPECT_TRUE(f.form->close());
@@ -228,8 +225,7 @@ TEST(Wizard, PortFaultsKeepThePage)
     f.choosePort(kBootPort);
     f.click("ContinueBtn");
     ASSERT_EQ(f.page(), 3);
-    f.choose("FirePanelModel", 0);
-    f.choose("Language", 0);
+    f.pickEnglish();
     varnel::SerialLink holder;
     holder.setDevice(f.bootPty.slavePath());
     holder.open();
@@ -385,8 +381,7 @@ TEST(Wizard, CatalogueAndBrowse)
     }
 
     // Browse: lists cleared; the choice is the dialog's, even outside Releases.
-    f.choose("FirePanelModel", 0);
-    f.choose("Language", 0);
+    f.pickEnglish();
     f.messages.clear();
     f.dialogAnswers = {QString("/elsewhere/custom.cde")};
     f.click("BrowseBtn");
@@ -404,8 +399,7 @@ TEST(Wizard, CatalogueAndBrowse)
               QApplication::palette().color(QPalette::Base));
 
     // Cancel keeps the last Browse choice, and clears a catalogue choice for it.
-    f.choose("FirePanelModel", 0);
-    f.choose("Language", 0);
+    f.pickEnglish();
     ASSERT_EQ(edit(), QString("ENG700.cde"));
     f.click("BrowseBtn"); // cancelled
     EXPECT_EQ(edit(), QString("custom.cde"));
