@@ -59,7 +59,7 @@ void SerialLink::open()
 
     auto *port = new QSerialPort(this);
     port->setPortName(name);
-    port->setBaudRate(QSerialPort::Baud9600);
+    port->setBaudRate(baudRate_);
     port->setDataBits(QSerialPort::Data8);
     port->setParity(QSerialPort::NoParity);
     port->setStopBits(QSerialPort::OneStop);
@@ -73,7 +73,9 @@ void SerialLink::open()
             throw HostError::runtime(HostError::InvalidPortNumber,
                                      QStringLiteral("Invalid port number: %1 does not exist").arg(name));
         case QSerialPort::PermissionError:
-            if (QFileInfo::exists(name))
+            // A device the user may read and write is refused because another open holds
+            // it (exclusive mode or its lock file), not for want of rights.
+            if (QFileInfo::exists(name) && !(QFileInfo(name).isReadable() && QFileInfo(name).isWritable()))
                 throw HostError::runtime(
                     HostError::PermissionDenied,
                     QStringLiteral("Permission denied on %1: the user must be in the dialout group").arg(name));
@@ -90,6 +92,14 @@ void SerialLink::open()
     connect(port_, &QSerialPort::readyRead, this, &Link::readyRead);
     connect(port_, &QSerialPort::errorOccurred, this, &SerialLink::onPortError);
     emit stateChanged();
+}
+
+void SerialLink::setRtsDtr(bool on)
+{
+    if (!port_ || !port_->isOpen())
+        return;
+    port_->setRequestToSend(on);
+    port_->setDataTerminalReady(on);
 }
 
 void SerialLink::onPortError()

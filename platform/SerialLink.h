@@ -1,5 +1,6 @@
 #pragma once
-// A serial port by number (see serialDeviceForPort) or by device path, at 9600 8N1.
+// A serial port by number (see serialDeviceForPort) or by device path, 8N1 at 9600 bit/s
+// unless another speed is set.
 // Devices named "mem:NAME" are in-memory lines published with MemoryPorts.
 #include "Link.h"
 
@@ -27,6 +28,12 @@ public:
     // Throws HostError: PortAlreadyOpen, InvalidPortNumber (no such device),
     // PermissionDenied (with a word on the dialout group), PortOpenFailed.
     void open();
+    // Speed used from the next open on.
+    void setBaudRate(qint32 baud) { baudRate_ = baud; }
+    qint32 baudRate() const { return baudRate_; }
+    // Raises or lowers RTS and DTR together while open. A device without modem lines (a
+    // pseudo-terminal, an in-memory line) refuses quietly and stays usable.
+    void setRtsDtr(bool on);
     bool isOpen() const override;
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
@@ -38,6 +45,7 @@ private:
     void onPortError();
 
     int portNumber_ = 1;
+    qint32 baudRate_ = 9600;
     QString device_;
     QSerialPort *port_ = nullptr;
     QPointer<MemoryEndpoint> memory_;

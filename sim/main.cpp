@@ -1,4 +1,6 @@
-// panelsim: a panel on a pseudo-terminal or a loopback TCP port, for trying the suite by hand.
+// panelsim: a panel on a pseudo-terminal or a loopback TCP port, or a panel's boot loader on a
+// pseudo-terminal, for trying the suite by hand.
+#include "BootLoaderSimulator.h"
 #include "PanelSimulator.h"
 #include "PtyLink.h"
 #include "TcpPanelServer.h"
@@ -9,6 +11,42 @@
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+const char *kindName(varnel::sim::BootFrameKind kind)
+{
+    using K = varnel::sim::BootFrameKind;
+    switch (kind) {
+    case K::Wake: return "wake";
+    case K::Query: return "query";
+    case K::KernelHeader: return "kernel header";
+    case K::KernelEnd: return "kernel";
+    case K::Erase: return "erase";
+    case K::ProgramHeader: return "program header";
+    case K::ProgramBlock: return "block";
+    case K::Any:
+    case K::Unknown: break;
+    }
+    return "unknown byte";
+}
+
+int serveBootLoader(QCoreApplication &app, bool kernelResident, QTextStream &out)
+{
+    varnel::PtyLink link;
+    varnel::sim::BootLoaderSimulator loader;
+    loader.setKernelResident(kernelResident);
+    loader.attach(&link);
+    out << link.slavePath() << Qt::endl;
+    QObject::connect(&loader, &varnel::sim::BootLoaderSimulator::frameReceived, [&] {
+        const auto &f = loader.frames().last();
+        out << kindName(f.kind) << " (" << f.bytes.size() << " bytes) " << f.bytes.left(6).toHex(' ')
+            << (f.bytes.size() > 6 ? " ..." : "") << " -> " << f.reply.toHex(' ') << Qt::endl;
+    });
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,7 +64,11 @@ int main(int argc, char **argv)
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Model and version text."),
                                    QStringLiteral("text"),
                                    QString::fromLatin1(varnel::sim::PanelSimulator::kDefaultModelText));
-    parser.addOptions({pty, tcp, modem, address, model});
+    const QCommandLineOption boot(QStringLiteral("boot"),
+                                  QStringLiteral("Be the panel's boot loader (with --pty), for the firmware upgrader."));
+    const QCommandLineOption resident(QStringLiteral("kernel-resident"),
+                                      QStringLiteral("Boot loader: the kernel is already loaded."));
+    parser.addOptions({pty, tcp, modem, address, model, boot, resident});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -34,6 +76,13 @@ int main(int argc, char **argv)
     if (parser.isSet(pty) == parser.isSet(tcp)) {
         err << "panelsim: choose one of --pty or --tcp PORT\n";
         return 2;
+    }
+    if (parser.isSet(boot)) {
+        if (!parser.isSet(pty)) {
+            err << "panelsim: --boot serves on --pty only\n";
+            return 2;
+        }
+        return serveBootLoader(app, parser.isSet(resident), out);
     }
     bool ok = false;
     const int panelAddress = parser.value(address).toInt(&ok);

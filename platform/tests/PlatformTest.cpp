@@ -1,6 +1,7 @@
 #include "AnsiCodePage.h"
 #include "Database.h"
 #include "HostError.h"
+#include "PasswordVerifier.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 
@@ -107,4 +108,18 @@ TEST(AnsiCodePage, FollowsTheProcessValue)
     EXPECT_EQ(fromAnsi("\xC7"), QString::fromUtf8("З"));
     setAnsiCodePage(1252);
     EXPECT_EQ(fromAnsi("\xC7"), QString::fromUtf8("Ç"));
+}
+
+TEST(PasswordVerifier, MatchesOnlyItsSecretAndKeepsNoClearText)
+{
+    const QString v = varnel::makePasswordVerifier(QStringLiteral("3517"), 1000);
+    EXPECT_FALSE(v.contains(QStringLiteral("3517")));
+    EXPECT_TRUE(varnel::checkPasswordVerifier(QStringLiteral("3517"), v));
+    for (const char *wrong : {"3518", "", "35170", " 3517", "3517 "})
+        EXPECT_FALSE(varnel::checkPasswordVerifier(QString::fromLatin1(wrong), v)) << wrong;
+    EXPECT_NE(varnel::makePasswordVerifier(QStringLiteral("3517"), 1000), v); // salted
+    // Malformed verifiers match nothing, not even an empty code.
+    for (const char *bad : {"", "3517", "pbkdf2-sha256$1000$$", "md5$1$AAAA$AAAA", "pbkdf2-sha256$0$AAAA$AAAA",
+                            "pbkdf2-sha256$99999999999$AAAA$AAAA"})
+        EXPECT_FALSE(varnel::checkPasswordVerifier(QString(), QString::fromLatin1(bad))) << bad;
 }

@@ -1,0 +1,39 @@
+// flashor: the firmware upgrade wizard.
+#include "CodigoAcceso.h"
+#include "MainForm.h"
+#include "ProgramFolder.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("flashor"));
+    const varnel::ProgramFolder folder = varnel::ProgramFolder::ofExecutable(QCoreApplication::applicationFilePath());
+
+    // An administrator's way to change the access code: the new code comes on standard
+    // input, so that it shows in no process list or shell history.
+    if (app.arguments().contains(QStringLiteral("--set-access-code"))) {
+        QTextStream in(stdin);
+        QTextStream err(stderr);
+        const QString code = in.readLine();
+        if (code.isEmpty()) {
+            err << "flashor: no access code on standard input\n";
+            return 2;
+        }
+        if (!flashor::fijarCodigoAcceso(code)) {
+            err << "flashor: cannot write the settings\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    flashor::MainForm window(folder.path());
+    if (!window.cargar())
+        return 0;
+    window.show();
+    return app.exec();
+}
