@@ -23,8 +23,8 @@ void CDrawDoc::AddObject(CDrawObj *object)
 
 void CDrawDoc::RemoveObject(CDrawObj *object)
 {
-    if (objects.removeOne(object))
-        SetModifiedFlag();
+    objects.removeOne(object);
+    SetModifiedFlag();
     const QList<PlanViewInterface *> all = views_;
     for (PlanViewInterface *view : all)
         view->DropFromSelection(object);

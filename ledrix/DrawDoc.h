@@ -51,8 +51,9 @@ public:
 
     // Appends on top, takes ownership, marks the document modified.
     void AddObject(CDrawObj *object);
-    // Takes the object out of the list without deleting it, marks the document modified and
-    // drops it from every view's selection. The caller owns it afterwards.
+    // Takes the object out of the list when it is there, without deleting it; marks the
+    // document modified and drops the object from every view's selection. The caller owns it
+    // afterwards.
     void RemoveObject(CDrawObj *object);
     // The topmost object that meets the unit rectangle (x, y, x + 1, y + 1), or none.
     CDrawObj *ObjectAt(QPoint point) const;
