@@ -1,0 +1,175 @@
+#pragma once
+// Draw objects of a plan: rectangles, rounded rectangles, ellipses, lines and texts
+// (CDrawRect), polygons (CDrawPoly) and embedded objects (CDrawOleObj).
+//
+// Coordinates are logical plan units (PlanMapping.h). Operations that take a view repaint
+// through it; without one they ask every view of the document to repaint the object.
+#include "GdiStyle.h"
+#include "PlanMapping.h"
+
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QTransform>
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+namespace ledrix {
+
+class CDrawDoc;
+class CDrawItem;
+class CDrawOleObj;
+class PlanViewInterface;
+
+enum class ShapeKind : std::int32_t { rectangle = 0, roundRectangle = 1, ellipse = 2, line = 3, text = 4 };
+enum class SelectionState : int { normal = 0, selected = 1, active = 2 };
+
+// Defaults of every object made with a rectangle.
+LogPen defaultPen();
+LogBrush defaultBrush();
+LogFont defaultFont();
+
+class CDrawObj {
+public:
+    // For reading: the reader fills in every field.
+    CDrawObj() = default;
+    // For drawing and copying: the defaults, and `text` = the editor's PendingText.
+    explicit CDrawObj(const PlanRect &rect);
+    virtual ~CDrawObj() = default;
+    CDrawObj(const CDrawObj &) = delete;
+    CDrawObj &operator=(const CDrawObj &) = delete;
+
+    QString text;
+    PlanRect position;
+    CDrawDoc *document = nullptr;   // not owned; set by AddObject and by reading
+    std::int32_t usePen = 0;
+    LogPen pen;
+    std::int32_t useBrush = 0;
+    LogBrush brush;
+    std::int32_t useFont = 0;
+    LogFont font;
+    Colorref textColour = 0;
+    std::int32_t kind = 0;          // a ShapeKind; meaningful for CDrawRect only
+
+    virtual int HandleCount() const;
+    // Logical position of handle n (1-based).
+    virtual QPoint HandlePoint(int n) const;
+    virtual Qt::CursorShape HandleCursor(int n) const;
+    virtual void SetLineColour(Colorref colour);
+    virtual void SetFillColour(Colorref colour);
+    virtual void SetTextFont(const LogFont &font, Colorref colour);
+    // The painter's transform maps logical units to its device.
+    virtual void Draw(QPainter &painter);
+    virtual void DrawSelection(QPainter &painter, SelectionState state);
+    virtual void MoveTo(const PlanRect &rect, PlanViewInterface *view);
+    // The handle under `point`, 0 when none.
+    virtual int HitTest(QPoint point, PlanViewInterface *view);
+    virtual bool Intersects(const PlanRect &rect);
+    virtual void DragHandleTo(int n, QPoint point, PlanViewInterface *view);
+    // The double-click action.
+    virtual void OpenObject(PlanViewInterface *view);
+    virtual void EditProperties();
+    // A copy, added to `doc` when one is given; otherwise the caller owns it.
+    virtual CDrawObj *Clone(CDrawDoc *doc);
+    // Deletes the object; take it out of its document first (RemoveObject).
+    virtual void Destroy();
+
+    // Every view of the document repaints the object.
+    void Invalidate();
+    // Hit area of handle n: ±3 client pixels around it, in logical units.
+    PlanRect HandleRect(int n, PlanViewInterface *view) const;
+
+protected:
+    void markModified();
+    void repaint(PlanViewInterface *view);
+    // The fields that every class's Clone copies.
+    void copyStyleTo(CDrawObj &copy) const;
+};
+
+class CDrawRect : public CDrawObj {
+public:
+    CDrawRect() = default;
+    explicit CDrawRect(const PlanRect &rect);
+
+    QPoint roundness;   // width and height of the ellipse that rounds the corners
+
+    ShapeKind shape() const { return ShapeKind(kind); }
+
+    int HandleCount() const override;
+    QPoint HandlePoint(int n) const override;
+    Qt::CursorShape HandleCursor(int n) const override;
+    void Draw(QPainter &painter) override;
+    bool Intersects(const PlanRect &rect) override;
+    void DragHandleTo(int n, QPoint point, PlanViewInterface *view) override;
+    CDrawObj *Clone(CDrawDoc *doc) override;
+
+private:
+    // Draws in device pixels; `mapping` is the painter's logical-to-device transform.
+    void drawText(QPainter &painter, const QTransform &mapping);
+};
+
+// A polygon's count and capacity are 16-bit numbers in the plan file; the capacity grows
+// by 10, so this is the most points a polygon takes.
+inline constexpr int kMaxPolyPoints = 65530;
+inline constexpr int kPolyGrowth = 10;
+
+class CDrawPoly : public CDrawObj {
+public:
+    CDrawPoly() = default;
+    explicit CDrawPoly(const PlanRect &rect);
+
+    std::int32_t pointCount = 0;
+    std::int32_t pointCapacity = 0;
+    QList<QPoint> points;   // pointCapacity entries, the first pointCount in use
+
+    int HandleCount() const override;
+    QPoint HandlePoint(int n) const override;
+    Qt::CursorShape HandleCursor(int n) const override;
+    void Draw(QPainter &painter) override;
+    void MoveTo(const PlanRect &rect, PlanViewInterface *view) override;
+    bool Intersects(const PlanRect &rect) override;
+    void DragHandleTo(int n, QPoint point, PlanViewInterface *view) override;
+    CDrawObj *Clone(CDrawDoc *doc) override;
+
+    // Appends `point` unless it equals the last one or the polygon is full.
+    void AddPoint(QPoint point, PlanViewInterface *view);
+    // position := the points' bounds; false when there are no points or nothing changed.
+    bool RecalcBounds(PlanViewInterface *view);
+};
+
+// The embedded item of a CDrawOleObj: its picture and storage.
+class CDrawItem {
+public:
+    virtual ~CDrawItem() = default;
+    CDrawOleObj *drawObject = nullptr;   // not owned
+};
+
+class CDrawOleObj : public CDrawObj {
+public:
+    CDrawOleObj() = default;
+    explicit CDrawOleObj(const PlanRect &rect);
+    ~CDrawOleObj() override;
+
+    std::unique_ptr<CDrawItem> item;
+    QSize extent{0, 0};   // in 0.01 mm, (0, 0) until known
+
+    void Draw(QPainter &painter) override;
+    void MoveTo(const PlanRect &rect, PlanViewInterface *view) override;
+    void OpenObject(PlanViewInterface *view) override;
+    void EditProperties() override;
+    CDrawObj *Clone(CDrawDoc *doc) override;
+};
+
+// The line properties of an object as the General page shows them, and their application.
+struct LineProps {
+    bool noFill = false;
+    std::uint32_t penWidth = 0;
+};
+LineProps linePropsOf(const CDrawObj &object);
+// useBrush := not noFill; usePen := width != 0; a non-zero width sets both pen widths.
+void applyLineProps(CDrawObj &object, const LineProps &props);
+
+} // namespace ledrix

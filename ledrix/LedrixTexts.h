@@ -1,0 +1,55 @@
+#pragma once
+// The plan editor's texts by number. The English table is compiled in; a language file, once
+// loaded, is asked first and the English text is the fallback.
+//
+// Numbers are an interface shared with the language files: the editor's own numbers as given
+// for its strings, menus and commands; texts of dialogs that have no number of their own are
+// numbered dialog * 100 + n (dialog 101 → 10100 to 10199); texts of the framework's stand-ins
+// (data exchange, font dialog) lie in 61700 to 61799.
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace ledrix {
+
+// The application's name, the title of its message boxes.
+inline constexpr int kStrAppName = 57344;            // "Plan Editor"
+inline constexpr int kStrProperties = 61453;         // "Properties"
+
+// Dialog 101, the line properties page.
+inline constexpr int kStrGeneral = 10100;            // "General"
+inline constexpr int kStrExternalLine = 10101;       // "External line"
+inline constexpr int kStrWidth = 10102;              // "Width:"
+inline constexpr int kStrFill = 10103;               // "Fill"
+inline constexpr int kStrNone = 10104;               // "None"
+
+// Data exchange.
+inline constexpr int kStrEnterInteger = 61700;       // "Please enter an integer."
+inline constexpr int kStrEnterUnsigned = 61701;      // "Please enter a positive integer."
+inline constexpr int kStrEnterIntRange = 61702;      // "Please enter an integer between %1 and %2."
+inline constexpr int kStrEnterMaxChars = 61703;      // "Please enter no more than %1 characters."
+
+// The font dialog.
+inline constexpr int kStrFontTitle = 61720;
+inline constexpr int kStrFontFace = 61721;
+inline constexpr int kStrFontStyle = 61722;
+inline constexpr int kStrFontSize = 61723;
+inline constexpr int kStrFontEffects = 61724;
+inline constexpr int kStrFontStrikeOut = 61725;
+inline constexpr int kStrFontUnderline = 61726;
+inline constexpr int kStrFontColour = 61727;
+inline constexpr int kStrFontSample = 61728;
+inline constexpr int kStrFontSampleText = 61729;
+inline constexpr int kStrStyleRegular = 61730;       // 61730 to 61733: the four styles
+inline constexpr int kStrColourFirst = 61740;        // 61740 to 61755: the sixteen colours
+
+// Text `id`: from the language lookup when it has it, else English, else empty.
+QString text(int id);
+// The compiled-in English text, or nullopt.
+std::optional<QString> englishText(int id);
+
+// The loaded language file's lookup; an empty function leaves English alone.
+using LanguageLookup = std::function<std::optional<QString>(int id)>;
+void setLanguageLookup(LanguageLookup lookup);
+
+} // namespace ledrix
