@@ -15,6 +15,13 @@ QByteArray codePageName(int codePage)
     }
 }
 
+bool codePageSupported(int codePage)
+{
+    const QByteArray name = codePageName(codePage);
+    return !name.isEmpty() && QStringDecoder(name.constData()).isValid() &&
+           QStringEncoder(name.constData()).isValid();
+}
+
 QByteArray encodeCodePage(const QString &text, int codePage)
 {
     const QByteArray name = codePageName(codePage);

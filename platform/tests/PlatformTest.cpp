@@ -49,8 +49,13 @@ TEST(ProgramFolder, KeepsNamesInside)
     const ProgramFolder folder("/opt/varnel/bin/");
     EXPECT_EQ(folder.path(), QString("/opt/varnel/bin"));
     EXPECT_EQ(folder.file("Config/a.vr7"), QString("/opt/varnel/bin/Config/a.vr7"));
-    for (const char *bad : {"../x", "Config/../../x", "/etc/passwd", ""})
+    for (const char *bad : {"../x", "Config/../../x", "/etc/passwd", "", "."})
         EXPECT_THROW(folder.file(bad), HostError) << bad;
+    // A program folder at the root gets no second separator.
+    const ProgramFolder root("/");
+    EXPECT_EQ(root.file("Config"), QString("/Config"));
+    for (const char *bad : {"..", ".", "../x"})
+        EXPECT_THROW(root.file(bad), HostError) << bad;
     EXPECT_EQ(ProgramFolder::ofExecutable("/opt/varnel/bin/setvane").path(), QString("/opt/varnel/bin"));
 }
 
