@@ -161,6 +161,38 @@ TEST_F(VentanaTest, MenusAndToolbarCarryTheirTextsInEveryLanguage)
     }
 }
 
+// Within the menu bar and within each menu, no two entries share an accelerator letter.
+TEST_F(VentanaTest, AcceleratorsDoNotClashInAnyLanguage)
+{
+    auto letras = [](const QList<QAction *> &acciones) {
+        QStringList l;
+        for (QAction *a : acciones) {
+            const QString t = a->text();
+            const qsizetype amp = t.indexOf(QLatin1Char('&'));
+            if (!a->isSeparator() && amp >= 0 && amp + 1 < t.size())
+                l << t.mid(amp + 1, 1).toLower();
+        }
+        return l;
+    };
+    auto repetidas = [](QStringList l) {
+        l.sort();
+        QStringList r;
+        for (qsizetype i = 1; i < l.size(); ++i)
+            if (l[i] == l[i - 1])
+                r << l[i];
+        return r;
+    };
+    for (int idioma = 0; idioma < kLanguageCount; ++idioma) {
+        SCOPED_TRACE(idioma);
+        ventana_.reset();
+        seccion()->setValue(QStringLiteral("Idioma"), QString::number(idioma));
+        Inicio &v = arrancar();
+        EXPECT_EQ(repetidas(letras(v.menuBar()->actions())), QStringList());
+        for (QAction *m : v.menuBar()->actions())
+            EXPECT_EQ(repetidas(letras(m->menu()->actions())), QStringList()) << qPrintable(m->menu()->objectName());
+    }
+}
+
 struct CasoAjuste {
     const char *clave;
     const char *guardado;
