@@ -110,6 +110,10 @@ TEST(AnsiCodePage, FollowsTheProcessValue)
     setAnsiCodePage(1251);
     EXPECT_EQ(toAnsi(QString::fromUtf8("Зона")), QByteArray("\xC7\xEE\xED\xE0"));
     EXPECT_EQ(fromAnsi("\xC7"), QString::fromUtf8("З"));
+    EXPECT_EQ(fromAnsiChar('\xC7'), QString::fromUtf8("З").front());
+    EXPECT_EQ(toAnsiChar(QString::fromUtf8("Ç").front()), '?');
     setAnsiCodePage(1252);
     EXPECT_EQ(fromAnsi("\xC7"), QString::fromUtf8("Ç"));
+    EXPECT_EQ(fromAnsiChar('\xC7'), QString::fromUtf8("Ç").front());
+    EXPECT_EQ(toAnsiChar(QString::fromUtf8("Ç").front()), '\xC7');
 }
