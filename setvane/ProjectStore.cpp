@@ -226,7 +226,7 @@ void ProjectStore::ComprobarEventosGenerales()
     view_.habilitarEventosGenerales(true);
     bool hayFila = false;
     try {
-        QSqlDatabase db = varnel::openExistingDatabase(rutaProyecto_, kData1);
+        QSqlDatabase db = varnel::openWorkingCopyDatabase(rutaProyecto_, kData1);
         QSqlQuery q(db);
         hayFila = q.exec(QStringLiteral("SELECT * FROM GeneralEvents")) && q.next();
     } catch (const varnel::HostError &) {
@@ -243,7 +243,7 @@ qint16 ProjectStore::GetDBVersion() const
 {
     qint16 version = -1;
     try {
-        QSqlDatabase db = varnel::openExistingDatabase(rutaProyecto_, kData1);
+        QSqlDatabase db = varnel::openWorkingCopyDatabase(rutaProyecto_, kData1);
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT Value FROM DB_Properties WHERE Name = ?"));
         q.addBindValue(QStringLiteral("DB_VERSION"));

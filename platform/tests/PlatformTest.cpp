@@ -104,6 +104,51 @@ TEST(Database, OpensOnlyExistingDatabases)
     closeDatabase("t");
 }
 
+// Only a working copy gives up the disk sync of its commits; a project file never does.
+TEST(Database, OnlyWorkingCopiesCommitWithoutSync)
+{
+    QTemporaryDir dir;
+    auto make = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+            db.setDatabaseName(path);
+            EXPECT_TRUE(db.open());
+            QSqlQuery(db).exec("CREATE TABLE t (x INTEGER)");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("make");
+        return path;
+    };
+    auto synchronous = [](const QString &path) {
+        int value = -1;
+        {
+            QSqlQuery q(openWorkingCopyDatabase(path, "w"));
+            if (q.exec("PRAGMA synchronous") && q.next())
+                value = q.value(0).toInt();
+        }
+        closeDatabase("w");
+        return value;
+    };
+    EXPECT_EQ(synchronous(make("Obra.tmp")), 0);
+    EXPECT_EQ(synchronous(make("Obra2.TMP")), 0);
+    for (const char *name : {"Obra.vr7", "Obra.tmp.vr7", "tmp", "Obra.prj"})
+        EXPECT_GT(synchronous(make(name)), 0) << name;
+    // What a working copy holds is still written and read back.
+    const QString copy = make("Datos.tmp");
+    {
+        QSqlDatabase db = openWorkingCopyDatabase(copy, "w");
+        EXPECT_TRUE(QSqlQuery(db).exec("INSERT INTO t VALUES (7)"));
+    }
+    closeDatabase("w");
+    {
+        QSqlQuery q(openExistingDatabase(copy, "r"));
+        EXPECT_TRUE(q.exec("SELECT x FROM t") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 7);
+    }
+    closeDatabase("r");
+}
+
 TEST(AnsiCodePage, FollowsTheProcessValue)
 {
     EXPECT_EQ(ansiCodePage(), 1252);
