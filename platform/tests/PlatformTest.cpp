@@ -59,6 +59,22 @@ TEST(ProgramFolder, KeepsNamesInside)
     EXPECT_EQ(ProgramFolder::ofExecutable("/opt/varnel/bin/setvane").path(), QString("/opt/varnel/bin"));
 }
 
+namespace {
+// A database file holding one empty table t.
+bool makeDatabase(const QString &path)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+        db.setDatabaseName(path);
+        ok = db.open() && QSqlQuery(db).exec("CREATE TABLE t (x INTEGER)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("make");
+    return ok;
+}
+} // namespace
+
 TEST(Database, OpensOnlyExistingDatabases)
 {
     QTemporaryDir dir;
@@ -87,14 +103,7 @@ TEST(Database, OpensOnlyExistingDatabases)
 
     // A name with characters that mean something in a URI still opens that very file.
     const QString odd = dir.path() + "/a #?%b.vr7";
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
-        db.setDatabaseName(odd);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec("CREATE TABLE t (x INTEGER)");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("make");
+    ASSERT_TRUE(makeDatabase(odd));
     {
         QSqlDatabase db = openExistingDatabase(odd, "t");
         QSqlQuery q(db);
@@ -110,14 +119,7 @@ TEST(Database, OnlyWorkingCopiesCommitWithoutSync)
     QTemporaryDir dir;
     auto make = [&](const QString &name) {
         const QString path = dir.filePath(name);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
-            db.setDatabaseName(path);
-            EXPECT_TRUE(db.open());
-            QSqlQuery(db).exec("CREATE TABLE t (x INTEGER)");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("make");
+        EXPECT_TRUE(makeDatabase(path)) << qPrintable(name);
         return path;
     };
     auto synchronous = [](const QString &path) {
