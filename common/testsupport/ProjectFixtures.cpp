@@ -1,7 +1,6 @@
 #include "ProjectFixtures.h"
 
 #include <QDir>
-
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
