@@ -70,10 +70,10 @@ void BM_LoopsSendAndReceive(benchmark::State &state)
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     {
-        QSettings ports(dir.path() + QStringLiteral("/Varnel/Ports.ini"), QSettings::IniFormat);
+        QSettings ports(dir.filePath(QStringLiteral("Varnel/Ports.ini")), QSettings::IniFormat);
         ports.setValue(QStringLiteral("COM3"), QStringLiteral("mem:bench"));
     }
-    const QString database = dir.path() + QStringLiteral("/project.tmp");
+    const QString database = dir.filePath(QStringLiteral("project.tmp"));
     if (!varnel::fixtures::copyTemplate(database) || !fillProject(database)) {
         state.SkipWithError("cannot make the project");
         return;

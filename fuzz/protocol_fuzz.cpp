@@ -1,5 +1,10 @@
 // Arbitrary byte streams into the frame receiver: every record handed back must keep its texts
-// NUL-terminated within their fields, and nothing may read or write out of bounds.
+// NUL-terminated within their fields, and nothing may read or write out of bounds. The reply
+// builder gets arguments from the same input: a reply it builds must be a frame whose CRCs
+// check, and the high bytes of its arguments must change nothing.
+//
+// Input: mode (bit 0: the stream as it is, else built into frames), own address, six bytes of
+// reply arguments (command, sequence, length byte, data byte, source, destination), the stream.
 #include "FrameReceiver.h"
 #include "ProtocolLibrary.h"
 #include "comunicaciones.h"
@@ -8,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace {
@@ -60,15 +66,43 @@ std::vector<std::uint8_t> framed(const std::uint8_t *in, std::size_t size)
     return out;
 }
 
+void checkReply(const std::uint8_t *args, std::uint8_t high)
+{
+    const std::int32_t cmd = args[0], seq = args[1], len = args[2], dataByte = args[3], src = args[4],
+                       dst = args[5];
+    const ReplyBuffer *reply = TXDecoder(dataByte, src, dst, cmd, seq, len, 0);
+    if (reply == nullptr)
+        return;
+    if (reply->count != 10 && reply->count != 16)
+        std::abort();
+    const std::vector<std::uint8_t> frame(reply->bytes, reply->bytes + reply->count);
+    comunicaciones::Cabecera header{};
+    if (!comunicaciones::ComprobarCabecera(header, frame) || header[2] != dst || header[3] != src ||
+        header[6] != cmd || header[7] != seq)
+        std::abort();
+    if (frame.size() == 16 &&
+        !comunicaciones::ComprobarBloque(std::span<const std::uint8_t>(frame).subspan(10), 6))
+        std::abort();
+
+    const std::int32_t h = std::int32_t(std::uint32_t(high) << 8) | std::int32_t(std::uint32_t(high) << 24);
+    const ReplyBuffer *again = TXDecoder(dataByte | h, src | h, dst | h, cmd | h, seq | h, len | h, h);
+    if (again == nullptr || again->count != frame.size() ||
+        std::memcmp(again->bytes, frame.data(), frame.size()) != 0)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 2)
+    constexpr std::size_t kHead = 8;
+    if (size < kHead)
         return 0;
     const std::uint8_t ownAddress = data[1];
-    const std::vector<std::uint8_t> stream =
-        (data[0] & 1) ? std::vector<std::uint8_t>(data + 2, data + size) : framed(data + 2, size - 2);
+    checkReply(data + 2, data[0] | 0x80);
+    const std::vector<std::uint8_t> stream = (data[0] & 1)
+                                                 ? std::vector<std::uint8_t>(data + kHead, data + size)
+                                                 : framed(data + kHead, size - kHead);
 
     // A fresh receiver makes every finding reproducible from its input alone; the exported one
     // carries its state from input to input, as it does in the monitor.

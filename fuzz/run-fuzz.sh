@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang's libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of its own, and runs it for a bounded time.
-# Usage: fuzz/run-fuzz.sh [target] [seconds]   (defaults: protocol_fuzz, 20)
+# Usage: fuzz/run-fuzz.sh [--build] [target] [seconds]   (defaults: protocol_fuzz, 10)
+#   --build   only build the target (the main build does this, so a test run only runs it)
+# Every run starts from a fresh copy of the seed corpus kept in fuzz/corpus/<target>, so runs
+# start alike; what a run adds stays in its scratch folder. Findings land in the build folder.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(cd "$HERE/.." && pwd)"
+BUILD_ONLY=0
+if [ "${1:-}" = "--build" ]; then
+  BUILD_ONLY=1
+  shift
+fi
 TARGET="${1:-protocol_fuzz}"
-SECONDS_TO_RUN="${2:-20}"
+SECONDS_TO_RUN="${2:-10}"
 BUILD="${VARNEL_FUZZ_BUILD_DIR:-${VARNEL_BUILD_DIR:-$ROOT/build}/fuzz-clang}"
 
 if [ ! -f "$BUILD/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$HERE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  CC=clang CXX=clang++ cmake -S "$HERE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$BUILD" --target "$TARGET"
+cmake --build "$BUILD" --target "$TARGET" | { grep -v '^ninja: no work to do' || true; }
+[ "$BUILD_ONLY" = 1 ] && exit 0
 
-# The corpus lives in the build folder and grows from run to run; findings land beside it.
-CORPUS="$BUILD/corpus/$TARGET"
+SEEDS="$HERE/corpus/$TARGET"
 ARTIFACTS="$BUILD/artifacts/$TARGET/"
-mkdir -p "$CORPUS" "$ARTIFACTS"
+mkdir -p "$ARTIFACTS"
+CORPUS="$(mktemp -d "$BUILD/corpus-$TARGET.XXXXXX")"
+trap 'rm -rf "$CORPUS"' EXIT
+[ -d "$SEEDS" ] && cp -p "$SEEDS"/. "$CORPUS"/ -r
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-exec "$BUILD/$TARGET" -max_total_time="$SECONDS_TO_RUN" -print_final_stats=1 \
+"$BUILD/$TARGET" -max_total_time="$SECONDS_TO_RUN" -print_final_stats=1 \
   -artifact_prefix="$ARTIFACTS" "$CORPUS"

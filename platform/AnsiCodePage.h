@@ -10,5 +10,8 @@ int ansiCodePage();              // 1252 until set
 void setAnsiCodePage(int codePage);
 QByteArray toAnsi(const QString &text);
 QString fromAnsi(const QByteArray &bytes);
+// One character or byte, for texts taken a character at a time ('?' when unmappable).
+char toAnsiChar(QChar ch);
+QChar fromAnsiChar(char byte);
 
 } // namespace varnel

@@ -42,6 +42,21 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
     return db;
 }
 
+bool isWorkingCopyPath(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0;
+}
+
+QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName)
+{
+    QSqlDatabase db = openExistingDatabase(path, connectionName);
+    if (isWorkingCopyPath(path)) {
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA synchronous=OFF")); // a refusal only costs speed
+    }
+    return db;
+}
+
 void closeDatabase(const QString &connectionName)
 {
     if (!QSqlDatabase::contains(connectionName))

@@ -10,6 +10,13 @@ namespace varnel {
 // Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
 // opened, NotADatabase when it is not a database.
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName);
+// The same for a working copy (".tmp"), with PRAGMA synchronous=OFF: a working copy is made
+// again from its project file at every open and never becomes the project itself (Save copies
+// it whole), so its commits need not wait for the disk. Any other file, a project (".vr7")
+// above all, opens as openExistingDatabase opens it.
+QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName);
+// True for the name of a working copy (extension ".tmp", any letter case).
+bool isWorkingCopyPath(const QString &path);
 // Closes and forgets the connection; harmless for an unknown name.
 void closeDatabase(const QString &connectionName);
 

@@ -16,12 +16,15 @@ ProgramFolder ProgramFolder::ofExecutable(const QString &executablePath)
 
 QString ProgramFolder::file(const QString &relativeName) const
 {
-    const QString joined = QDir::cleanPath(path_ + QLatin1Char('/') + relativeName);
-    if (relativeName.isEmpty() || QDir::isAbsolutePath(relativeName) ||
-        !joined.startsWith(path_ + QLatin1Char('/')))
+    // Judged on the name itself, so that the root folder, where ".." leads nowhere, refuses
+    // the same names as any other.
+    const QString inside = QDir::cleanPath(relativeName);
+    if (relativeName.isEmpty() || QDir::isAbsolutePath(relativeName) || inside == QLatin1String(".") ||
+        inside == QLatin1String("..") || inside.startsWith(QLatin1String("../")))
         throw HostError::runtime(HostError::PathNotFound,
                                  QStringLiteral("Path not found: %1").arg(relativeName));
-    return joined;
+    // The root folder already ends in its separator.
+    return path_.endsWith(QLatin1Char('/')) ? path_ + inside : path_ + QLatin1Char('/') + inside;
 }
 
 } // namespace varnel

@@ -27,8 +27,8 @@ QString settingsFolder()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/Varnel");
+        base = QDir::home().filePath(QStringLiteral(".config"));
+    return QDir(base).filePath(QStringLiteral("Varnel"));
 }
 
 SettingsLocation locateKey(const QString &keyPath)
@@ -51,7 +51,7 @@ SettingsLocation locateKey(const QString &keyPath)
     // The first component is the maker; it is the folder itself.
     const QString maker = parts.takeFirst();
     const QString file = parts.isEmpty() ? maker : parts.takeFirst();
-    return {settingsFolder() + QLatin1Char('/') + file + QStringLiteral(".ini"),
+    return {QDir(settingsFolder()).filePath(file + QStringLiteral(".ini")),
             parts.join(QLatin1Char('/'))};
 }
 
@@ -65,12 +65,12 @@ std::unique_ptr<QSettings> openAppSection(const QString &application, const QStr
     if (!safeComponent(application) || !safeComponent(section))
         throw HostError::runtime(HostError::PathNotFound,
                                  QStringLiteral("Invalid settings section: %1\\%2").arg(application, section));
-    return openLocation({settingsFolder() + QLatin1Char('/') + application + QStringLiteral(".ini"), section});
+    return openLocation({QDir(settingsFolder()).filePath(application + QStringLiteral(".ini")), section});
 }
 
 QString serialDeviceForPort(int portNumber)
 {
-    QSettings ports(settingsFolder() + QStringLiteral("/Ports.ini"), QSettings::IniFormat);
+    QSettings ports(QDir(settingsFolder()).filePath(QStringLiteral("Ports.ini")), QSettings::IniFormat);
     const QString named = ports.value(QStringLiteral("COM%1").arg(portNumber)).toString().trimmed();
     if (!named.isEmpty())
         return named;

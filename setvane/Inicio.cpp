@@ -3,6 +3,7 @@
 #include "Acerca.h"
 #include "Ajustes.h"
 #include "AnsiCodePage.h"
+#include "CodePage.h"
 #include "DialogosProyecto.h"
 #include "Imagenes.h"
 #include "Process.h"
@@ -27,31 +28,6 @@ namespace setvane {
 namespace {
 
 inline constexpr int kStrTitulo = kStrAppTitle;
-
-// The section commands that MenuOn and MenuOff switch together.
-const char *const kMenusSeccion[] = {"ZonasTextos", "Lazo1", "Lazo2", "Lazo3", "Lazo4", "Lazo5",
-                                     "Sreles", "Ssirenas", "Sextinciones", "EvConfig",
-                                     "GeneralEvents", "ComEnviar", "ComRecibir"};
-const char *const kBotonesSeccion[] = {"save", "zonas", "lazo1", "lazo2", "lazo3", "lazo4", "lazo5",
-                                       "sirena", "reles", "extinguishing", "eventos", "gen_events",
-                                       "pccent", "centpc"};
-
-// Toolbar buttons in order; an empty key is a separator.
-struct Boton {
-    const char *clave;
-    int toolTipId; // 0: no tooltip
-    const char *imagen;
-};
-const Boton kBotones[] = {
-    {"nuevo", 1028, "nuevo"}, {"abrir", 1029, "abrir"}, {"save", 0, "save"}, {"", 0, ""},
-    {"zonas", 1030, "zonas"}, {"", 0, ""},
-    {"lazo1", 1031, "lazo1"}, {"lazo2", 1032, "lazo2"}, {"lazo3", 1033, "lazo3"},
-    {"lazo4", 1034, "lazo4"}, {"lazo5", 1035, "lazo5"}, {"", 0, ""},
-    {"sirena", 1036, "sirena"}, {"reles", 1037, "reles"}, {"extinguishing", 1198, "extinguishing"},
-    {"", 0, ""},
-    {"eventos", 1017, "eventos"}, {"gen_events", 1200, "lt"}, {"", 0, ""},
-    {"pccent", 1039, "pccent"}, {"centpc", 1040, "centpc"},
-};
 
 // Date and time panels keep themselves current.
 class PanelReloj : public QLabel {
@@ -81,12 +57,14 @@ Inicio::Inicio(const varnel::ProgramFolder &carpeta, ServiciosInicio servicios)
     : carpeta_(carpeta),
       promptsPropios_(servicios.prompts ? nullptr : std::make_unique<DialogosProyecto>(this)),
       prompts_(servicios.prompts ? servicios.prompts : promptsPropios_.get()),
-      store_(*prompts_, *this),
+      store_(carpeta_, *prompts_, *this),
       transferenciaPropia_(servicios.transferencia ? nullptr : std::make_unique<FormularioSeleccion>(store_)),
       transferencia_(servicios.transferencia ? servicios.transferencia : transferenciaPropia_.get()),
       iniciarPrograma_(servicios.iniciarPrograma
                            ? std::move(servicios.iniciarPrograma)
-                           : [](const QString &ruta) { return varnel::startProgram(ruta); })
+                           : [](const QString &ruta) { return varnel::startProgram(ruta); }),
+      convierteCodePage_(servicios.convierteCodePage ? std::move(servicios.convierteCodePage)
+                                                     : [](int codePage) { return varnel::codePageSupported(codePage); })
 {
     setObjectName(QStringLiteral("Inicio"));
     setProperty(kTextIdProperty, kStrTitulo);
@@ -96,19 +74,15 @@ Inicio::Inicio(const varnel::ProgramFolder &carpeta, ServiciosInicio servicios)
 
 Inicio::~Inicio() = default;
 
-QAction *Inicio::entrada(QMenu *menu, const char *nombre, int textId)
+QAction *Inicio::entrada(QMenu *menu, const char *nombre, int textId, void (Inicio::*orden)())
 {
     auto *a = menu->addAction(textId ? QString::number(textId) : QString());
     a->setObjectName(QLatin1String(nombre));
     if (textId)
         a->setProperty(kTextIdProperty, textId);
-    acciones_.insert(QLatin1String(nombre), a);
+    if (orden)
+        connect(a, &QAction::triggered, this, orden);
     return a;
-}
-
-QAction *Inicio::accion(const QString &nombre) const
-{
-    return acciones_.value(nombre);
 }
 
 void Inicio::construir()
@@ -119,92 +93,58 @@ void Inicio::construir()
         m->menuAction()->setProperty(kTextIdProperty, textId);
         return m;
     };
-    auto conectar = [this](QAction *a, std::function<void()> orden) {
-        connect(a, &QAction::triggered, this, [orden = std::move(orden)] { orden(); });
-    };
-    const auto nuevo = [this] { store_.nuevo(); };
-    const auto abrir = [this] { store_.abrir(); };
-    const auto guardar = [this] { store_.guardar(); };
-    const auto zonas = [this] { abrirEditor(QStringLiteral("TxtZonas")); };
-    const auto lazo = [this](int n) { return [this, n] { abrirEditor(QStringLiteral("DirLazos"), n); }; };
-    const auto sirenas = [this] { abrirEditor(QStringLiteral("SalSirenas")); };
-    const auto reles = [this] { abrirEditor(QStringLiteral("SalReles")); };
-    const auto extinciones = [this] { abrirEditor(QStringLiteral("SalExtinciones")); };
-    const auto logicos = [this] { abrirEditor(QStringLiteral("EvlLogicos")); };
-    const auto generales = [this] { abrirEditor(QStringLiteral("GeneralEventsDlg")); };
-    const auto enviar = [this] { transferir(false); };
-    const auto recibir = [this] { transferir(true); };
+    AccionesInicio &a = acciones_;
 
     QMenu *archivo = menu("archivo", 1001);
-    conectar(entrada(archivo, "ArchNuevo", 1002), nuevo);
-    conectar(entrada(archivo, "ArchAbrir", 1003), abrir);
-    conectar(entrada(archivo, "Save", 1194), guardar);
-    conectar(entrada(archivo, "Delete", 1196), [this] { store_.borrar(); });
+    a.nuevo = entrada(archivo, "ArchNuevo", 1002, nullptr);
+    connect(a.nuevo, &QAction::triggered, this, [this] { store_.nuevo(); });
+    a.abrir = entrada(archivo, "ArchAbrir", 1003, nullptr);
+    connect(a.abrir, &QAction::triggered, this, [this] { store_.abrir(); });
+    a.guardar = entrada(archivo, "Save", 1194, nullptr);
+    connect(a.guardar, &QAction::triggered, this, [this] { store_.guardar(); });
+    a.borrar = entrada(archivo, "Delete", 1196, nullptr);
+    connect(a.borrar, &QAction::triggered, this, [this] { store_.borrar(); });
     archivo->addSeparator();
-    conectar(entrada(archivo, "ArchSalir", 1004), [this] { salir(); });
+    a.salir = entrada(archivo, "ArchSalir", 1004, &Inicio::salir);
 
-    conectar(entrada(menu("Zonas", 1005), "ZonasTextos", 1006), zonas);
+    a.zonas = entrada(menu("Zonas", 1005), "ZonasTextos", 1006, &Inicio::zonas);
 
     QMenu *lazos = menu("LazosG", 1007);
-    conectar(entrada(lazos, "Lazo1", 1008), lazo(1));
-    conectar(entrada(lazos, "Lazo2", 1009), lazo(2));
-    lazos->addSeparator();
-    conectar(entrada(lazos, "Lazo3", 1010), lazo(3));
-    conectar(entrada(lazos, "Lazo4", 1011), lazo(4));
-    conectar(entrada(lazos, "Lazo5", 1012), lazo(5));
+    const char *const nombresLazo[] = {"Lazo1", "Lazo2", "Lazo3", "Lazo4", "Lazo5"};
+    for (int n = 1; n <= 5; ++n) {
+        if (n == 3)
+            lazos->addSeparator();
+        QAction *l = entrada(lazos, nombresLazo[n - 1], 1007 + n, nullptr);
+        connect(l, &QAction::triggered, this, [this, n] { lazo(n); });
+        a.lazos[std::size_t(n - 1)] = l;
+    }
 
     QMenu *salidas = menu("Salidas", 1013);
-    conectar(entrada(salidas, "Ssirenas", 1014), sirenas);
-    conectar(entrada(salidas, "Sreles", 1015), reles);
-    conectar(entrada(salidas, "Sextinciones", 1181), extinciones);
+    a.sirenas = entrada(salidas, "Ssirenas", 1014, &Inicio::sirenas);
+    a.reles = entrada(salidas, "Sreles", 1015, &Inicio::reles);
+    a.extinciones = entrada(salidas, "Sextinciones", 1181, &Inicio::extinciones);
 
     QMenu *eventos = menu("EvLogicos", 1016);
-    conectar(entrada(eventos, "EvConfig", 1017), logicos);
-    conectar(entrada(eventos, "GeneralEvents", 1200), generales);
+    a.logicos = entrada(eventos, "EvConfig", 1017, &Inicio::logicos);
+    a.generales = entrada(eventos, "GeneralEvents", 1200, &Inicio::generales);
 
     QMenu *comunic = menu("Comunic", 1018);
-    conectar(entrada(comunic, "ComEnviar", 1019), enviar);
-    conectar(entrada(comunic, "ComRecibir", 1020), recibir);
-    QAction *flashor = entrada(comunic, "FLASHOR", 0);
-    flashor->setText(QStringLiteral("FLASHOR")); // a fixed caption, the same in every language
-    conectar(flashor, [this] { iniciarFlashor(); });
+    a.enviar = entrada(comunic, "ComEnviar", 1019, &Inicio::enviar);
+    a.recibir = entrada(comunic, "ComRecibir", 1020, &Inicio::recibir);
+    a.flashor = entrada(comunic, "FLASHOR", 0, &Inicio::iniciarFlashor);
+    a.flashor->setText(QStringLiteral("FLASHOR")); // a fixed caption, the same in every language
 
     QMenu *idiomas = menu("IdiomasG", 1045);
     for (std::size_t i = 0; i < kIdiomas.size(); ++i) {
-        QAction *a = entrada(idiomas, kIdiomas[i].entrada, kIdiomas[i].textId);
-        a->setCheckable(true);
-        conectar(a, [this, i] { cambiarIdioma(int(i)); });
+        QAction *idioma = entrada(idiomas, kIdiomas[i].entrada, kIdiomas[i].textId, nullptr);
+        idioma->setCheckable(true);
+        connect(idioma, &QAction::triggered, this, [this, i] { cambiarIdioma(int(i)); });
+        a.idiomas[i] = idioma;
     }
 
-    conectar(entrada(menu("Ayuda", 1021), "AyudaAcercaDe", 1022), [this] { acercaDe(); });
+    a.acercaDe = entrada(menu("Ayuda", 1021), "AyudaAcercaDe", 1022, &Inicio::acercaDe);
 
-    // A toolbar command does exactly what its menu entry does.
-    botones_ = {
-        {QStringLiteral("nuevo"), nuevo}, {QStringLiteral("abrir"), abrir},
-        {QStringLiteral("save"), guardar}, {QStringLiteral("zonas"), zonas},
-        {QStringLiteral("lazo1"), lazo(1)}, {QStringLiteral("lazo2"), lazo(2)},
-        {QStringLiteral("lazo3"), lazo(3)}, {QStringLiteral("lazo4"), lazo(4)},
-        {QStringLiteral("lazo5"), lazo(5)}, {QStringLiteral("sirena"), sirenas},
-        {QStringLiteral("reles"), reles}, {QStringLiteral("extinguishing"), extinciones},
-        {QStringLiteral("eventos"), logicos}, {QStringLiteral("gen_events"), generales},
-        {QStringLiteral("pccent"), enviar}, {QStringLiteral("centpc"), recibir},
-    };
-    barra_ = addToolBar(QString());
-    barra_->setObjectName(QStringLiteral("Toolbar1"));
-    barra_->setMovable(false);
-    barra_->toggleViewAction()->setVisible(false);
-    for (const Boton &b : kBotones) {
-        const QString clave = QLatin1String(b.clave);
-        if (clave.isEmpty()) {
-            barra_->addSeparator();
-            continue;
-        }
-        QAction *a = barra_->addAction(imagenDeLista(QLatin1String(b.imagen)), QString());
-        a->setObjectName(clave);
-        if (b.toolTipId)
-            a->setProperty(kToolTipIdProperty, b.toolTipId);
-        connect(a, &QAction::triggered, this, [this, clave] { clickBoton(clave); });
-    }
+    construirBarra();
 
     auto *estado = new QStatusBar(this);
     estado->setObjectName(QStringLiteral("StatusBar1"));
@@ -227,38 +167,81 @@ void Inicio::construir()
     logo_->setObjectName(QStringLiteral("igLogo"));
 }
 
-void Inicio::clickBoton(const QString &clave)
+void Inicio::construirBarra()
 {
-    const auto it = botones_.constFind(clave);
-    if (it != botones_.cend())
-        (*it)();
+    // The toolbar shows the menu's own actions; each button is named by its key.
+    struct Boton {
+        QAction *accion; // null: a separator
+        const char *clave;
+        int toolTipId;   // 0: no tooltip of its own
+        const char *imagen;
+    };
+    const AccionesInicio &a = acciones_;
+    const Boton botones[] = {
+        {a.nuevo, "nuevo", 1028, "nuevo"}, {a.abrir, "abrir", 1029, "abrir"}, {a.guardar, "save", 0, "save"},
+        {nullptr, "", 0, ""},
+        {a.zonas, "zonas", 1030, "zonas"},
+        {nullptr, "", 0, ""},
+        {a.lazos[0], "lazo1", 1031, "lazo1"}, {a.lazos[1], "lazo2", 1032, "lazo2"},
+        {a.lazos[2], "lazo3", 1033, "lazo3"}, {a.lazos[3], "lazo4", 1034, "lazo4"},
+        {a.lazos[4], "lazo5", 1035, "lazo5"},
+        {nullptr, "", 0, ""},
+        {a.sirenas, "sirena", 1036, "sirena"}, {a.reles, "reles", 1037, "reles"},
+        {a.extinciones, "extinguishing", 1198, "extinguishing"},
+        {nullptr, "", 0, ""},
+        {a.logicos, "eventos", 1017, "eventos"}, {a.generales, "gen_events", 1200, "lt"},
+        {nullptr, "", 0, ""},
+        {a.enviar, "pccent", 1039, "pccent"}, {a.recibir, "centpc", 1040, "centpc"},
+    };
+    barra_ = addToolBar(QString());
+    barra_->setObjectName(QStringLiteral("Toolbar1"));
+    barra_->setMovable(false);
+    barra_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    barra_->toggleViewAction()->setVisible(false);
+    for (const Boton &b : botones) {
+        if (!b.accion) {
+            barra_->addSeparator();
+            continue;
+        }
+        b.accion->setIcon(imagenDeLista(QLatin1String(b.imagen)));
+        b.accion->setIconVisibleInMenu(false); // the menus show texts only
+        if (b.toolTipId)
+            b.accion->setProperty(kToolTipIdProperty, b.toolTipId);
+        barra_->addAction(b.accion);
+        barra_->widgetForAction(b.accion)->setObjectName(QLatin1String(b.clave));
+    }
+}
+
+void Inicio::habilitarSecciones(bool habilitar)
+{
+    const AccionesInicio &a = acciones_;
+    // Save goes with Delete (habilitarProyecto); both switches always come together.
+    for (QAction *s : {a.zonas, a.sirenas, a.reles, a.extinciones, a.logicos, a.generales,
+                       a.enviar, a.recibir})
+        s->setEnabled(habilitar);
+    for (QAction *l : a.lazos)
+        l->setEnabled(habilitar);
 }
 
 void Inicio::MenuOn()
 {
-    for (const char *n : kMenusSeccion)
-        accion(QLatin1String(n))->setEnabled(true);
-    for (const char *n : kBotonesSeccion)
-        barra_->findChild<QAction *>(QLatin1String(n))->setEnabled(true);
+    habilitarSecciones(true);
 }
 
 void Inicio::MenuOff()
 {
-    for (const char *n : kMenusSeccion)
-        accion(QLatin1String(n))->setEnabled(false);
-    for (const char *n : kBotonesSeccion)
-        barra_->findChild<QAction *>(QLatin1String(n))->setEnabled(false);
+    habilitarSecciones(false);
 }
 
 void Inicio::habilitarProyecto(bool habilitar)
 {
-    accion(QStringLiteral("Delete"))->setEnabled(habilitar);
-    accion(QStringLiteral("Save"))->setEnabled(habilitar);
+    acciones_.borrar->setEnabled(habilitar);
+    acciones_.guardar->setEnabled(habilitar);
 }
 
 void Inicio::habilitarEventosGenerales(bool habilitar)
 {
-    accion(QStringLiteral("GeneralEvents"))->setEnabled(habilitar);
+    acciones_.generales->setEnabled(habilitar);
 }
 
 void Inicio::mostrarArchivoProyecto(const QString &ruta)
@@ -268,7 +251,7 @@ void Inicio::mostrarArchivoProyecto(const QString &ruta)
 
 void Inicio::descargarVentana()
 {
-    descargar();
+    store_.alCerrar();
 }
 
 void Inicio::cargarVentana()
@@ -285,7 +268,7 @@ QPixmap Inicio::cargarLogo() const
 
 void Inicio::cargar()
 {
-    store_.alCargar(carpeta_.path());
+    store_.alCargar();
 
     logo_->setPixmap(cargarLogo());
     logo_->adjustSize();
@@ -313,23 +296,10 @@ void Inicio::cargar()
     colocarLogo();
 }
 
-bool Inicio::descargar()
-{
-    store_.setUnloadCancelled(false);
-    if (store_.isSaved()) {
-        store_.setProjectOpen(false);
-        return true;
-    }
-    if (prompts_->confirmarPerdida())
-        return true;
-    store_.setUnloadCancelled(true);
-    return false;
-}
-
 void Inicio::closeEvent(QCloseEvent *event)
 {
     // Exit has already asked; the program ends at once.
-    if (terminando_ || descargar()) {
+    if (terminando_ || store_.alCerrar()) {
         event->accept();
         emit programaTerminado();
     } else {
@@ -337,41 +307,19 @@ void Inicio::closeEvent(QCloseEvent *event)
     }
 }
 
+void Inicio::marcarIdioma(int indice)
+{
+    for (std::size_t i = 0; i < kIdiomas.size(); ++i)
+        acciones_.idiomas[i]->setChecked(int(i) == indice);
+}
+
 void Inicio::salir()
 {
-    if (!store_.isSaved() && !prompts_->confirmarPerdida())
+    if (!store_.confirmarSalida())
         return;
     terminando_ = true;
     close();
     terminando_ = false;
-}
-
-void Inicio::marcarIdioma(int indice)
-{
-    for (std::size_t i = 0; i < kIdiomas.size(); ++i)
-        accion(QLatin1String(kIdiomas[i].entrada))->setChecked(int(i) == indice);
-}
-
-void Inicio::cambiarIdioma(int indice)
-{
-    const int codePage = codePageDeIdioma(indice);
-    if (varnel::ansiCodePage() != codePage)
-        prompts_->mostrarMensaje(kStrCodePage); // still in the language being left
-    marcarIdioma(indice);
-    guardarIdioma(*abrirSeccion(), indice);
-    setIdioma(indice);
-
-    const bool abierto = store_.isProjectOpen();
-    const bool guardado = store_.isSaved();
-    const ArchivosProyecto archivos = store_.archivos();
-    store_.setSaved(true);
-    descargar();
-    cargar();
-    store_.setSaved(guardado);
-    // The working copy is taken as it is: replacing it from the project file would throw
-    // away edits not yet saved.
-    if (abierto)
-        store_.ReabrirProyecto(archivos, false);
 }
 
 void Inicio::abrirEditor(const QString &ventana, int lazo)
@@ -379,15 +327,66 @@ void Inicio::abrirEditor(const QString &ventana, int lazo)
     emit editorSolicitado(ventana, lazo);
 }
 
-void Inicio::transferir(bool recibir)
+void Inicio::zonas()
 {
-    transferencia_->mostrar(recibir, this);
+    abrirEditor(QStringLiteral("TxtZonas"));
+}
+
+void Inicio::lazo(int numero)
+{
+    abrirEditor(QStringLiteral("DirLazos"), numero);
+}
+
+void Inicio::sirenas()
+{
+    abrirEditor(QStringLiteral("SalSirenas"));
+}
+
+void Inicio::reles()
+{
+    abrirEditor(QStringLiteral("SalReles"));
+}
+
+void Inicio::extinciones()
+{
+    abrirEditor(QStringLiteral("SalExtinciones"));
+}
+
+void Inicio::logicos()
+{
+    abrirEditor(QStringLiteral("EvlLogicos"));
+}
+
+void Inicio::generales()
+{
+    abrirEditor(QStringLiteral("GeneralEventsDlg"));
+}
+
+void Inicio::enviar()
+{
+    transferencia_->mostrar(false, this);
+}
+
+void Inicio::recibir()
+{
+    transferencia_->mostrar(true, this);
 }
 
 void Inicio::iniciarFlashor()
 {
     // Started by its absolute path in the program folder; a failure is not reported.
-    iniciarPrograma_(store_.CarpetaPrograma() + QLatin1String(kFlashor));
+    iniciarPrograma_(carpeta_.file(QLatin1String(kFlashor)));
+}
+
+void Inicio::cambiarIdioma(int indice)
+{
+    // Every code page is converted by the program itself; warn only when this one is not.
+    if (!convierteCodePage_(codePageDeIdioma(indice)))
+        prompts_->mostrarMensaje(kStrCodePage); // still in the language being left
+    marcarIdioma(indice);
+    guardarIdioma(*abrirSeccion(), indice);
+    setIdioma(indice);
+    store_.reconstruirVentana();
 }
 
 void Inicio::acercaDe()
@@ -398,7 +397,7 @@ void Inicio::acercaDe()
 
 QPoint Inicio::posicionLogo() const
 {
-    // The original placed the logo 300 twips above the centre of the outer window.
+    // The logo sits 300 twips (20 pixels at 96 dpi) above the centre of the outer window.
     const int arriba = 300 * logicalDpiY() / 1440;
     const QRect marco = frameGeometry();
     return {(marco.width() - logo_->width()) / 2, (marco.height() - logo_->height()) / 2 - arriba};

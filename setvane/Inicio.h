@@ -1,12 +1,13 @@
 #pragma once
 // The main window: menus, toolbar, status bar and logo. It only wires commands to the project
 // store, the settings, the transfer options form and the other programs; the rules live there.
+#include "Ajustes.h"
 #include "ProjectStore.h"
 #include "ProgramFolder.h"
 
-#include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,29 @@ struct ServiciosInicio {
     ProjectPrompts *prompts = nullptr;                    // null: the real dialogs
     OpcionesTransferencia *transferencia = nullptr;       // null: the form Seleccion
     std::function<bool(const QString &)> iniciarPrograma; // empty: start by absolute path
+    std::function<bool(int)> convierteCodePage;           // empty: varnel::codePageSupported
+};
+
+// One action per command: the menu entry and its toolbar button share it, so both always
+// do the same and are enabled together.
+struct AccionesInicio {
+    QAction *nuevo = nullptr;
+    QAction *abrir = nullptr;
+    QAction *guardar = nullptr;
+    QAction *borrar = nullptr;
+    QAction *salir = nullptr;
+    QAction *zonas = nullptr;
+    std::array<QAction *, 5> lazos{};
+    QAction *sirenas = nullptr;
+    QAction *reles = nullptr;
+    QAction *extinciones = nullptr;
+    QAction *logicos = nullptr;
+    QAction *generales = nullptr;
+    QAction *enviar = nullptr;
+    QAction *recibir = nullptr;
+    QAction *flashor = nullptr;
+    std::array<QAction *, kIdiomas.size()> idiomas{};
+    QAction *acercaDe = nullptr;
 };
 
 class Inicio : public QMainWindow, private ProjectView {
@@ -48,8 +72,7 @@ public:
     void MenuOn() override;
     void MenuOff();
 
-    // A click on the toolbar button with this key; an unknown key does nothing.
-    void clickBoton(const QString &clave);
+    const AccionesInicio &acciones() const { return acciones_; }
 
     // Where the logo goes for the window's current size.
     QPoint posicionLogo() const;
@@ -73,19 +96,29 @@ private:
     void cargarVentana() override;
 
     void construir();
-    QAction *entrada(QMenu *menu, const char *nombre, int textId);
-    QAction *accion(const QString &nombre) const;
+    QAction *entrada(QMenu *menu, const char *nombre, int textId, void (Inicio::*orden)());
+    void construirBarra();
+    void habilitarSecciones(bool habilitar);
     void cargar();
-    bool descargar();
-    void salir();
-    void cambiarIdioma(int indice);
     void marcarIdioma(int indice);
-    void abrirEditor(const QString &ventana, int lazo = 0);
-    void transferir(bool recibir);
-    void iniciarFlashor();
-    void acercaDe();
     QPixmap cargarLogo() const;
     void colocarLogo();
+
+    // The commands, one each.
+    void salir();
+    void zonas();
+    void lazo(int numero);
+    void sirenas();
+    void reles();
+    void extinciones();
+    void logicos();
+    void generales();
+    void enviar();
+    void recibir();
+    void iniciarFlashor();
+    void cambiarIdioma(int indice);
+    void acercaDe();
+    void abrirEditor(const QString &ventana, int lazo = 0);
 
     varnel::ProgramFolder carpeta_;
     std::unique_ptr<ProjectPrompts> promptsPropios_;
@@ -94,9 +127,9 @@ private:
     std::unique_ptr<OpcionesTransferencia> transferenciaPropia_;
     OpcionesTransferencia *transferencia_;
     std::function<bool(const QString &)> iniciarPrograma_;
+    std::function<bool(int)> convierteCodePage_;
 
-    QHash<QString, QAction *> acciones_;
-    QHash<QString, std::function<void()>> botones_;
+    AccionesInicio acciones_;
     QToolBar *barra_ = nullptr;
     QLabel *logo_ = nullptr;
     QList<QLabel *> paneles_;

@@ -26,8 +26,12 @@ QString conExtension(const QString &ruta, const char *extension)
 
 } // namespace
 
-ProjectStore::ProjectStore(ProjectPrompts &prompts, ProjectView &view)
-    : prompts_(prompts), view_(view)
+ProjectStore::ProjectStore(const varnel::ProgramFolder &carpeta, ProjectPrompts &prompts, ProjectView &view)
+    : carpeta_(carpeta),
+      config_(carpeta.file(QLatin1String(kCarpetaConfig))),
+      prompts_(prompts),
+      view_(view),
+      rutaProyecto_(conBarra(config_.path()))
 {
 }
 
@@ -36,26 +40,54 @@ QString ProjectStore::conBarra(const QString &carpeta)
     return carpeta.endsWith(QLatin1Char('/')) ? carpeta : carpeta + QLatin1Char('/');
 }
 
-void ProjectStore::alCargar(const QString &carpetaPrograma)
+void ProjectStore::alCargar()
 {
     isSaved_ = true;
     unloadCancelled_ = false;
     isProjectOpen_ = false;
     nombreProyecto_.clear();
     archivos_ = {};
-    carpetaPrograma_ = conBarra(carpetaPrograma);
-    rutaProyecto_ = carpetaConfig() + QLatin1Char('/');
-    QDir().mkpath(carpetaConfig());
+    // No database: editors find nothing to open until a project is.
+    rutaProyecto_ = conBarra(config_.path());
+    QDir().mkpath(config_.path());
 }
 
-QString ProjectStore::carpetaConfig() const
+bool ProjectStore::alCerrar()
 {
-    return carpetaPrograma_ + QLatin1String(kCarpetaConfig);
+    unloadCancelled_ = false;
+    if (isSaved_) {
+        isProjectOpen_ = false;
+        return true;
+    }
+    if (prompts_.confirmarPerdida())
+        return true;
+    unloadCancelled_ = true;
+    return false;
+}
+
+bool ProjectStore::confirmarSalida()
+{
+    return isSaved_ || prompts_.confirmarPerdida();
+}
+
+void ProjectStore::reconstruirVentana()
+{
+    const bool abierto = isProjectOpen_;
+    const bool guardado = isSaved_;
+    const ArchivosProyecto archivos = archivos_;
+    isSaved_ = true; // the rebuild's close asks nothing
+    view_.descargarVentana();
+    view_.cargarVentana();
+    isSaved_ = guardado;
+    // The working copy is taken as it is: replacing it from the project file would throw
+    // away edits not yet saved.
+    if (abierto)
+        ReabrirProyecto(archivos, false);
 }
 
 QString ProjectStore::plantilla() const
 {
-    return carpetaPrograma_ + QLatin1String(kPlantilla);
+    return carpeta_.file(QLatin1String(kPlantilla));
 }
 
 bool ProjectStore::nombreAceptable(const QString &nombre)
@@ -103,9 +135,9 @@ void ProjectStore::nuevo()
         prompts_.mostrarMensaje(kStrNoSePuedeCrear);
         return;
     }
-    const QString base = carpetaConfig() + QLatin1Char('/') + nombreProyecto_;
-    const ArchivosProyecto nuevos{base + QLatin1String(kExtProyecto), base + QLatin1String(kExtCopia)};
-    QDir().mkpath(carpetaConfig());
+    const ArchivosProyecto nuevos{config_.file(nombreProyecto_ + QLatin1String(kExtProyecto)),
+                                  config_.file(nombreProyecto_ + QLatin1String(kExtCopia))};
+    QDir().mkpath(config_.path());
     // An existing project is never replaced by a fresh template.
     if (QFileInfo::exists(nuevos.proyecto) ||
         !copiarArchivo(plantilla(), nuevos.proyecto, Destino::SoloNuevo)) {
@@ -142,7 +174,7 @@ void ProjectStore::abrir()
 {
     if (!isSaved_ && !prompts_.confirmarPerdida())
         return;
-    const QString ruta = prompts_.pedirArchivo(carpetaConfig());
+    const QString ruta = prompts_.pedirArchivo(config_.path());
     if (ruta.isEmpty())
         return;
     abrirArchivo(ruta); // a refused or failed open says nothing and keeps the open project
@@ -194,7 +226,7 @@ void ProjectStore::ComprobarEventosGenerales()
     view_.habilitarEventosGenerales(true);
     bool hayFila = false;
     try {
-        QSqlDatabase db = varnel::openExistingDatabase(rutaProyecto_, kData1);
+        QSqlDatabase db = varnel::openWorkingCopyDatabase(rutaProyecto_, kData1);
         QSqlQuery q(db);
         hayFila = q.exec(QStringLiteral("SELECT * FROM GeneralEvents")) && q.next();
     } catch (const varnel::HostError &) {
@@ -211,7 +243,7 @@ qint16 ProjectStore::GetDBVersion() const
 {
     qint16 version = -1;
     try {
-        QSqlDatabase db = varnel::openExistingDatabase(rutaProyecto_, kData1);
+        QSqlDatabase db = varnel::openWorkingCopyDatabase(rutaProyecto_, kData1);
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT Value FROM DB_Properties WHERE Name = ?"));
         q.addBindValue(QStringLiteral("DB_VERSION"));

@@ -6,6 +6,8 @@
 // saving copies the working copy back. The store holds the rules and the four flags that
 // describe the open project; the main window asks the user through ProjectPrompts and shows
 // the state through ProjectView.
+#include "ProgramFolder.h"
+
 #include <QString>
 
 namespace setvane {
@@ -46,7 +48,7 @@ public:
     virtual void habilitarEventosGenerales(bool habilitar) = 0;
     // Status bar panel 1.
     virtual void mostrarArchivoProyecto(const QString &ruta) = 0;
-    // Delete closes the main window and loads it again around removing the files.
+    // Delete and the language change close the main window and load it again.
     virtual void descargarVentana() = 0;
     virtual void cargarVentana() = 0;
 };
@@ -59,11 +61,19 @@ struct ArchivosProyecto {
 
 class ProjectStore {
 public:
-    ProjectStore(ProjectPrompts &prompts, ProjectView &view);
+    ProjectStore(const varnel::ProgramFolder &carpeta, ProjectPrompts &prompts, ProjectView &view);
 
     // The part of the main window's load that concerns projects: no project open, the
-    // program and Config folders fixed (the Config folder created when missing).
-    void alCargar(const QString &carpetaPrograma);
+    // Config folder created when missing.
+    void alCargar();
+    // Every close of the main window, by the user or by a rebuild. Asks question 1195 when
+    // there are unsaved changes; false when the user cancels, and the window stays.
+    bool alCerrar();
+    // Exit: true when the program may end (asked as for a close, but nothing else changes).
+    bool confirmarSalida();
+    // Closes and loads the main window again (after a language change) without asking, then
+    // reopens the project that was open, working copy and unsaved state as they were.
+    void reconstruirVentana();
 
     // The project commands; they report only through the prompts.
     void nuevo();
@@ -80,8 +90,8 @@ public:
     qint16 GetDBVersion() const;
 
     // The program folder, always ending in "/".
-    const QString &CarpetaPrograma() const { return carpetaPrograma_; }
-    QString carpetaConfig() const;
+    QString CarpetaPrograma() const { return conBarra(carpeta_.path()); }
+    QString carpetaConfig() const { return config_.path(); }
     QString plantilla() const;
     // The working copy of the open project; the Config folder when none is open.
     const QString &RutaProyecto() const { return rutaProyecto_; }
@@ -94,9 +104,7 @@ public:
     bool genEventsBlocked() const { return genEventsBlocked_; }
     void setGenEventsBlocked(bool blocked) { genEventsBlocked_ = blocked; }
     bool isProjectOpen() const { return isProjectOpen_; }
-    void setProjectOpen(bool open) { isProjectOpen_ = open; }
     bool unloadCancelled() const { return unloadCancelled_; }
-    void setUnloadCancelled(bool cancelled) { unloadCancelled_ = cancelled; }
 
     // A name New accepts: it must stay one file name inside the Config folder.
     static bool nombreAceptable(const QString &nombre);
@@ -109,9 +117,10 @@ private:
     bool abrirArchivo(const QString &ruta);
     void proyectoAbierto(const ArchivosProyecto &archivos);
 
+    varnel::ProgramFolder carpeta_;
+    varnel::ProgramFolder config_;
     ProjectPrompts &prompts_;
     ProjectView &view_;
-    QString carpetaPrograma_;
     QString rutaProyecto_;
     QString nombreProyecto_;
     ArchivosProyecto archivos_;

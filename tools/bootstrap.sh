@@ -6,7 +6,7 @@ BUILD="${VARNEL_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite qt6-multimedia-dev
   libgsf-1-dev xvfb xauth python3-olefile sqlite3 poppler-utils file fonts-dejavu-core pkg-config
-  cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev)
+  cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
@@ -24,11 +24,12 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Says nothing when there is nothing to build.
 build() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
   fi
-  cmake --build "$BUILD" >&2
+  cmake --build "$BUILD" 2>&1 | { grep -v -e '^ninja: no work to do\.$' -e 'Re-checking globbed directories' || true; } >&2
 }
 
 install_missing

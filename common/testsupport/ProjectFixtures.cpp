@@ -1,5 +1,6 @@
 #include "ProjectFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -10,8 +11,8 @@ namespace varnel::fixtures {
 
 QString templatePath()
 {
-    return qEnvironmentVariable("VARNEL_BIN_DIR", QStringLiteral(VARNEL_BUILD_BIN_DIR)) +
-           QStringLiteral("/Norix700.BIN");
+    return QDir(qEnvironmentVariable("VARNEL_BIN_DIR", QStringLiteral(VARNEL_BUILD_BIN_DIR)))
+        .filePath(QStringLiteral("Norix700.BIN"));
 }
 
 bool copyTemplate(const QString &path)

@@ -153,6 +153,9 @@ struct ReplyCase {
     std::function<void(const BootFixture &)> check;
 };
 
+// Keeps test listings to the case's name instead of a dump of its bytes.
+void PrintTo(const ReplyCase &c, std::ostream *os) { *os << c.name; }
+
 class Replies : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(Replies, EndTheTransferOrLetItGoOn)

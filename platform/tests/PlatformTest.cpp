@@ -50,10 +50,31 @@ TEST(ProgramFolder, KeepsNamesInside)
     const ProgramFolder folder("/opt/varnel/bin/");
     EXPECT_EQ(folder.path(), QString("/opt/varnel/bin"));
     EXPECT_EQ(folder.file("Config/a.vr7"), QString("/opt/varnel/bin/Config/a.vr7"));
-    for (const char *bad : {"../x", "Config/../../x", "/etc/passwd", ""})
+    for (const char *bad : {"../x", "Config/../../x", "/etc/passwd", "", "."})
         EXPECT_THROW(folder.file(bad), HostError) << bad;
+    // A program folder at the root gets no second separator.
+    const ProgramFolder root("/");
+    EXPECT_EQ(root.file("Config"), QString("/Config"));
+    for (const char *bad : {"..", ".", "../x"})
+        EXPECT_THROW(root.file(bad), HostError) << bad;
     EXPECT_EQ(ProgramFolder::ofExecutable("/opt/varnel/bin/setvane").path(), QString("/opt/varnel/bin"));
 }
+
+namespace {
+// A database file holding one empty table t.
+bool makeDatabase(const QString &path)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+        db.setDatabaseName(path);
+        ok = db.open() && QSqlQuery(db).exec("CREATE TABLE t (x INTEGER)");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("make");
+    return ok;
+}
+} // namespace
 
 TEST(Database, OpensOnlyExistingDatabases)
 {
@@ -83,14 +104,7 @@ TEST(Database, OpensOnlyExistingDatabases)
 
     // A name with characters that mean something in a URI still opens that very file.
     const QString odd = dir.path() + "/a #?%b.vr7";
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
-        db.setDatabaseName(odd);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec("CREATE TABLE t (x INTEGER)");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("make");
+    ASSERT_TRUE(makeDatabase(odd));
     {
         QSqlDatabase db = openExistingDatabase(odd, "t");
         QSqlQuery q(db);
@@ -100,14 +114,56 @@ TEST(Database, OpensOnlyExistingDatabases)
     closeDatabase("t");
 }
 
+// Only a working copy gives up the disk sync of its commits; a project file never does.
+TEST(Database, OnlyWorkingCopiesCommitWithoutSync)
+{
+    QTemporaryDir dir;
+    auto make = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(makeDatabase(path)) << qPrintable(name);
+        return path;
+    };
+    auto synchronous = [](const QString &path) {
+        int value = -1;
+        {
+            QSqlQuery q(openWorkingCopyDatabase(path, "w"));
+            if (q.exec("PRAGMA synchronous") && q.next())
+                value = q.value(0).toInt();
+        }
+        closeDatabase("w");
+        return value;
+    };
+    EXPECT_EQ(synchronous(make("Obra.tmp")), 0);
+    EXPECT_EQ(synchronous(make("Obra2.TMP")), 0);
+    for (const char *name : {"Obra.vr7", "Obra.tmp.vr7", "tmp", "Obra.prj"})
+        EXPECT_GT(synchronous(make(name)), 0) << name;
+    // What a working copy holds is still written and read back.
+    const QString copy = make("Datos.tmp");
+    {
+        QSqlDatabase db = openWorkingCopyDatabase(copy, "w");
+        EXPECT_TRUE(QSqlQuery(db).exec("INSERT INTO t VALUES (7)"));
+    }
+    closeDatabase("w");
+    {
+        QSqlQuery q(openExistingDatabase(copy, "r"));
+        EXPECT_TRUE(q.exec("SELECT x FROM t") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 7);
+    }
+    closeDatabase("r");
+}
+
 TEST(AnsiCodePage, FollowsTheProcessValue)
 {
     EXPECT_EQ(ansiCodePage(), 1252);
     setAnsiCodePage(1251);
     EXPECT_EQ(toAnsi(QString::fromUtf8("Зона")), QByteArray("\xC7\xEE\xED\xE0"));
     EXPECT_EQ(fromAnsi("\xC7"), QString::fromUtf8("З"));
+    EXPECT_EQ(fromAnsiChar('\xC7'), QString::fromUtf8("З").front());
+    EXPECT_EQ(toAnsiChar(QString::fromUtf8("Ç").front()), '?');
     setAnsiCodePage(1252);
     EXPECT_EQ(fromAnsi("\xC7"), QString::fromUtf8("Ç"));
+    EXPECT_EQ(fromAnsiChar('\xC7'), QString::fromUtf8("Ç").front());
+    EXPECT_EQ(toAnsiChar(QString::fromUtf8("Ç").front()), '\xC7');
 }
 
 TEST(PasswordVerifier, MatchesOnlyItsSecretAndKeepsNoClearText)

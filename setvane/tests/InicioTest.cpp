@@ -2,6 +2,7 @@
 #include "VentanaPrueba.h"
 
 #include "Acerca.h"
+#include "CodePage.h"
 #include "Process.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ TEST_F(VentanaTest, FirstStartWritesDefaultsAndShowsEnglishWithOnlyTheFileComman
     EXPECT_EQ(accion("ArchNuevo")->text(), QStringLiteral("&New"));
     EXPECT_EQ(accion("FLASHOR")->text(), QStringLiteral("FLASHOR"));
     EXPECT_EQ(boton("lazo3")->toolTip(), QStringLiteral("Loop 3"));
-    EXPECT_TRUE(boton("save")->toolTip().isEmpty() || boton("save")->toolTip() == boton("save")->text());
+    EXPECT_EQ(boton("save")->toolTip(), QStringLiteral("Save")); // none of its own: Qt's, from the text
     EXPECT_EQ(panel(2)->text(), QStringLiteral("CAPS"));
     EXPECT_EQ(panel(3)->text(), QStringLiteral("NUM"));
     EXPECT_TRUE(panel(1)->text().isEmpty());
@@ -84,10 +85,7 @@ TEST_F(VentanaTest, FirstStartWritesDefaultsAndShowsEnglishWithOnlyTheFileComman
 TEST_F(VentanaTest, ToolbarHasItsButtonsAndSeparatorsInOrder)
 {
     arrancar();
-    QStringList orden;
-    for (QAction *a : ventana_->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions())
-        orden << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
-    EXPECT_EQ(orden.join(QLatin1Char(' ')),
+    EXPECT_EQ(botones().join(QLatin1Char(' ')),
               QStringLiteral("nuevo abrir save | zonas | lazo1 lazo2 lazo3 lazo4 lazo5 | sirena reles "
                              "extinguishing | eventos gen_events | pccent centpc"));
 }
@@ -158,8 +156,40 @@ TEST_F(VentanaTest, MenusAndToolbarCarryTheirTextsInEveryLanguage)
             if (c.textId)
                 EXPECT_EQ(consejo, texto(c.textId, idioma));
             else
-                EXPECT_TRUE(consejo.isEmpty() || consejo == boton(c.clave)->text());
+                EXPECT_EQ(consejo, boton(c.clave)->text().remove(QLatin1Char('&')));
         }
+    }
+}
+
+// Within the menu bar and within each menu, no two entries share an accelerator letter.
+TEST_F(VentanaTest, AcceleratorsDoNotClashInAnyLanguage)
+{
+    auto letras = [](const QList<QAction *> &acciones) {
+        QStringList l;
+        for (QAction *a : acciones) {
+            const QString t = a->text();
+            const qsizetype amp = t.indexOf(QLatin1Char('&'));
+            if (!a->isSeparator() && amp >= 0 && amp + 1 < t.size())
+                l << t.mid(amp + 1, 1).toLower();
+        }
+        return l;
+    };
+    auto repetidas = [](QStringList l) {
+        l.sort();
+        QStringList r;
+        for (qsizetype i = 1; i < l.size(); ++i)
+            if (l[i] == l[i - 1])
+                r << l[i];
+        return r;
+    };
+    for (int idioma = 0; idioma < kLanguageCount; ++idioma) {
+        SCOPED_TRACE(idioma);
+        ventana_.reset();
+        seccion()->setValue(QStringLiteral("Idioma"), QString::number(idioma));
+        Inicio &v = arrancar();
+        EXPECT_EQ(repetidas(letras(v.menuBar()->actions())), QStringList());
+        for (QAction *m : v.menuBar()->actions())
+            EXPECT_EQ(repetidas(letras(m->menu()->actions())), QStringList()) << qPrintable(m->menu()->objectName());
     }
 }
 
@@ -274,17 +304,19 @@ TEST_F(VentanaTest, LanguageOutsideTheTableShowsEnglishAndKeepsTheStoredValue)
     EXPECT_EQ(varnel::ansiCodePage(), 1252);
 }
 
-TEST_F(VentanaTest, LanguageChangeWarnsWhenTheCodePageChanges)
+TEST_F(VentanaTest, LanguageChangeSwitchesEverythingAndWarnsOnlyWhenACodePageCannotBeConverted)
 {
     struct Caso {
         const char *entrada;
         int indice;
         bool aviso;
     };
-    // Walks through the languages from English; each step compares with the one before.
+    // This program converts every code page itself; a converter missing for 1250 stands for a
+    // system that lacks one.
+    convierteCodePage_ = [](int codePage) { return codePage != 1250; };
     const Caso pasos[] = {
-        {"Danish", 6, false},  {"Russian", 3, true}, {"Czech", 4, true},  {"Polish", 5, false},
-        {"Italiano", 2, true}, {"Castellano", 0, false}, {"Ingles", 1, false}, {"Ingles", 1, false},
+        {"Danish", 6, false},  {"Russian", 3, false}, {"Czech", 4, true},  {"Polish", 5, true},
+        {"Italiano", 2, false}, {"Castellano", 0, false}, {"Ingles", 1, false}, {"Ingles", 1, false},
     };
     Inicio &v = arrancar();
     for (const Caso &p : pasos) {
@@ -302,8 +334,20 @@ TEST_F(VentanaTest, LanguageChangeWarnsWhenTheCodePageChanges)
     }
 }
 
+TEST_F(VentanaTest, EveryLanguageOfTheMenuIsConvertedWithoutAWarning)
+{
+    arrancar();
+    for (const auto &i : kIdiomas) {
+        SCOPED_TRACE(i.entrada);
+        EXPECT_TRUE(varnel::codePageSupported(i.codePage));
+        accion(i.entrada)->trigger();
+    }
+    EXPECT_TRUE(guion_.mensajes.isEmpty());
+}
+
 TEST_F(VentanaTest, CodePageWarningIsShownInTheLanguageBeingLeft)
 {
+    convierteCodePage_ = [](int codePage) { return codePage != 1251; };
     arrancar(true);
     QString mostrado;
     AlAbrirseModal aviso([&](QWidget *w) {
@@ -461,18 +505,20 @@ TEST_F(VentanaTest, SectionCommandsOpenTheirEditorsFromMenuAndToolbarAlike)
     }
 }
 
-TEST_F(VentanaTest, ToolbarKeysAreMatchedExactly)
+TEST_F(VentanaTest, EachToolbarButtonIsItsMenuEntry)
 {
-    Inicio &v = arrancar();
-    proyectoAbierto();
-    QSignalSpy editores(&v, &Inicio::editorSolicitado);
-    for (const char *clave : {"Zonas", "LAZO1", "lt", "", "gen_events "})
-        v.clickBoton(QLatin1String(clave));
-    EXPECT_EQ(editores.count(), 0);
-    EXPECT_TRUE(transferencia_.llamadas.isEmpty());
-    EXPECT_EQ(guion_.dialogosNombre, 0);
-    v.clickBoton(QStringLiteral("zonas"));
-    EXPECT_EQ(editores.count(), 1);
+    arrancar();
+    const std::pair<const char *, const char *> pares[] = {
+        {"nuevo", "ArchNuevo"}, {"abrir", "ArchAbrir"}, {"save", "Save"}, {"zonas", "ZonasTextos"},
+        {"lazo1", "Lazo1"}, {"lazo2", "Lazo2"}, {"lazo3", "Lazo3"}, {"lazo4", "Lazo4"}, {"lazo5", "Lazo5"},
+        {"sirena", "Ssirenas"}, {"reles", "Sreles"}, {"extinguishing", "Sextinciones"},
+        {"eventos", "EvConfig"}, {"gen_events", "GeneralEvents"}, {"pccent", "ComEnviar"}, {"centpc", "ComRecibir"},
+    };
+    for (const auto &[clave, entrada] : pares)
+        EXPECT_EQ(boton(clave), accion(entrada)) << clave;
+    // The menus show texts only.
+    EXPECT_FALSE(accion("Lazo1")->isIconVisibleInMenu());
+    EXPECT_FALSE(accion("Lazo1")->icon().isNull());
 }
 
 TEST_F(VentanaTest, SendAndReceiveOpenTheTransferOptionsInTheirDirection)
@@ -528,7 +574,7 @@ TEST_F(VentanaTest, FlashorIsStartedByItsPathInTheProgramFolder)
 
 TEST_F(VentanaTest, FlashorReallyStartsAndAMissingOneIsIgnored)
 {
-    ventana_ = std::make_unique<Inicio>(varnel::ProgramFolder(programa_), ServiciosInicio{&guion_, &transferencia_, {}});
+    ventana_ = std::make_unique<Inicio>(varnel::ProgramFolder(programa_), ServiciosInicio{&guion_, &transferencia_, {}, {}});
     // Not there yet: nothing is shown.
     ventana_->menuBar()->findChild<QAction *>(QStringLiteral("FLASHOR"))->trigger();
     EXPECT_TRUE(guion_.mensajes.isEmpty());

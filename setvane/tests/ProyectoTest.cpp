@@ -444,7 +444,7 @@ TEST_F(ProyectoTest, ProbesReadTheWorkingCopy)
         EXPECT_EQ(v.GetDBVersion(), c.version);
         EXPECT_EQ(v.genEventsBlocked(), c.bloqueado);
         EXPECT_EQ(accion("GeneralEvents")->isEnabled(), !c.bloqueado);
-        EXPECT_TRUE(boton("gen_events")->isEnabled()); // follows MenuOn and MenuOff only
+        EXPECT_EQ(boton("gen_events")->isEnabled(), !c.bloqueado); // the menu entry's own action
         EXPECT_EQ(QSqlDatabase::connectionNames().size(), 0) << "probe left a connection open";
     }
     // No project open: the working copy path is the Config folder, which is no database.

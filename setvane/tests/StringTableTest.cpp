@@ -177,8 +177,7 @@ TEST(StringTable, EveryTextFitsItsLanguagesCodePage)
 }
 
 // The loop grids mark device types in use by the capital letters of their texts: no
-// language's "not used" text may carry one, every other type's text must, but for the
-// Polish text of the potential-free output module.
+// language's "not used" text may carry one, every other type's text must.
 TEST(StringTable, DeviceTypeTextsCarryTheMarkingLetters)
 {
     const QRegularExpression detectors(QStringLiteral("[IOÓTZPRSHE]"));
@@ -190,9 +189,23 @@ TEST(StringTable, DeviceTypeTextsCarryTheMarkingLetters)
             EXPECT_TRUE(detectors.match(table().text(id, lang).value_or(QString())).hasMatch())
                 << id << " language " << lang;
         for (const int id : {1077, 1078, 1079, 1080, 1081, 1186, 1187, 1188}) {
-            const bool marked = modules.match(table().text(id, lang).value_or(QString())).hasMatch();
-            EXPECT_EQ(marked, !(id == 1079 && lang == kPolish)) << id << " language " << lang;
+            EXPECT_TRUE(modules.match(table().text(id, lang).value_or(QString())).hasMatch())
+                << id << " language " << lang;
         }
+    }
+}
+
+// Module texts end in the same channel code "(1I)", "(1O)", "(1I/1O)" in every language.
+TEST(StringTable, ModuleChannelCodesAreTheSameInEveryLanguage)
+{
+    const QRegularExpression code(QStringLiteral("\\([0-9][A-Z](/[0-9][A-Z])?\\)\\s*$"));
+    for (int id = kFirstBaseId; id <= kLastBaseId; ++id) {
+        const QRegularExpressionMatch inEnglish = code.match(en(id));
+        if (!inEnglish.hasMatch())
+            continue;
+        for (int lang = 0; lang < kLanguageCount; ++lang)
+            EXPECT_EQ(code.match(table().text(id, lang).value_or(QString())).captured(0), inEnglish.captured(0))
+                << id << " language " << lang;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QToolButton>
 
 namespace setvane::prueba {
 
@@ -47,6 +48,7 @@ Inicio &VentanaTest::arrancar(bool dialogosReales)
         iniciados_ << ruta;
         return true;
     };
+    s.convierteCodePage = convierteCodePage_;
     ventana_ = std::make_unique<Inicio>(varnel::ProgramFolder(programa_), std::move(s));
     ventana_->show();
     return *ventana_;
@@ -62,9 +64,19 @@ QAction *VentanaTest::accion(const char *nombre) const
 QAction *VentanaTest::boton(const char *clave) const
 {
     auto *barra = ventana_->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
-    auto *a = barra ? barra->findChild<QAction *>(QLatin1String(clave)) : nullptr;
+    auto *b = barra ? barra->findChild<QToolButton *>(QLatin1String(clave)) : nullptr;
+    QAction *a = b ? b->defaultAction() : nullptr;
     EXPECT_NE(a, nullptr) << clave;
     return a;
+}
+
+QStringList VentanaTest::botones() const
+{
+    QStringList claves;
+    auto *barra = ventana_->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    for (QAction *a : barra->actions())
+        claves << (a->isSeparator() ? QStringLiteral("|") : barra->widgetForAction(a)->objectName());
+    return claves;
 }
 
 QLabel *VentanaTest::panel(int n) const
@@ -105,9 +117,10 @@ QStringList VentanaTest::habilitados() const
         if (!a->objectName().isEmpty() && a->isEnabled())
             nombres << a->objectName();
     }
-    for (QAction *a : ventana_->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions()) {
+    auto *barra = ventana_->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    for (QAction *a : barra->actions()) {
         if (!a->isSeparator() && a->isEnabled())
-            nombres << QStringLiteral("button:") + a->objectName();
+            nombres << QStringLiteral("button:") + barra->widgetForAction(a)->objectName();
     }
     nombres.sort();
     return nombres;

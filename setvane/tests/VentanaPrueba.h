@@ -99,7 +99,10 @@ protected:
     // Starts the program with the settings the test has stored so far.
     Inicio &arrancar(bool dialogosReales = false);
     QAction *accion(const char *nombre) const;
+    // The action behind the toolbar button with this key.
     QAction *boton(const char *clave) const;
+    // The toolbar's button keys in order, "|" for a separator.
+    QStringList botones() const;
     QLabel *panel(int n) const;
     std::unique_ptr<QSettings> seccion() const;
     // Stored text of a settings key, or "<missing>".
@@ -117,6 +120,7 @@ protected:
     Guion guion_;
     TransferenciaAnotada transferencia_;
     QStringList iniciados_;
+    std::function<bool(int)> convierteCodePage_; // empty: the program's own converters
     std::unique_ptr<Inicio> ventana_;
 };
 
