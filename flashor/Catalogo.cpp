@@ -18,7 +18,7 @@ bool Catalogo::cargar(const QString &archivo)
     const QString conexion = QStringLiteral("flashor-catalogue-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool ok = false;
     try {
-        QSqlDatabase db = varnel::openExistingDatabase(archivo, conexion);
+        QSqlDatabase db = varnel::openReadOnlyDatabase(archivo, conexion);
         QSqlQuery q(db);
         // Fields by position: 0 language, 2 to 4 the images of the three models.
         if (q.exec(QStringLiteral("SELECT * FROM FirmwareFiles WHERE active <> 0 ORDER BY language")) &&

@@ -9,7 +9,9 @@
 
 namespace varnel {
 
-QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName)
+namespace {
+
+QSqlDatabase openExisting(const QString &path, const QString &connectionName, bool readOnly)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
@@ -17,10 +19,11 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
                                  QStringLiteral("Could not find file '%1'.").arg(path));
     closeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    // mode=rw: SQLite itself refuses to create the file if it vanished meanwhile.
+    // mode=rw or ro: SQLite itself refuses to create the file if it vanished meanwhile.
     db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                       QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+                       (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                  : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open()) {
         const QString why = db.lastError().text();
         db = QSqlDatabase();
@@ -40,6 +43,18 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
                                  QStringLiteral("'%1' is not a database: %2").arg(path, why));
     }
     return db;
+}
+
+} // namespace
+
+QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName)
+{
+    return openExisting(path, connectionName, false);
+}
+
+QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName)
+{
+    return openExisting(path, connectionName, true);
 }
 
 bool isWorkingCopyPath(const QString &path)

@@ -10,6 +10,9 @@ namespace varnel {
 // Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
 // opened, NotADatabase when it is not a database.
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName);
+// The same, for reading only: a file the user can read but not write opens, and nothing
+// written through the connection reaches the file.
+QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName);
 // The same for a working copy (".tmp"), with PRAGMA synchronous=OFF: a working copy is made
 // again from its project file at every open and never becomes the project itself (Save copies
 // it whole), so its commits need not wait for the disk. Any other file, a project (".vr7")

@@ -114,6 +114,29 @@ TEST(Database, OpensOnlyExistingDatabases)
     closeDatabase("t");
 }
 
+// A read-only opening takes a file the user may not write, and writes nothing to it.
+TEST(Database, ReadOnlyOpeningNeverWrites)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/catalogue.mdb";
+    ASSERT_TRUE(makeDatabase(path));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    {
+        QSqlDatabase db = openReadOnlyDatabase(path, "ro");
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("SELECT count(*) FROM t"));
+        EXPECT_FALSE(q.exec("INSERT INTO t VALUES (1)"));
+    }
+    closeDatabase("ro");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    const QString missing = dir.path() + "/missing.mdb";
+    EXPECT_THROW(openReadOnlyDatabase(missing, "ro"), HostError);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
 // Only a working copy gives up the disk sync of its commits; a project file never does.
 TEST(Database, OnlyWorkingCopiesCommitWithoutSync)
 {
