@@ -9,7 +9,7 @@
 
 namespace varnel {
 
-QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName)
+QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
@@ -20,7 +20,7 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
     // mode=rw: SQLite itself refuses to create the file if it vanished meanwhile.
     db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                        QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, busyWaitMs)));
     if (!db.open()) {
         const QString why = db.lastError().text();
         db = QSqlDatabase();

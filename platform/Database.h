@@ -6,10 +6,15 @@
 
 namespace varnel {
 
-// Opens an existing database file for reading and writing under connectionName.
+// How long a statement waits for another connection's lock before it fails, unless told.
+inline constexpr int kDefaultBusyWaitMs = 5000;
+
+// Opens an existing database file for reading and writing under connectionName; a statement
+// waits up to busyWaitMs for a lock another connection holds.
 // Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
 // opened, NotADatabase when it is not a database.
-QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName);
+QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
+                                  int busyWaitMs = kDefaultBusyWaitMs);
 // Closes and forgets the connection; harmless for an unknown name.
 void closeDatabase(const QString &connectionName);
 
