@@ -4,6 +4,7 @@
 #include "Ajustes.h"
 #include "AnsiCodePage.h"
 #include "DialogosProyecto.h"
+#include "Editores.h"
 #include "Imagenes.h"
 #include "Process.h"
 #include "Seleccion.h"
@@ -418,6 +419,7 @@ void Inicio::resizeEvent(QResizeEvent *event)
 std::unique_ptr<Inicio> Main(const varnel::ProgramFolder &carpeta)
 {
     auto ventana = std::make_unique<Inicio>(carpeta);
+    conectarEditores(*ventana);
     ventana->showMaximized();
     return ventana;
 }
