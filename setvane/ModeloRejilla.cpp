@@ -73,7 +73,7 @@ bool ModeloRejilla::cambiarFiltro(const QString &filtro, const QVariantList &val
 
 bool ModeloRejilla::select()
 {
-    return leerFilas();
+    return leyendo_ ? QSqlTableModel::select() : leerFilas();
 }
 
 bool ModeloRejilla::leerFilas()
@@ -81,12 +81,16 @@ bool ModeloRejilla::leerFilas()
     editadas_.clear();
     pendientes_.clear();
     filaActual_ = -1;
-    // Starting from the bare table clears every row the model kept, written ones included.
-    setTable(tabla_);
-    if (!campoOrden_.isEmpty())
-        setSort(fieldIndex(campoOrden_), Qt::AscendingOrder);
+    // The table model's own select forgets every row it kept, written ones included; with a
+    // condition no row meets it reads nothing, and the rows come from the bound query below.
+    // The columns stay as they are, and with them the grid's layout.
+    leyendo_ = true;
+    QSqlTableModel::setFilter(QStringLiteral("0"));
+    setSort(campoOrden_.isEmpty() ? -1 : fieldIndex(campoOrden_), Qt::AscendingOrder);
+    const bool vacio = QSqlTableModel::select();
     QSqlTableModel::setFilter(filtro_);
-    const QString sql = selectStatement();
+    leyendo_ = false;
+    const QString sql = vacio ? selectStatement() : QString();
     if (sql.isEmpty()) {
         emit errorBaseDatos(textoError(lastError()));
         return false;
@@ -296,7 +300,7 @@ Qt::ItemFlags ModeloRejilla::flags(const QModelIndex &index) const
     const Columna *c = columna(index.column());
     bool editable = f.testFlag(Qt::ItemIsEditable);
     f &= ~Qt::ItemIsEditable;
-    if (!c || bloqueada(c->campo))
+    if (!c || bloqueada(c->campo) || (celdaBloqueada && celdaBloqueada(index)))
         return f;
     switch (c->tipo) {
     case TipoColumna::Clave:

@@ -115,6 +115,8 @@ public:
 
     // Styles an editor adds (bold, background) per cell.
     std::function<QVariant(const QModelIndex &, int role)> estilo;
+    // Cells an editor locks one by one, on top of the kinds and the column locks.
+    std::function<bool(const QModelIndex &)> celdaBloqueada;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -155,6 +157,7 @@ private:
     QSet<int> editadas_;
     int filaActual_ = -1;
     bool interno_ = false;
+    bool leyendo_ = false;
 };
 
 // The text of a database error as a message shows it.

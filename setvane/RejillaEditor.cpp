@@ -176,18 +176,22 @@ void RejillaEditor::aplicarColumnas()
         return;
     QHeaderView *h = horizontalHeader();
     const QList<int> orden = modelo_->columnasDefinidas();
-    for (int c = 0; c < modelo_->columnCount(); ++c)
-        setColumnHidden(c, true);
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const Columna *def = modelo_->columna(c);
+        const bool oculta = !def || def->oculta;
+        if (isColumnHidden(c) != oculta)
+            setColumnHidden(c, oculta);
+    }
     for (int i = 0; i < orden.size(); ++i) {
         const int c = orden[i];
         const Columna *def = modelo_->columna(c);
-        setColumnHidden(c, def->oculta);
-        h->moveSection(h->visualIndex(c), i);
-        if (def->anchoTwips > 0)
-            setColumnWidth(c, pixeles(def->anchoTwips));
+        if (h->visualIndex(c) != i)
+            h->moveSection(h->visualIndex(c), i);
         h->setSectionResizeMode(c, def->llenaAncho ? QHeaderView::Stretch
                                    : def->anchoFijo ? QHeaderView::Fixed
                                                     : QHeaderView::Interactive);
+        if (def->anchoTwips > 0 && !def->llenaAncho)
+            h->resizeSection(c, pixeles(def->anchoTwips));
     }
 }
 
