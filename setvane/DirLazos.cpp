@@ -238,7 +238,7 @@ ModeloRejilla *DirLazos::crearModelo(RejillaEditor *rejilla, bool modulos)
     connect(rejilla, &RejillaEditor::edicionIniciada, this, [this] { store().setSaved(false); });
     connect(modelo, &ModeloRejilla::valorCambiado, this, [this] { store().setSaved(false); });
     connect(rejilla, &RejillaEditor::celdaActualCambiada, this,
-            [this, rejilla, modelo](const QModelIndex &actual) { alMoverCelda(rejilla, modelo, actual); });
+            [this, modelo](const QModelIndex &actual) { alMoverCelda(modelo, actual); });
     return modelo;
 }
 
@@ -261,13 +261,13 @@ bool DirLazos::LazoSeleccionado(int lazo)
     return true;
 }
 
-void DirLazos::alMoverCelda(RejillaEditor *, const ModeloRejilla *modelo, const QModelIndex &actual)
+void DirLazos::alMoverCelda(ModeloRejilla *modelo, const QModelIndex &actual)
 {
     if (!actual.isValid() || !esTipoDetector(modelo->valor(actual.row(), kTipo).toLongLong()))
         return;
     const ReglaLazo regla{modelo == modeloModulos_, version_, {}};
     for (const QString &campo : columnasUmbral(regla))
-        const_cast<ModeloRejilla *>(modelo)->bloquear(campo, false);
+        modelo->bloquear(campo, false);
 }
 
 void DirLazos::cambiarPestana(int indice)

@@ -48,7 +48,7 @@ private:
     QVariantList parametros(bool modulos) const;
     void cambiarPestana(int indice);
     void filtrar(bool activo);
-    void alMoverCelda(RejillaEditor *rejilla, const ModeloRejilla *modelo, const QModelIndex &actual);
+    void alMoverCelda(ModeloRejilla *modelo, const QModelIndex &actual);
 
     QTabWidget *pestanas_ = nullptr;
     RejillaEditor *detectores_ = nullptr;
