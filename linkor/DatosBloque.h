@@ -2,6 +2,7 @@
 // Reading the records of a read reply, and turning field values into block bytes.
 // Panel texts are single bytes in the process's ANSI code page, one character per byte.
 #include "HostError.h"
+#include "TextoPanel.h"
 #include "comunicaciones.h"
 
 #include <QByteArray>
@@ -59,7 +60,7 @@ void PalabraBloque(comunicaciones::Bloque &buffer, int pos, const QVariant &valu
 void CodificarTexto(std::vector<int> &buffer, const class Recordset &fila, const QString &campo, int pos, int n);
 
 // Panel texts (zone and point texts) are 20 characters.
-constexpr int kLongitudTexto = 20;
+constexpr int kLongitudTexto = varnel::kLongitudTextoPanel;
 // Every write method builds its blocks in one buffer of this many entries.
 constexpr int kTamanoBuffer = 256;
 

@@ -11,7 +11,7 @@ namespace varnel {
 
 namespace {
 
-QSqlDatabase openExisting(const QString &path, const QString &connectionName, bool readOnly)
+QSqlDatabase openExisting(const QString &path, const QString &connectionName, bool readOnly, int busyWaitMs)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
@@ -22,8 +22,9 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, bo
     // mode=rw or ro: SQLite itself refuses to create the file if it vanished meanwhile.
     db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                        (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
-    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                  : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                   : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"))
+                             .arg(qMax(0, busyWaitMs)));
     if (!db.open()) {
         const QString why = db.lastError().text();
         db = QSqlDatabase();
@@ -47,14 +48,14 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, bo
 
 } // namespace
 
-QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName)
+QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
-    return openExisting(path, connectionName, false);
+    return openExisting(path, connectionName, false, busyWaitMs);
 }
 
-QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName)
+QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
-    return openExisting(path, connectionName, true);
+    return openExisting(path, connectionName, true, busyWaitMs);
 }
 
 bool isWorkingCopyPath(const QString &path)
@@ -62,9 +63,9 @@ bool isWorkingCopyPath(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0;
 }
 
-QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName)
+QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
-    QSqlDatabase db = openExistingDatabase(path, connectionName);
+    QSqlDatabase db = openExistingDatabase(path, connectionName, busyWaitMs);
     if (isWorkingCopyPath(path)) {
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA synchronous=OFF")); // a refusal only costs speed

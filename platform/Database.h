@@ -6,18 +6,25 @@
 
 namespace varnel {
 
-// Opens an existing database file for reading and writing under connectionName.
+// How long a statement waits for another connection's lock before it fails, unless told.
+inline constexpr int kDefaultBusyWaitMs = 5000;
+
+// Opens an existing database file for reading and writing under connectionName; a statement
+// waits up to busyWaitMs for a lock another connection holds.
 // Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
 // opened, NotADatabase when it is not a database.
-QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName);
+QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
+                                  int busyWaitMs = kDefaultBusyWaitMs);
 // The same, for reading only: a file the user can read but not write opens, and nothing
 // written through the connection reaches the file.
-QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName);
+QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName,
+                                  int busyWaitMs = kDefaultBusyWaitMs);
 // The same for a working copy (".tmp"), with PRAGMA synchronous=OFF: a working copy is made
 // again from its project file at every open and never becomes the project itself (Save copies
 // it whole), so its commits need not wait for the disk. Any other file, a project (".vr7")
 // above all, opens as openExistingDatabase opens it.
-QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName);
+QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName,
+                                     int busyWaitMs = kDefaultBusyWaitMs);
 // True for the name of a working copy (extension ".tmp", any letter case).
 bool isWorkingCopyPath(const QString &path);
 // Closes and forgets the connection; harmless for an unknown name.

@@ -1,5 +1,6 @@
 #include "Ajustes.h"
 
+#include "Numero.h"
 #include "SettingsStore.h"
 #include "StringTable.h"
 
@@ -22,9 +23,8 @@ const QString kModem = QStringLiteral("Modem");
 
 std::optional<double> aNumero(const QString &texto)
 {
-    bool ok = false;
-    const double d = texto.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    const auto d = varnel::leerNumero(QStringView(texto));
+    if (!d || !std::isfinite(*d))
         return std::nullopt;
     return d;
 }

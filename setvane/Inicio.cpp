@@ -5,6 +5,7 @@
 #include "AnsiCodePage.h"
 #include "CodePage.h"
 #include "DialogosProyecto.h"
+#include "Editores.h"
 #include "Imagenes.h"
 #include "Process.h"
 #include "Seleccion.h"
@@ -417,6 +418,7 @@ void Inicio::resizeEvent(QResizeEvent *event)
 std::unique_ptr<Inicio> Main(const varnel::ProgramFolder &carpeta)
 {
     auto ventana = std::make_unique<Inicio>(carpeta);
+    conectarEditores(*ventana);
     ventana->showMaximized();
     return ventana;
 }
