@@ -14,6 +14,24 @@ bool safeComponent(const QString &c)
            !c.contains(QLatin1Char('/')) && !c.contains(QChar(0));
 }
 
+// Registry key names are compared without regard to case, so every spelling of a key must
+// name one file. The maker's own key keeps the spelling of its first file, VARNEL.ini; any
+// other name takes the spelling of a file already there, or its own for a new file.
+QString fileStem(const QString &name)
+{
+    static const QString maker = QStringLiteral("VARNEL");
+    if (name.compare(maker, Qt::CaseInsensitive) == 0)
+        return maker;
+    const QString wanted = name + QStringLiteral(".ini");
+    const QStringList present =
+        QDir(settingsFolder()).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    for (const QString &file : present) {
+        if (file.compare(wanted, Qt::CaseInsensitive) == 0)
+            return file.chopped(4);
+    }
+    return name;
+}
+
 std::unique_ptr<QSettings> openLocation(const SettingsLocation &loc)
 {
     auto s = std::make_unique<QSettings>(loc.file, QSettings::IniFormat);
@@ -51,7 +69,7 @@ SettingsLocation locateKey(const QString &keyPath)
     // The first component is the maker; it is the folder itself.
     const QString maker = parts.takeFirst();
     const QString file = parts.isEmpty() ? maker : parts.takeFirst();
-    return {settingsFolder() + QLatin1Char('/') + file + QStringLiteral(".ini"),
+    return {settingsFolder() + QLatin1Char('/') + fileStem(file) + QStringLiteral(".ini"),
             parts.join(QLatin1Char('/'))};
 }
 
@@ -65,7 +83,8 @@ std::unique_ptr<QSettings> openAppSection(const QString &application, const QStr
     if (!safeComponent(application) || !safeComponent(section))
         throw HostError::runtime(HostError::PathNotFound,
                                  QStringLiteral("Invalid settings section: %1\\%2").arg(application, section));
-    return openLocation({settingsFolder() + QLatin1Char('/') + application + QStringLiteral(".ini"), section});
+    return openLocation(
+        {settingsFolder() + QLatin1Char('/') + fileStem(application) + QStringLiteral(".ini"), section});
 }
 
 QString serialDeviceForPort(int portNumber)
