@@ -26,6 +26,7 @@ public:
         InvalidArgument = 40020,
         // database engine
         CannotOpenDatabase = 3024,
+        CannotOpenRecordset = 3078,
         NotADatabase = 3343,
         // the control itself
         Busy = 10001,

@@ -1,5 +1,6 @@
 #include "ProjectFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,10 +9,48 @@
 
 namespace varnel::fixtures {
 
+QString binDir()
+{
+    return qEnvironmentVariable("VARNEL_BIN_DIR", QStringLiteral(VARNEL_BUILD_BIN_DIR));
+}
+
 QString templatePath()
 {
-    return qEnvironmentVariable("VARNEL_BIN_DIR", QStringLiteral(VARNEL_BUILD_BIN_DIR)) +
-           QStringLiteral("/Norix700.BIN");
+    return binDir() + QStringLiteral("/Norix700.BIN");
+}
+
+namespace {
+bool copyWritable(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to) &&
+           QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+} // namespace
+
+bool makeGraphicProgramFolder(const QString &folder)
+{
+    const QDir objects(binDir() + QStringLiteral("/Objects"));
+    if (!QDir().mkpath(folder + QStringLiteral("/Objects")) ||
+        !copyWritable(binDir() + QStringLiteral("/gramon.bin"), folder + QStringLiteral("/gramon.bin")))
+        return false;
+    const QStringList files = objects.entryList(QDir::Files);
+    if (files.isEmpty())
+        return false;
+    for (const QString &f : files) {
+        if (!copyWritable(objects.filePath(f), folder + QStringLiteral("/Objects/") + f))
+            return false;
+    }
+    return true;
+}
+
+QString makeGraphicProject(const QString &folder, const QString &name)
+{
+    const QString projectFolder = folder + QStringLiteral("/Projects/") + name;
+    const QString path = projectFolder + QLatin1Char('/') + name + QStringLiteral(".prj");
+    if (!QDir().mkpath(projectFolder) || !copyWritable(binDir() + QStringLiteral("/gramon.bin"), path))
+        return QString();
+    return path;
 }
 
 bool copyTemplate(const QString &path)
