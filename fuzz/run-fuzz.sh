@@ -15,10 +15,13 @@ fi
 cmake --build "$BUILD" --target "$TARGET"
 
 # The corpus lives in the build folder and grows from run to run; findings land beside it.
+# Seeds kept in the repo (fuzz/corpus/<target>) are read too, never written.
 CORPUS="$BUILD/corpus/$TARGET"
 ARTIFACTS="$BUILD/artifacts/$TARGET/"
 mkdir -p "$CORPUS" "$ARTIFACTS"
+SEEDS=()
+[ -d "$HERE/corpus/$TARGET" ] && SEEDS=("$HERE/corpus/$TARGET")
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 exec "$BUILD/$TARGET" -max_total_time="$SECONDS_TO_RUN" -print_final_stats=1 \
-  -artifact_prefix="$ARTIFACTS" "$CORPUS"
+  -artifact_prefix="$ARTIFACTS" "$CORPUS" "${SEEDS[@]}"
