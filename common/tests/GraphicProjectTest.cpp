@@ -4,7 +4,6 @@
 #include "Lookups.h"
 
 #include <QFile>
-#include <QSqlRecord>
 
 using namespace varnel;
 
@@ -44,14 +43,7 @@ bool addPlan(PlanoActivo &p, qint32 id, qint32 nivel)
     return p.update();
 }
 
-QStringList columns(const QSqlDatabase &db, const QString &table)
-{
-    QStringList out;
-    const QSqlRecord r = db.record(table);
-    for (int i = 0; i < r.count(); ++i)
-        out << r.fieldName(i);
-    return out;
-}
+using fixtures::columnNames;
 
 } // namespace
 
@@ -61,11 +53,11 @@ TEST_F(GraphicFolder, TemplateHoldsTheTablesColumnsAndHomePlan)
     EXPECT_EQ(t.one("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                     "ORDER BY name)").toString(),
               QString("Dispositivos,Planos"));
-    EXPECT_EQ(columns(t.db, "Dispositivos"),
+    EXPECT_EQ(columnNames(t.db, "Dispositivos"),
               QStringList({"ID_Dispositivo", "ID_Simbolo", "ID_Plano", "Tipo", "Central", "Lazo", "Direccion",
                            "Puerto", "X", "Y", "Denominacion", "DenominacionZona", "ID_SubPlano", "Estado",
                            "DenominacionPunto", "ValorAlarma", "ValorPreAlarma", "ValorPunto", "FileName"}));
-    EXPECT_EQ(columns(t.db, "Planos"), QStringList({"ID_Plano", "Fondo", "Denominacion", "Nivel"}));
+    EXPECT_EQ(columnNames(t.db, "Planos"), QStringList({"ID_Plano", "Fondo", "Denominacion", "Nivel"}));
     EXPECT_EQ(t.one("SELECT count(*) FROM Dispositivos").toInt(), 0);
     EXPECT_EQ(t.one("SELECT count(*) FROM Planos").toInt(), 1);
     EXPECT_EQ(t.one("SELECT Fondo FROM Planos WHERE ID_Plano = 0").toString(), QString("XX0.prt"));
@@ -103,7 +95,7 @@ TEST_F(GraphicFolder, FileNameUpgradeAddsTheColumnOnceAndSilently)
     }
     {
         OtherConnection c(path);
-        EXPECT_EQ(columns(c.db, "Dispositivos").count("FileName"), 1);
+        EXPECT_EQ(columnNames(c.db, "Dispositivos").count("FileName"), 1);
     }
 
     // A file without the table: the upgrade says nothing, the recordset's open reports it.

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QUuid>
 
@@ -58,6 +59,15 @@ bool copyTemplate(const QString &path)
     QFile::remove(path);
     return QFile::copy(templatePath(), path) &&
            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+QStringList columnNames(const QSqlDatabase &db, const QString &table)
+{
+    QStringList out;
+    const QSqlRecord r = db.record(table);
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i);
+    return out;
 }
 
 bool execute(const QString &path, const QStringList &statements)

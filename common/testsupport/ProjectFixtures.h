@@ -1,7 +1,9 @@
 #pragma once
 // Configuration projects for tests: copies of the built template, and older projects
 // made from it by taking away what later versions added.
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace varnel::fixtures {
 
@@ -22,6 +24,9 @@ bool makeGraphicProgramFolder(const QString &folder);
 // A graphic project made from the template: <folder>/Projects/<name>/<name>.prj. Returns its
 // path, empty on failure.
 QString makeGraphicProject(const QString &folder, const QString &name);
+
+// The column names of a table, in their order.
+QStringList columnNames(const QSqlDatabase &db, const QString &table);
 
 // Runs statements on a database file, one by one; false on the first failure.
 bool execute(const QString &path, const QStringList &statements);
