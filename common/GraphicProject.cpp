@@ -112,7 +112,7 @@ SchemaUpgrade upgradeProjectSchema(const QString &connectionName)
     if (columns.contains(QStringLiteral("FileName")))
         return SchemaUpgrade::AlreadyThere;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("ALTER TABLE \"Dispositivos\" ADD COLUMN \"FileName\" VARCHAR(255)")))
+    if (!q.exec(QStringLiteral("ALTER TABLE [Dispositivos] ADD COLUMN [FileName] VARCHAR(255)")))
         return SchemaUpgrade::Failed;
     return SchemaUpgrade::Added;
 }
@@ -187,7 +187,7 @@ bool GraphicProject::resetDeviceStates()
     if (!db.isOpen() || !db.transaction())
         return false;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("UPDATE \"Dispositivos\" SET \"Estado\" = 0 WHERE \"Estado\" IS NOT 0"))) {
+    if (!q.exec(QStringLiteral("UPDATE [Dispositivos] SET [Estado] = 0 WHERE [Estado] IS NOT 0"))) {
         q.finish();
         db.rollback();
         return false;

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -13,9 +14,11 @@ namespace varnel {
 namespace {
 Q_LOGGING_CATEGORY(lcRecordset, "varnel.recordset", QtWarningMsg)
 
+// Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
+// string, so a missing column would read as its own name instead of failing the open.
 QString quoted(const char *name)
 {
-    return QLatin1Char('"') + QLatin1String(name) + QLatin1Char('"');
+    return QLatin1Char('[') + QLatin1String(name) + QLatin1Char(']');
 }
 
 // Values as the members hold them, so that criteria compare what the program sees.
@@ -76,7 +79,7 @@ bool Recordset::readRows(std::vector<Row> &out, QString *why) const
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY %3, rowid")
+    const QString sql = QStringLiteral("SELECT %1 FROM [%2] ORDER BY %3, rowid")
                             .arg(selectList(), table_, quoted(fields_[size_t(sortField_)]->name()));
     if (!q.exec(sql)) {
         *why = QStringLiteral("[%1]: %2").arg(table_, q.lastError().text());
@@ -102,8 +105,10 @@ void Recordset::open()
 {
     std::vector<Row> rows;
     QString why;
-    if (!readRows(rows, &why))
-        throw HostError::runtime(HostError::CannotOpenRecordset, why);
+    if (!readRows(rows, &why)) {
+        const bool tableThere = database().isOpen() && !database().record(table_).isEmpty();
+        throw HostError::runtime(tableThere ? HostError::ItemNotFound : HostError::TableNotFound, why);
+    }
     rows_ = std::move(rows);
     open_ = true;
     mode_ = EditMode::None;
@@ -309,7 +314,7 @@ bool Recordset::updateEdit()
     if (!sets.isEmpty()) {
         const FieldBase *key = fields_[size_t(sortField_)];
         values << rows_[size_t(pos_)].values[size_t(sortField_)];
-        const QString sql = QStringLiteral("UPDATE \"%1\" SET %2 WHERE %3 = ?")
+        const QString sql = QStringLiteral("UPDATE [%1] SET %2 WHERE %3 = ?")
                                 .arg(table_, sets.join(QStringLiteral(", ")), quoted(key->name()));
         if (!writeOneRow(sql, values))
             return false;
@@ -340,8 +345,8 @@ bool Recordset::updateAddNew()
         }
     }
     const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table_)
-                            : QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                            ? QStringLiteral("INSERT INTO [%1] DEFAULT VALUES").arg(table_)
+                            : QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                                   .arg(table_, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     // The statement and the read of the new row (for the defaults the table filled in) are one
     // unit, so the row is never in the file without being in the set.
@@ -361,7 +366,7 @@ bool Recordset::updateAddNew()
         return undo(QString());
     QSqlQuery back(db);
     back.setForwardOnly(true);
-    if (!back.exec(QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = last_insert_rowid()").arg(selectList(), table_)) ||
+    if (!back.exec(QStringLiteral("SELECT %1 FROM [%2] WHERE rowid = last_insert_rowid()").arg(selectList(), table_)) ||
         !back.next())
         return undo(QStringLiteral("[%1]: the new row cannot be read back: %2").arg(table_, back.lastError().text()));
     Row row;
@@ -388,7 +393,7 @@ bool Recordset::deleteRow()
         return fail(QStringLiteral("[%1]: no current row to delete.").arg(table_));
     mode_ = EditMode::None;
     const FieldBase *key = fields_[size_t(sortField_)];
-    const QString sql = QStringLiteral("DELETE FROM \"%1\" WHERE %2 = ?").arg(table_, quoted(key->name()));
+    const QString sql = QStringLiteral("DELETE FROM [%1] WHERE %2 = ?").arg(table_, quoted(key->name()));
     if (!writeOneRow(sql, {rows_[size_t(pos_)].values[size_t(sortField_)]}))
         return false;
     rows_.erase(rows_.begin() + pos_);

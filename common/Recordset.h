@@ -146,7 +146,8 @@ public:
     const std::vector<FieldBase *> &fields() const { return fields_; }
 
     // Reads every row, sorted by the id column, and stands on the first. Throws
-    // varnel::HostError when the connection is closed or the table or a bound column is missing.
+    // varnel::HostError: TableNotFound when the connection is closed or the table is missing,
+    // ItemNotFound when a bound column is missing.
     void open();
     void close();
     bool isOpen() const { return open_; }

@@ -61,6 +61,7 @@ QString languageCodeAt(int index);
 // own English table answers. A missing file is not an error.
 class LanguageLibrary {
 public:
+    // `english` is the program's own table; it must outlive the library.
     // No file: the English texts.
     explicit LanguageLibrary(const NumberedTexts &english);
     // Loads "<stem>_<code>.txt"; `code` must be usable (see isUsableLanguageCode) or empty.

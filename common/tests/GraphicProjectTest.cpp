@@ -102,14 +102,43 @@ TEST_F(GraphicFolder, FileNameUpgradeAddsTheColumnOnceAndSilently)
     const QString bare = dir.path() + "/bare.prj";
     {
         OtherConnection c(bare);
-        ASSERT_TRUE(c.exec("CREATE TABLE Planos (ID_Plano INTEGER)"));
+        ASSERT_TRUE(c.exec("CREATE TABLE Other (x INTEGER)"));
     }
     GraphicProject p(Binding::PlanEditor, "bare");
     EXPECT_EQ(p.openProjectDatabase(bare), SchemaUpgrade::Failed);
     p.openSymbolLibrary(graphic::symbolLibrary(folder(), "ENG"));
-    EXPECT_THROW(p.openRecordsets(), HostError);
+    try {
+        p.openRecordsets();
+        ADD_FAILURE() << "opened without Dispositivos";
+    } catch (const HostError &e) {
+        EXPECT_EQ(e.number(), HostError::TableNotFound);
+    }
     EXPECT_EQ(p.dispositivos(), nullptr);
     EXPECT_EQ(p.planos(), nullptr);
+}
+
+TEST_F(GraphicFolder, EachBindingNeedsOnlyItsOwnColumns)
+{
+    // A library without the editor's two last columns serves the monitor only.
+    const QString library = folder().file("Objects/LibreriaObjetos_ENG.bdo");
+    {
+        OtherConnection c(library);
+        ASSERT_TRUE(c.exec("ALTER TABLE Simbolos DROP COLUMN Puerto"));
+    }
+    const QString path = project();
+    GraphicProject monitor(Binding::Monitor, "monitor");
+    EXPECT_NO_THROW(open(monitor, path));
+    ASSERT_TRUE(FindSymbol(*monitor.simbolos(), 2));
+    EXPECT_FALSE(monitor.simbolos()->BitmapNormal.value().isEmpty());
+
+    GraphicProject editor(Binding::PlanEditor, "editor");
+    try {
+        open(editor, path);
+        ADD_FAILURE() << "the editor opened a library without Puerto";
+    } catch (const HostError &e) {
+        EXPECT_EQ(e.number(), HostError::ItemNotFound);
+    }
+    EXPECT_EQ(editor.simbolos(), nullptr);
 }
 
 TEST_F(GraphicFolder, DatabasesAreNeverCreated)
