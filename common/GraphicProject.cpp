@@ -15,12 +15,6 @@ namespace varnel {
 
 namespace graphic {
 
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
 namespace {
 QString plain(const QString &name, const char *what)
 {

@@ -18,8 +18,8 @@ namespace varnel {
 class ProgramFolder;
 
 // Files of the graphic programs, from the program folder, with "/" separators. Names that
-// come from users or files must stay one plain file or folder name: anything else throws
-// varnel::HostError (PathNotFound).
+// come from users or files must stay one plain file or folder name (isPlainName of
+// ProgramFolder.h): anything else throws varnel::HostError (PathNotFound).
 namespace graphic {
 inline constexpr char kProjectTemplate[] = "gramon.bin";
 inline constexpr char kProjectsFolder[] = "Projects";
@@ -48,8 +48,6 @@ QString symbolLibrary(const ProgramFolder &folder);
 // Objects/<icon> and Information/<file>.
 QString objectFile(const ProgramFolder &folder, const QString &iconFileName);
 QString informationFile(const ProgramFolder &folder, const QString &fileName);
-// True for one plain file or folder name: not empty, not "." or "..", no separator or NUL.
-bool isPlainName(const QString &name);
 } // namespace graphic
 
 // The schema upgrade every open runs: adds Dispositivos.FileName when it is missing.

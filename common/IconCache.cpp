@@ -1,6 +1,6 @@
 #include "IconCache.h"
 
-#include "GraphicProject.h"
+#include "ProgramFolder.h"
 
 #include <QFileInfo>
 #include <QPixmap>
@@ -16,7 +16,7 @@ QIcon IconCache::icon(const QString &fileName)
         return *it;
     QIcon loaded;
     const QString path = folder_ + QLatin1Char('/') + fileName;
-    if (size_ > 0 && graphic::isPlainName(fileName) && QFileInfo(path).isFile()) {
+    if (size_ > 0 && isPlainName(fileName) && QFileInfo(path).isFile()) {
         // Render now at both densities, so the file is not read again.
         const QIcon source(path);
         const QSize want(size_, size_);

@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "HostError.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -8,12 +9,6 @@
 namespace varnel {
 
 namespace {
-bool safeComponent(const QString &c)
-{
-    return !c.isEmpty() && c != QLatin1String(".") && c != QLatin1String("..") &&
-           !c.contains(QLatin1Char('/')) && !c.contains(QChar(0));
-}
-
 // Registry key names are compared without regard to case, so every spelling of a key must
 // name one file. The maker's own key keeps the spelling of its first file, VARNEL.ini; any
 // other name takes the spelling of a file already there, or its own for a new file.
@@ -59,7 +54,7 @@ SettingsLocation locateKey(const QString &keyPath)
     if (!parts.isEmpty() && parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
     for (const QString &p : parts) {
-        if (!safeComponent(p))
+        if (!isPlainName(p))
             throw HostError::runtime(HostError::PathNotFound,
                                      QStringLiteral("Invalid settings key: %1").arg(keyPath));
     }
@@ -80,7 +75,7 @@ std::unique_ptr<QSettings> openKey(const QString &keyPath)
 
 std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section)
 {
-    if (!safeComponent(application) || !safeComponent(section))
+    if (!isPlainName(application) || !isPlainName(section))
         throw HostError::runtime(HostError::PathNotFound,
                                  QStringLiteral("Invalid settings section: %1\\%2").arg(application, section));
     return openLocation(
