@@ -11,7 +11,7 @@
 namespace varnel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcPicture, "varnel.picture", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcPicture, "varnel.picture", QtCriticalMsg) // off unless QT_LOGGING_RULES switch it on
 
 // Offsets inside the information header.
 enum : int {

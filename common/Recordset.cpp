@@ -12,7 +12,7 @@
 namespace varnel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcRecordset, "varnel.recordset", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcRecordset, "varnel.recordset", QtCriticalMsg) // off unless QT_LOGGING_RULES switch it on
 
 // Brackets, not double quotes: SQLite reads a double-quoted name that matches no column as a
 // string, so a missing column would read as its own name instead of failing the open.

@@ -10,7 +10,7 @@
 namespace varnel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcLanguage, "varnel.language", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcLanguage, "varnel.language", QtCriticalMsg) // off unless QT_LOGGING_RULES switch it on
 constexpr int kMaxCodeLength = 8;
 } // namespace
 
