@@ -26,6 +26,8 @@ public:
         InvalidArgument = 40020,
         // database engine
         CannotOpenDatabase = 3024,
+        TableNotFound = 3078,
+        ItemNotFound = 3265,
         NotADatabase = 3343,
         // the control itself
         Busy = 10001,

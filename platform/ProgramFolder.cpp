@@ -7,6 +7,12 @@
 
 namespace varnel {
 
+bool isPlainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
 ProgramFolder::ProgramFolder(QString path) : path_(QDir::cleanPath(QFileInfo(path).absoluteFilePath())) {}
 
 ProgramFolder ProgramFolder::ofExecutable(const QString &executablePath)

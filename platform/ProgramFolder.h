@@ -5,6 +5,10 @@
 
 namespace varnel {
 
+// One plain file or folder name: not empty, not "." or "..", no separator ('/' or '\\') or NUL.
+// Names from users and files pass this before they become part of a path.
+bool isPlainName(const QString &name);
+
 class ProgramFolder {
 public:
     explicit ProgramFolder(QString path);

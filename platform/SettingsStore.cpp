@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include "HostError.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -8,10 +9,22 @@
 namespace varnel {
 
 namespace {
-bool safeComponent(const QString &c)
+// Registry key names are compared without regard to case, so every spelling of a key must
+// name one file. The maker's own key keeps the spelling of its first file, VARNEL.ini; any
+// other name takes the spelling of a file already there, or its own for a new file.
+QString fileStem(const QString &name)
 {
-    return !c.isEmpty() && c != QLatin1String(".") && c != QLatin1String("..") &&
-           !c.contains(QLatin1Char('/')) && !c.contains(QChar(0));
+    static const QString maker = QStringLiteral("VARNEL");
+    if (name.compare(maker, Qt::CaseInsensitive) == 0)
+        return maker;
+    const QString wanted = name + QStringLiteral(".ini");
+    const QStringList present =
+        QDir(settingsFolder()).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+    for (const QString &file : present) {
+        if (file.compare(wanted, Qt::CaseInsensitive) == 0)
+            return file.chopped(4);
+    }
+    return name;
 }
 
 std::unique_ptr<QSettings> openLocation(const SettingsLocation &loc)
@@ -41,7 +54,7 @@ SettingsLocation locateKey(const QString &keyPath)
     if (!parts.isEmpty() && parts.first().compare(QLatin1String("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
     for (const QString &p : parts) {
-        if (!safeComponent(p))
+        if (!isPlainName(p))
             throw HostError::runtime(HostError::PathNotFound,
                                      QStringLiteral("Invalid settings key: %1").arg(keyPath));
     }
@@ -51,7 +64,7 @@ SettingsLocation locateKey(const QString &keyPath)
     // The first component is the maker; it is the folder itself.
     const QString maker = parts.takeFirst();
     const QString file = parts.isEmpty() ? maker : parts.takeFirst();
-    return {QDir(settingsFolder()).filePath(file + QStringLiteral(".ini")),
+    return {QDir(settingsFolder()).filePath(fileStem(file) + QStringLiteral(".ini")),
             parts.join(QLatin1Char('/'))};
 }
 
@@ -62,10 +75,10 @@ std::unique_ptr<QSettings> openKey(const QString &keyPath)
 
 std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section)
 {
-    if (!safeComponent(application) || !safeComponent(section))
+    if (!isPlainName(application) || !isPlainName(section))
         throw HostError::runtime(HostError::PathNotFound,
                                  QStringLiteral("Invalid settings section: %1\\%2").arg(application, section));
-    return openLocation({QDir(settingsFolder()).filePath(application + QStringLiteral(".ini")), section});
+    return openLocation({QDir(settingsFolder()).filePath(fileStem(application) + QStringLiteral(".ini")), section});
 }
 
 QString serialDeviceForPort(int portNumber)

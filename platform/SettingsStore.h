@@ -2,9 +2,10 @@
 // Settings that the Windows programs kept in the registry live in INI files under
 // $XDG_CONFIG_HOME/Varnel. A key path names the file and the group:
 //   HKEY_CURRENT_USER\Software\Varnel\Gramon\Settings  ->  Varnel/Gramon.ini, group "Settings"
-//   HKEY_CURRENT_USER\Software\Varnel                  ->  Varnel/Varnel.ini, no group
+//   HKEY_CURRENT_USER\Software\VARNEL                  ->  Varnel/VARNEL.ini, no group
 // and the per-user store of the form programs (application, section) maps to
-// Varnel/<application>.ini, group <section>.
+// Varnel/<application>.ini, group <section>. Like registry keys, file names are matched without
+// regard to case: "Software\Varnel" and "Software\VARNEL" are one key and one file.
 #include <QSettings>
 #include <QString>
 

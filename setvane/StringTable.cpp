@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QtGlobal>
 #include <limits>
 
@@ -13,38 +12,6 @@ static void initStringResources()
 }
 
 namespace setvane {
-
-bool StringTable::addData(const QString &data, const QString &source, QStringList *errors)
-{
-    static const QRegularExpression line(QStringLiteral(R"re(^(\d+)[ \t]+"(.*)"[ \t]*$)re"));
-    bool clean = true;
-    auto fail = [&](int lineNo, const QString &why) {
-        clean = false;
-        if (errors)
-            errors->append(QStringLiteral("%1:%2: %3").arg(source).arg(lineNo).arg(why));
-    };
-    const QStringList lines = data.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString l = lines[i];
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        if (l.trimmed().isEmpty() || l.startsWith(QLatin1Char('#')))
-            continue;
-        const QRegularExpressionMatch m = line.match(l);
-        bool ok = false;
-        const int id = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
-        if (!ok) {
-            fail(i + 1, QStringLiteral("not an id and a quoted text"));
-            continue;
-        }
-        if (strings_.contains(id)) {
-            fail(i + 1, QStringLiteral("id %1 given twice").arg(id));
-            continue;
-        }
-        strings_.insert(id, m.captured(2));
-    }
-    return clean;
-}
 
 StringTable StringTable::fromResources(QStringList *errors)
 {
@@ -76,16 +43,6 @@ const StringTable &StringTable::program()
         return t;
     }();
     return table;
-}
-
-std::optional<QString> StringTable::string(qint64 id) const
-{
-    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
-        return std::nullopt;
-    const auto it = strings_.constFind(int(id));
-    if (it == strings_.cend())
-        return std::nullopt;
-    return *it;
 }
 
 std::optional<QString> StringTable::text(qint64 baseId, qint64 language) const

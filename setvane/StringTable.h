@@ -2,7 +2,8 @@
 // The program's numbered texts in seven languages, compiled in as resources.
 // A text is named by its base id (the number of its Spanish form); language i keeps it
 // under base id + 1000 * i, and the lookup goes by that number alone.
-#include <QHash>
+#include "NumberedTexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -32,23 +33,24 @@ inline constexpr int kStrDeleteQuestion = 1197;
 
 class StringTable {
 public:
-    // Lines are `id "text"`; the quotes keep leading and trailing blanks visible and safe
-    // from editors. Blank lines and lines starting with '#' are skipped. A malformed line or
-    // a repeated id is reported in `errors` and skipped.
-    bool addData(const QString &data, const QString &source, QStringList *errors = nullptr);
+    // Lines `id "text"`, read as every numbered-text file is (varnel::NumberedTexts).
+    bool addData(const QString &data, const QString &source, QStringList *errors = nullptr)
+    {
+        return strings_.addData(data, source, errors);
+    }
 
     // The table built from every file under the resource folder ":/setvane/strings".
     static StringTable fromResources(QStringList *errors = nullptr);
     // The program's table, loaded once.
     static const StringTable &program();
 
-    std::optional<QString> string(qint64 id) const;
+    std::optional<QString> string(qint64 id) const { return strings_.string(id); }
     // Text of base id `baseId` in language `language`: string baseId + 1000 * language.
     std::optional<QString> text(qint64 baseId, qint64 language) const;
     qsizetype size() const { return strings_.size(); }
 
 private:
-    QHash<int, QString> strings_;
+    varnel::NumberedTexts strings_;
 };
 
 // The program-wide interface language index (setting "Idioma"). Outside 0..6 every lookup fails.

@@ -29,14 +29,7 @@ struct Db {
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         return q.next() ? q.value(0) : QVariant();
     }
-    QStringList columns(const QString &table) const
-    {
-        QStringList out;
-        const QSqlRecord r = db.record(table);
-        for (int i = 0; i < r.count(); ++i)
-            out << r.fieldName(i);
-        return out;
-    }
+    QStringList columns(const QString &table) const { return varnel::fixtures::columnNames(db, table); }
 };
 } // namespace
 

@@ -4,15 +4,54 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QUuid>
 
 namespace varnel::fixtures {
 
+QString binDir()
+{
+    return qEnvironmentVariable("VARNEL_BIN_DIR", QStringLiteral(VARNEL_BUILD_BIN_DIR));
+}
+
 QString templatePath()
 {
-    return QDir(qEnvironmentVariable("VARNEL_BIN_DIR", QStringLiteral(VARNEL_BUILD_BIN_DIR)))
-        .filePath(QStringLiteral("Norix700.BIN"));
+    return QDir(binDir()).filePath(QStringLiteral("Norix700.BIN"));
+}
+
+namespace {
+bool copyWritable(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to) &&
+           QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+} // namespace
+
+bool makeGraphicProgramFolder(const QString &folder)
+{
+    const QDir objects(binDir() + QStringLiteral("/Objects"));
+    if (!QDir().mkpath(folder + QStringLiteral("/Objects")) ||
+        !copyWritable(binDir() + QStringLiteral("/gramon.bin"), folder + QStringLiteral("/gramon.bin")))
+        return false;
+    const QStringList files = objects.entryList(QDir::Files);
+    if (files.isEmpty())
+        return false;
+    for (const QString &f : files) {
+        if (!copyWritable(objects.filePath(f), folder + QStringLiteral("/Objects/") + f))
+            return false;
+    }
+    return true;
+}
+
+QString makeGraphicProject(const QString &folder, const QString &name)
+{
+    const QString projectFolder = folder + QStringLiteral("/Projects/") + name;
+    const QString path = projectFolder + QLatin1Char('/') + name + QStringLiteral(".prj");
+    if (!QDir().mkpath(projectFolder) || !copyWritable(binDir() + QStringLiteral("/gramon.bin"), path))
+        return QString();
+    return path;
 }
 
 bool copyTemplate(const QString &path)
@@ -20,6 +59,15 @@ bool copyTemplate(const QString &path)
     QFile::remove(path);
     return QFile::copy(templatePath(), path) &&
            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+}
+
+QStringList columnNames(const QSqlDatabase &db, const QString &table)
+{
+    QStringList out;
+    const QSqlRecord r = db.record(table);
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i);
+    return out;
 }
 
 bool execute(const QString &path, const QStringList &statements)

@@ -21,7 +21,9 @@ TEST(SettingsStore, MapsKeyPathsToFilesAndGroups)
     struct Case { QString key, file, group; };
     const Case cases[] = {
         {"HKEY_CURRENT_USER\\Software\\Varnel\\Gramon\\Settings", base + "Gramon.ini", "Settings"},
-        {"HKCU\\Software\\Varnel", base + "Varnel.ini", ""},
+        {"HKCU\\Software\\Varnel", base + "VARNEL.ini", ""},
+        {"Software\\VARNEL", base + "VARNEL.ini", ""},
+        {"Software\\varnel\\varnel\\Vexa700", base + "VARNEL.ini", "Vexa700"},
         {"Software\\Varnel\\Ledrix\\Recent File List\\Sub", base + "Ledrix.ini", "Recent File List/Sub"},
         {"Software\\Local AppWizard-Generated Applications\\Chronel\\Settings",
          base + "Chronel.ini", "Settings"},
@@ -42,6 +44,11 @@ TEST(SettingsStore, MapsKeyPathsToFilesAndGroups)
     EXPECT_EQ(again->value("Idioma").toInt(), 3);
     EXPECT_TRUE(QFile::exists(base + "VARNEL.ini"));
     EXPECT_THROW(openAppSection("..", "x"), HostError);
+
+    // A file that exists lends its spelling to every other spelling of its key.
+    openKey("Software\\Varnel\\Gramon\\Settings")->setValue("IconSize", 32);
+    EXPECT_EQ(locateKey("Software\\VARNEL\\GRAMON\\Settings").file, base + "Gramon.ini");
+    EXPECT_EQ(openKey("Software\\varnel\\gramon\\Settings")->value("IconSize").toInt(), 32);
     qunsetenv("XDG_CONFIG_HOME");
 }
 

@@ -1,0 +1,218 @@
+#include "GraphicProject.h"
+
+#include "Database.h"
+#include "HostError.h"
+#include "Language.h"
+#include "ProgramFolder.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QWidget>
+
+namespace varnel {
+
+namespace graphic {
+
+namespace {
+QString plain(const QString &name, const char *what)
+{
+    if (!isPlainName(name))
+        throw HostError::runtime(HostError::PathNotFound,
+                                 QStringLiteral("Not a plain %1 name: %2").arg(QLatin1String(what), name));
+    return name;
+}
+
+QString inFolder(const ProgramFolder &folder, const char *sub, const QString &name, const char *what)
+{
+    return folder.file(QLatin1String(sub) + QLatin1Char('/') + plain(name, what));
+}
+} // namespace
+
+QString projectTemplate(const ProgramFolder &folder)
+{
+    return folder.file(QLatin1String(kProjectTemplate));
+}
+
+QString projectsFolder(const ProgramFolder &folder)
+{
+    return folder.file(QLatin1String(kProjectsFolder));
+}
+
+QString projectFolder(const ProgramFolder &folder, const QString &name)
+{
+    return inFolder(folder, kProjectsFolder, name, "project");
+}
+
+QString projectFile(const ProgramFolder &folder, const QString &name)
+{
+    return projectFolder(folder, name) + QLatin1Char('/') + name + QLatin1Char('.') + QLatin1String(kProjectExtension);
+}
+
+QString workingCopy(const ProgramFolder &folder, const QString &name)
+{
+    return projectFolder(folder, name) + QLatin1Char('/') + name + QLatin1Char('.') +
+           QLatin1String(kWorkingCopyExtension);
+}
+
+QString planDocumentName(qint32 planId)
+{
+    return QStringLiteral("XX%1.prt").arg(planId);
+}
+
+QString planPictureName(qint32 planId)
+{
+    return QStringLiteral("XX%1.prd").arg(planId);
+}
+
+QString objectsFolder(const ProgramFolder &folder)
+{
+    return folder.file(QLatin1String(kObjectsFolder));
+}
+
+QString symbolLibrary(const ProgramFolder &folder, const QString &languageValue)
+{
+    const QString code = isUsableLanguageCode(languageValue) ? languageValue : QLatin1String(kEnglishCode);
+    return inFolder(folder, kObjectsFolder, QLatin1String(kLibraryStem) + QLatin1Char('_') + code + QStringLiteral(".bdo"),
+                    "library");
+}
+
+QString symbolLibrary(const ProgramFolder &folder)
+{
+    return symbolLibrary(folder, Language());
+}
+
+QString objectFile(const ProgramFolder &folder, const QString &iconFileName)
+{
+    return inFolder(folder, kObjectsFolder, iconFileName, "icon file");
+}
+
+QString informationFile(const ProgramFolder &folder, const QString &fileName)
+{
+    return inFolder(folder, kInformationFolder, fileName, "information file");
+}
+
+} // namespace graphic
+
+SchemaUpgrade upgradeProjectSchema(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isOpen())
+        return SchemaUpgrade::Failed;
+    const QSqlRecord columns = db.record(QStringLiteral("Dispositivos"));
+    if (columns.isEmpty())
+        return SchemaUpgrade::Failed; // no table: the recordset's open reports it
+    if (columns.contains(QStringLiteral("FileName")))
+        return SchemaUpgrade::AlreadyThere;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("ALTER TABLE [Dispositivos] ADD COLUMN [FileName] VARCHAR(255)")))
+        return SchemaUpgrade::Failed;
+    return SchemaUpgrade::Added;
+}
+
+namespace {
+QAtomicInt g_projectCount;
+} // namespace
+
+GraphicProject::GraphicProject(Binding binding, const QString &tag) : binding_(binding)
+{
+    const int n = g_projectCount.fetchAndAddRelaxed(1);
+    projectConnection_ = QStringLiteral("graphic-project-%1-%2").arg(tag).arg(n);
+    libraryConnection_ = QStringLiteral("graphic-library-%1-%2").arg(tag).arg(n);
+}
+
+GraphicProject::~GraphicProject()
+{
+    close();
+}
+
+SchemaUpgrade GraphicProject::openProjectDatabase(const QString &path)
+{
+    closeRecordsets();
+    closeDatabase(projectConnection_);
+    openExistingDatabase(path, projectConnection_);
+    return upgradeProjectSchema(projectConnection_);
+}
+
+void GraphicProject::openSymbolLibrary(const QString &path)
+{
+    closeRecordsets();
+    closeDatabase(libraryConnection_);
+    openExistingDatabase(path, libraryConnection_);
+}
+
+bool GraphicProject::projectDatabaseOpen() const
+{
+    return QSqlDatabase::contains(projectConnection_) && QSqlDatabase::database(projectConnection_, false).isOpen();
+}
+
+bool GraphicProject::libraryOpen() const
+{
+    return QSqlDatabase::contains(libraryConnection_) && QSqlDatabase::database(libraryConnection_, false).isOpen();
+}
+
+void GraphicProject::openRecordsets()
+{
+    closeRecordsets();
+    try {
+        simbolos_ = std::make_unique<Simbolos>(libraryConnection_, binding_);
+        simbolos_->open();
+        planos_ = std::make_unique<PlanoActivo>(projectConnection_);
+        planos_->open();
+        dispositivos_ = std::make_unique<DispositivosActivos>(projectConnection_, binding_);
+        dispositivos_->open();
+    } catch (...) {
+        closeRecordsets();
+        throw;
+    }
+    planos_->moveLast();
+    nextPlanId_ = planos_->hasCurrent() ? planos_->ID_Plano + 1 : 0;
+    planos_->moveFirst();
+    dispositivos_->moveLast();
+    nextDeviceId_ = dispositivos_->hasCurrent() ? dispositivos_->ID_Dispositivo + 1 : 0;
+    dispositivos_->moveFirst();
+    simbolos_->moveFirst();
+}
+
+bool GraphicProject::resetDeviceStates()
+{
+    QSqlDatabase db = QSqlDatabase::database(projectConnection_, false);
+    if (!db.isOpen() || !db.transaction())
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("UPDATE [Dispositivos] SET [Estado] = 0 WHERE [Estado] IS NOT 0"))) {
+        q.finish();
+        db.rollback();
+        return false;
+    }
+    q.finish();
+    if (!db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return !dispositivos_ || dispositivos_->requery();
+}
+
+void GraphicProject::closeRecordsets()
+{
+    dispositivos_.reset();
+    planos_.reset();
+    simbolos_.reset();
+}
+
+void GraphicProject::close()
+{
+    closeRecordsets();
+    closeDatabase(projectConnection_);
+    closeDatabase(libraryConnection_);
+    projectOpen_ = false;
+}
+
+void GraphicProject::SetCurrentDocView(QObject *document, QWidget *view)
+{
+    currentDoc_ = document;
+    currentView_ = view;
+}
+
+} // namespace varnel
