@@ -5,6 +5,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMap>
 #include <QTextStream>
 
 #include <cstdio>
@@ -26,7 +27,18 @@ int main(int argc, char **argv)
     const QCommandLineOption model(QStringLiteral("model"), QStringLiteral("Model and version text."),
                                    QStringLiteral("text"),
                                    QString::fromLatin1(varnel::sim::PanelSimulator::kDefaultModelText));
-    parser.addOptions({pty, tcp, modem, address, model});
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Answer every request <ms> milliseconds after it came."),
+                                   QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption late(QStringLiteral("late"),
+                                  QStringLiteral("Answer request <n> (from 1) <ms> milliseconds later; may repeat."),
+                                  QStringLiteral("n:ms"));
+    const QCommandLineOption neverEcho(QStringLiteral("never-echo"),
+                                       QStringLiteral("Reply with sequence number 0 whatever the request's."));
+    const QCommandLineOption replySequence(QStringLiteral("reply-sequence"),
+                                           QStringLiteral("Reply with this sequence number whatever the request's."),
+                                           QStringLiteral("n"));
+    parser.addOptions({pty, tcp, modem, address, model, delay, late, neverEcho, replySequence});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -42,8 +54,42 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const int replyDelay = parser.value(delay).toInt(&ok);
+    if (!ok || replyDelay < 0) {
+        err << "panelsim: --delay takes milliseconds, 0 or more\n";
+        return 2;
+    }
+    QMap<int, int> lateRequests;
+    for (const QString &spec : parser.values(late)) {
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        bool okN = false, okMs = false;
+        const int n = parts.value(0).toInt(&okN);
+        const int ms = parts.value(1).toInt(&okMs);
+        if (parts.size() != 2 || !okN || !okMs || n < 1 || ms < 0) {
+            err << "panelsim: --late takes n:ms, with n from 1\n";
+            return 2;
+        }
+        lateRequests[n] = ms;
+    }
+    int sequence = parser.isSet(neverEcho) ? 0 : -1;
+    if (parser.isSet(replySequence)) {
+        sequence = parser.value(replySequence).toInt(&ok);
+        if (!ok || sequence < 0 || sequence > 255) {
+            err << "panelsim: --reply-sequence takes 0 to 255\n";
+            return 2;
+        }
+    }
+
     varnel::sim::PanelSimulator panel;
     panel.setAddress(panelAddress);
+    panel.setReplyDelay(replyDelay);
+    panel.setReplySequence(sequence);
+    if (!lateRequests.isEmpty()) {
+        QList<int> delays(lateRequests.lastKey(), 0);
+        for (auto it = lateRequests.cbegin(); it != lateRequests.cend(); ++it)
+            delays[it.key() - 1] = it.value();
+        panel.queueDelays(delays);
+    }
     panel.setModelText(parser.value(model).toLatin1());
     panel.setModem(parser.isSet(modem));
 
