@@ -150,6 +150,20 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
     if (faulty)
         faults_.removeFirst();
     const int delay = replyDelay_ + (delays_.isEmpty() ? 0 : delays_.takeFirst());
+    if (faulty && fault == Fault::StaleBefore && frame.dataOk) {
+        // The stray goes at once, whenever the reply follows.
+        const auto at = [&frame](int i) { return static_cast<std::uint8_t>(frame.header[i]); };
+        const int sequence = replySequence_ >= 0 ? replySequence_ : at(7);
+        const int previous = sequence <= 1 ? 255 : sequence - 1;
+        // As long as a read reply would be, with other records; an acknowledgement's stray
+        // carries a data part of its own.
+        const bool isRead = at(6) == kLeer || at(6) == kLeer701;
+        const auto data = [&frame](int i) { return static_cast<std::uint8_t>(frame.data.size() > i ? frame.data[i] : 0); };
+        const BlockKey key{data(0), data(1), data(2), data(3)};
+        const qsizetype length = isRead ? recordsOf(key).size() : 10;
+        const QByteArray stale = withCrc(QByteArray(length, '\xEE'));
+        link_->write(replyHeader(at(3), address_, int(stale.size()), at(6), previous) + stale);
+    }
     if (delay <= 0) {
         carryOut(frame, fault, faulty);
         return;
@@ -189,6 +203,15 @@ void PanelSimulator::carryOut(const ReceivedFrame &frame, Fault fault, bool faul
         reply(replyHeader(source, address_, 0, command, sequence), {}, fault, faulty);
         return;
     }
+    QByteArray records = recordsOf(key);
+    if (faulty && fault == Fault::ShortRecords)
+        records.chop(records.size() / 2);
+    const QByteArray data = withCrc(records);
+    reply(replyHeader(source, address_, data.size(), command, sequence), data, fault, faulty);
+}
+
+QByteArray PanelSimulator::recordsOf(const BlockKey &key) const
+{
     QByteArray records;
     if (blocks_.contains(key)) {
         records = blocks_.value(key); // also a model block set by hand, of any length
@@ -206,10 +229,7 @@ void PanelSimulator::carryOut(const ReceivedFrame &frame, Fault fault, bool faul
         records[at] = char(value >> 8);
         records[at + 1] = char(value & 0xFF);
     }
-    if (faulty && fault == Fault::ShortRecords)
-        records.chop(records.size() / 2);
-    const QByteArray data = withCrc(records);
-    reply(replyHeader(source, address_, data.size(), command, sequence), data, fault, faulty);
+    return records;
 }
 
 void PanelSimulator::storeGeneralEvent(int i, const QByteArray &records)
@@ -238,15 +258,8 @@ void PanelSimulator::reply(const QByteArray &header, const QByteArray &data, Fau
             d.clear();
             break;
         case Fault::JunkBefore: h.prepend(junk_); break;
-        case Fault::StaleBefore: {
-            // As long as the reply (a data part of its own for an acknowledgement), with
-            // other records, under the number before the reply's.
-            const int previous = at(7) <= 1 ? 255 : at(7) - 1;
-            const QByteArray stale = withCrc(QByteArray(std::max<qsizetype>(d.size(), 12) - 2, '\xEE'));
-            h.prepend(replyHeader(at(2), at(3), int(stale.size()), at(6), previous) + stale);
-            break;
-        }
         case Fault::Silent: return;
+        case Fault::StaleBefore: // sent on receipt
         case Fault::ShortRecords:
         case Fault::None: break;
         }

@@ -32,7 +32,7 @@ enum class Fault {
     ShortData,        // the data part stops short of the announced length (reads only)
     EmptyReply,       // a valid header that announces no data part (L = 0)
     JunkBefore,       // stray bytes ahead of an otherwise good reply
-    StaleBefore,      // a well-formed frame with the previous sequence number ahead of the reply
+    StaleBefore,      // a well-formed frame with the previous sequence number, sent on receipt, then the reply
     ShortRecords,     // a read reply with half its records, its length and CRC made to match
 };
 
@@ -122,6 +122,8 @@ private:
     void carryOut(const ReceivedFrame &frame, Fault fault, bool faulty);
     void handleModem();
     void storeGeneralEvent(int i, const QByteArray &records);
+    // The records a read of this block returns.
+    QByteArray recordsOf(const BlockKey &key) const;
     void reply(const QByteArray &header, const QByteArray &data, Fault fault, bool faulty);
 
     QPointer<varnel::Link> link_;
