@@ -429,3 +429,47 @@ TEST_F(Secciones, ShortReplyAtAMissingRowFailsAsAShortReply)
         }
     }
 }
+
+// ---- finding rows ------------------------------------------------------------------------
+
+namespace {
+QByteArray textosZonas(int primera)
+{
+    QByteArray out;
+    for (int z = primera; z < primera + 10; ++z)
+        out += QByteArray("Z" + QByteArray::number(z)).leftJustified(20, ' ');
+    return out;
+}
+} // namespace
+
+TEST_F(Secciones, RowsAreFoundByTheirIdWhateverTheColumnsAreCalled)
+{
+    for (const char *columna : {"rowid", "_rowid_"}) {
+        SCOPED_TRACE(columna);
+        cambiarEsquema({QStringLiteral("ALTER TABLE Zonas ADD COLUMN %1 INTEGER DEFAULT 1").arg(QLatin1String(columna))});
+        for (int b = 0; b < 10; ++b)
+            panel.setBlock({1, 10 * b, 10 * b + 9, 0}, textosZonas(10 * b + 1 + (columna[0] == '_' ? 100 : 0)));
+        ASSERT_TRUE(conf.DescargaZonas());
+        const auto f = filas(QStringLiteral("SELECT Zona, txtzona FROM Zonas ORDER BY Zona"));
+        ASSERT_EQ(f.size(), 100);
+        for (int z = 1; z <= 100; ++z)
+            EXPECT_EQ(f[z - 1][1].toString().trimmed(), QStringLiteral("Z%1").arg(z + (columna[0] == '_' ? 100 : 0)));
+    }
+}
+
+TEST_F(Secciones, AnUpdateThatReachesNoRowIsAnError)
+{
+    for (int b = 0; b < 10; ++b)
+        panel.setBlock({1, 10 * b, 10 * b + 9, 0}, textosZonas(10 * b + 1));
+    // Someone else deletes a row of the third block while the walk is between blocks.
+    QObject::connect(&conf, &linkor::VrConf::Paquetes, [this](short, short, short valor, bool &) {
+        if (valor == 20)
+            ejecutar("DELETE FROM Zonas WHERE Zona = ?", {25});
+    });
+    EXPECT_EQ(hostErrorNumber([&] { conf.DescargaZonas(); }), linkor::Recordset::UpdateFailed);
+    const auto f = filas(QStringLiteral("SELECT Zona, txtzona FROM Zonas ORDER BY Zona"));
+    ASSERT_EQ(f.size(), 99);
+    EXPECT_EQ(f[19][1].toString().trimmed(), QStringLiteral("Z20"));
+    for (int i = 20; i < 29; ++i)
+        EXPECT_EQ(f[i][1].toString(), QString(20, ' ')) << "zone " << f[i][0].toInt();
+}
