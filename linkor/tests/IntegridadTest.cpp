@@ -159,6 +159,18 @@ struct Integridad : Secciones {
         for (const Tramo &t : transferencia)
             ASSERT_NE(referencia[t.nombre], antes[t.nombre]) << t.nombre;
     }
+    void panelConReferencia()
+    {
+        for (auto it = bloquesReferencia.cbegin(); it != bloquesReferencia.cend(); ++it)
+            panel.setBlock(it.key(), it.value());
+    }
+    // A fresh project on model 700, and a panel that holds what a clean send left in it.
+    void recepcionNueva()
+    {
+        proyecto(false);
+        abrir(false);
+        panelConReferencia();
+    }
     // Lets replies still under way arrive.
     void esperarRetrasadas(int ms)
     {
@@ -206,8 +218,7 @@ struct Integridad : Secciones {
         if (!m.recibir)
             panel.clearBlocks();
         else
-            for (auto it = bloquesReferencia.cbegin(); it != bloquesReferencia.cend(); ++it)
-                panel.setBlock(it.key(), it.value());
+            panelConReferencia();
         averias();
         // A block reported as sent is in the panel, as it was sent.
         int enFalta = 0;
@@ -337,10 +348,7 @@ TEST_F(Integridad, ShortReplyWithAGoodCrcStoresNothingOfItsBlock)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         const Tramo &t = tramos()[c.tramo];
-        proyecto(false);
-        abrir(false);
-        for (auto it = bloquesReferencia.cbegin(); it != bloquesReferencia.cend(); ++it)
-            panel.setBlock(it.key(), it.value());
+        recepcionNueva();
         panel.queueFaults(QList<Fault>(c.bloque, Fault::None) << Fault::ShortRecords);
         try {
             t.recibir(conf);
@@ -380,10 +388,7 @@ TEST_F(Integridad, ACloseDuringAWalkWaitsForTheCallToEnd)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
         const Tramo &t = tramos()[c.tramo];
-        proyecto(false);
-        abrir(false);
-        for (auto it = bloquesReferencia.cbegin(); it != bloquesReferencia.cend(); ++it)
-            panel.setBlock(it.key(), it.value());
+        recepcionNueva();
         int bloque = 0;
         const auto conexion = QObject::connect(&conf, &linkor::VrConf::Paquetes, [&](short, short, short, bool &) {
             ++bloque;

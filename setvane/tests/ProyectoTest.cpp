@@ -45,6 +45,15 @@ protected:
                    blocked == o.blocked && panel1 == o.panel1 && save == o.save && gen == o.gen;
         }
     };
+    // Opens a project from before the general events, "Viejo.vr7" in Config.
+    QString abrirSinEventosGenerales()
+    {
+        const QString viejo = config() + QStringLiteral("/Viejo.vr7");
+        QDir().mkpath(config());
+        EXPECT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
+        abrir(viejo);
+        return viejo;
+    }
     Estado estado() const
     {
         const ProjectStore &s = ventana_->store();
@@ -186,10 +195,7 @@ TEST_F(ProyectoTest, FailedCopiesInNewLeaveThePreviousProjectAsItWas)
 TEST_F(ProyectoTest, NewOverAnOpenProjectWithoutGeneralEventsUnblocksThem)
 {
     Inicio &v = arrancar();
-    const QString viejo = config() + QStringLiteral("/Viejo.vr7");
-    QDir().mkpath(config());
-    ASSERT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
-    abrir(viejo);
+    const QString viejo = abrirSinEventosGenerales();
     ASSERT_TRUE(v.genEventsBlocked());
     ASSERT_FALSE(accion("GeneralEvents")->isEnabled());
     guion_.nombres << QStringLiteral("Nuevo");
@@ -240,10 +246,7 @@ TEST_F(ProyectoTest, OpenThroughTheFileDialogCopiesToAWorkingCopyBesideTheFile)
 TEST_F(ProyectoTest, OpenRefusesWhatIsNoProjectSilentlyAndProbesTheOpenOne)
 {
     Inicio &v = arrancar();
-    const QString viejo = config() + QStringLiteral("/Viejo.vr7");
-    QDir().mkpath(config());
-    ASSERT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
-    abrir(viejo);
+    const QString viejo = abrirSinEventosGenerales();
     ASSERT_TRUE(v.genEventsBlocked());
 
     const QString sinExtension = config() + QStringLiteral("/datos.bin");
@@ -615,10 +618,7 @@ TEST_F(ProyectoTest, SaveThatCannotReplaceTheProjectFileSaysSoAndChangesNothing)
 TEST_F(ProyectoTest, OpenTakesOnlyASoundProjectAndSaysSoOtherwise)
 {
     Inicio &v = arrancar();
-    const QString viejo = config() + QStringLiteral("/Viejo.vr7");
-    QDir().mkpath(config());
-    ASSERT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
-    abrir(viejo);
+    const QString viejo = abrirSinEventosGenerales();
     ASSERT_TRUE(v.store().isProjectOpen());
     v.setSaved(false);
     guion_.perdida = QList<bool>(9, true);
