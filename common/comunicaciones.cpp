@@ -44,7 +44,10 @@ std::uint16_t Crc16Cabecera(std::uint16_t initial, std::span<const std::uint8_t>
 
 std::uint16_t Crc16Bloque(std::uint16_t initial, std::span<const int> block, int n)
 {
-    if (n > 2 && block.size() < static_cast<std::size_t>(n - 2))
+    // Checked first: n - 2 would overflow for the lowest n.
+    if (n <= 2)
+        return initial;
+    if (block.size() < static_cast<std::size_t>(n - 2))
         throw varnel::HostError::overflow();
     std::uint16_t c = initial;
     for (int i = 0; i < n - 2; ++i)

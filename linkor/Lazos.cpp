@@ -137,12 +137,13 @@ void DecodificarElemento(Elemento &e, const DatosBloque &datos, int offset, int 
 bool VrConf::DescargaLazos(short Lazo)
 {
     guard();
+    Llamada llamada(this);
     Recordset filas(BaseDatos(), QStringLiteral("Elementos"), kConsulta, {int(Lazo) + 1},
                     Recordset::Modo::Actualizable);
     const Disposicion d = disposicion(esModelo701());
     Elemento e;
     int direccion = 0;
-    bool guardada = false;
+    bool guardada = false; // rows of an earlier block are stored
     try {
         for (int primera = 0; primera < kDirecciones; primera += d.registros) {
             QByteArray data;
@@ -176,12 +177,12 @@ bool VrConf::DescargaLazos(short Lazo)
                     filas.Asignar(QStringLiteral("SalidaVirtual"), e.salidaVirtual == 1);
                 } catch (const HostError &) {
                 }
-                guardada = true;
                 filas.Update();
                 if (!filas.atEnd())
                     filas.MoveNext();
             }
             transaccion.commit();
+            guardada = true;
             if (RaisePaquetes(0, kMaxPaquetes, static_cast<short>(primera + d.registros)))
                 return true;
         }
@@ -196,6 +197,7 @@ bool VrConf::DescargaLazos(short Lazo)
 bool VrConf::CargarLazos(short Lazo)
 {
     guard();
+    Llamada llamada(this);
     Bloque buffer(kTamanoBuffer, 0);
     Recordset filas(BaseDatos(), QStringLiteral("Elementos"), kConsulta, {int(Lazo) + 1},
                     Recordset::Modo::SoloLectura);

@@ -33,8 +33,18 @@ Recordset::Recordset(const QSqlDatabase &db, const QString &table, const QString
                                               QRegularExpression::CaseInsensitiveOption);
     const auto m = wholeRows.match(query);
     Q_ASSERT(m.hasMatch());
-    // The row id rides along so that each row can be written back where it came from.
-    const QString withId = QStringLiteral("SELECT rowid AS rowid_, * FROM ") + query.mid(m.capturedEnd());
+    // The row id rides along so that each row can be written back where it came from, under
+    // one of its names that no column of the table takes for itself.
+    const QSqlRecord columnas = db_.record(table_);
+    for (const char *name : {"rowid", "_rowid_", "oid"}) {
+        if (columnas.indexOf(QLatin1String(name)) < 0) {
+            rowId_ = QLatin1String(name);
+            break;
+        }
+    }
+    if (rowId_.isEmpty())
+        throw dbError(NotUpdatable, QStringLiteral("The rows of '%1' cannot be told apart.").arg(table_));
+    const QString withId = QStringLiteral("SELECT %1 AS rowid_, * FROM ").arg(rowId_) + query.mid(m.capturedEnd());
 
     QSqlQuery q(db_);
     q.setForwardOnly(true);
@@ -120,7 +130,7 @@ void Recordset::Update()
     }
     if (!sets.isEmpty()) {
         const QString sql =
-            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoted(table_), sets.join(QStringLiteral(", ")));
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quoted(table_), sets.join(QStringLiteral(", ")), rowId_);
         // Rows of a section change the same fields: prepare the statement once.
         if (sql != updateSql_) {
             updateQuery_ = QSqlQuery(db_);
@@ -135,6 +145,8 @@ void Recordset::Update()
         q.addBindValue(rowIds_[current_]);
         if (!q.exec())
             throw dbError(UpdateFailed, QStringLiteral("The field cannot take this value: %1").arg(q.lastError().text()));
+        if (q.numRowsAffected() != 1)
+            throw dbError(UpdateFailed, QStringLiteral("The row is no longer in '%1'.").arg(table_));
     }
     rows_[current_] = edit_;
     editing_ = false;

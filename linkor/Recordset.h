@@ -48,6 +48,7 @@ private:
 
     QSqlDatabase db_;
     QString table_;
+    QString rowId_; // the name the row id goes by in this table
     Modo modo_;
     QSqlRecord record_;            // field names, without the row id
     QVector<qint64> rowIds_;

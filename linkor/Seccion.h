@@ -35,7 +35,7 @@ public:
     virtual Progreso progreso(int bloque) const = 0;
     // False: the host's Cancel is ignored and every block moves.
     virtual bool cancelable() const { return true; }
-    // True: once the first row is saved, every error reaches the host as 0x80040001.
+    // True: once a block's rows are stored, every later error reaches the host as 0x80040001.
     virtual bool errorGenerico() const { return false; }
     // Rows passed over after a block's records (rows the panel does not have); passing
     // beyond the last row is an error.
@@ -53,7 +53,7 @@ public:
                            int registro) const = 0;
 };
 
-// The rows of one block are stored together; what was saved before an error stays saved.
+// The rows of one block are stored together or not at all; blocks stored before stay.
 class TransaccionBloque {
 public:
     explicit TransaccionBloque(QSqlDatabase db);

@@ -65,7 +65,7 @@ TransaccionBloque::TransaccionBloque(QSqlDatabase db) : db_(std::move(db))
 TransaccionBloque::~TransaccionBloque()
 {
     if (open_)
-        db_.commit(); // rows saved before an error stay saved
+        db_.rollback(); // a block that failed leaves no row of it changed
 }
 
 void TransaccionBloque::commit()
@@ -73,15 +73,18 @@ void TransaccionBloque::commit()
     if (!open_)
         return;
     open_ = false;
-    if (!db_.commit())
-        throw HostError::runtime(Recordset::UpdateFailed,
-                                 QStringLiteral("Cannot store the rows: %1").arg(db_.lastError().text()));
+    if (!db_.commit()) {
+        const QString why = db_.lastError().text();
+        db_.rollback();
+        throw HostError::runtime(Recordset::UpdateFailed, QStringLiteral("Cannot store the rows: %1").arg(why));
+    }
 }
 
 HostError VrConf::ErrorGenerico(const HostError &original)
 {
-    // The cause's own text stays with it, so that the host can still tell what failed.
-    return HostError(kErrorGenerico, original.number(), original.description());
+    // The number is the generic one too; the cause's own text stays with it, so that the
+    // host can still tell what failed.
+    return HostError(kErrorGenerico, static_cast<int>(kErrorGenerico), original.description());
 }
 
 bool VrConf::esModelo701() const
@@ -94,9 +97,10 @@ bool VrConf::esModelo701() const
 bool VrConf::Leer(const Seccion &seccion)
 {
     guard();
+    Llamada llamada(this);
     Recordset filas(BaseDatos(), seccion.tabla(), seccion.consulta(), seccion.parametros(),
                     Recordset::Modo::Actualizable);
-    bool guardada = false;
+    bool guardada = false; // rows of an earlier block are stored
     try {
         for (int b = 0; b < seccion.bloques(); ++b) {
             const Selector sel = seccion.selector(b);
@@ -108,12 +112,12 @@ bool VrConf::Leer(const Seccion &seccion)
             TransaccionBloque transaccion(BaseDatos());
             for (int k = 0; k < seccion.registros(b); ++k) {
                 seccion.asignar(datos, b, k, filas);
-                guardada = true; // a failing first save already counts
                 filas.Update();
                 if (!filas.atEnd())
                     filas.MoveNext();
             }
             transaccion.commit();
+            guardada = guardada || seccion.registros(b) > 0;
             saltarFilas(filas, seccion.filasTrasBloque(b));
             const Progreso p = seccion.progreso(b);
             if (RaisePaquetes(0, p.max, p.valor) && seccion.cancelable())
@@ -130,6 +134,7 @@ bool VrConf::Leer(const Seccion &seccion)
 bool VrConf::Escribir(const Seccion &seccion)
 {
     guard();
+    Llamada llamada(this);
     Bloque buffer(kTamanoBuffer, 0);
     Recordset filas(BaseDatos(), seccion.tabla(), seccion.consulta(), seccion.parametros(),
                     Recordset::Modo::SoloLectura);

@@ -78,20 +78,17 @@ bool validAtPrefix(const QString &s)
 struct CerradoEnEspera {};
 } // namespace
 
-// Marks the control as waiting: calls from the host are refused meanwhile, and a
-// close asked for during the wait is carried out when it ends.
+// Marks the control as waiting: calls from the host are refused meanwhile, and a close
+// asked for during the wait ends the exchange (and is carried out when the call ends).
 class VrConf::WaitScope {
 public:
     explicit WaitScope(VrConf *c) : c_(c) { c_->waiting_ = true; }
     ~WaitScope() { c_->waiting_ = false; }
-    // True when the link was closed during the wait; the exchange then stops.
+    // True when the host asked for a close during the wait; the exchange then stops.
     bool closedDuringWait()
     {
         c_->waiting_ = false;
-        if (!c_->closePending_)
-            return false;
-        c_->close();
-        return true;
+        return c_->closePending_;
     }
 
 private:
@@ -128,15 +125,17 @@ bool VrConf::ConfOpen() const
 
 void VrConf::setConfOpen(bool open)
 {
-    if (!open && (waiting_ || raising_)) {
+    if (!open && (waiting_ || raising_ || llamadas_ > 0)) {
         closePending_ = true;
         return;
     }
     guard();
-    if (open)
+    if (open) {
+        Llamada llamada(this); // a dial waits, and the host may close meanwhile
         this->open();
-    else
+    } else {
         close();
+    }
 }
 
 void VrConf::setDataBase(const QString &path)
@@ -250,6 +249,7 @@ void VrConf::WriteProperties(PropertyBag &bag) const
 
 void VrConf::open()
 {
+    closePending_ = false;
     bool openedSerial = false;
     bool openedTcp = false;
     if (tcpIp_) {
@@ -285,7 +285,7 @@ void VrConf::open()
         throw;
     }
     secuencia_ = 0;
-    closePending_ = false;
+    filtro_.reiniciar();
 }
 
 void VrConf::close()
@@ -345,7 +345,7 @@ varnel::Link &VrConf::link() const
 
 void VrConf::VaciarEntrada()
 {
-    link().readAll();
+    link().flushInput();
 }
 
 void VrConf::EnviarPeticion(const Cabecera &header, const Cabecera &request)
@@ -377,11 +377,11 @@ bool VrConf::EsperarConexion()
     return up;
 }
 
-bool VrConf::esperarBytes(qint64 count, int timeoutMs)
+bool VrConf::esperarBytes(qint64 count, QDeadlineTimer plazo)
 {
     varnel::Link &l = link();
     WaitScope scope(this);
-    const bool got = varnel::EventWait(timeoutMs)
+    const bool got = varnel::EventWait(static_cast<int>(plazo.remainingTime()))
                          .wakeOn(&l, &varnel::Link::readyRead)
                          .wakeOn(&l, &varnel::Link::stateChanged)
                          .until([&l, count] { return l.bytesAvailable() >= count; });
@@ -390,49 +390,67 @@ bool VrConf::esperarBytes(qint64 count, int timeoutMs)
     return got;
 }
 
+VrConf::Llegada VrConf::esperarCabecera(int secuencia, QDeadlineTimer plazo, Cabecera &recibida)
+{
+    for (;;) {
+        if (!esperarBytes(kLongitudCabecera, plazo))
+            return Llegada::NadaATiempo;
+        if (!ComprobarCabecera(recibida, span(link().read(kLongitudCabecera))))
+            return Llegada::CrcErroneo;
+        if (!filtro_.descartar(recibida[7], secuencia))
+            return Llegada::Respuesta;
+        // A late or stray frame goes whole, its data part too; the wait goes on.
+        const int l = recibida[4];
+        if (!esperarBytes(l, plazo))
+            return Llegada::NadaATiempo;
+        link().read(l);
+    }
+}
+
 bool VrConf::LeerBloque(short sequence, QByteArray &data, short &length, short type, short parameter1,
                         short parameter2, short parameter3)
 {
     guard();
+    Llamada llamada(this);
+    if (closePending_)
+        return false;
     if (!EsperarConexion())
         return false;
     short s = sequence;
-    int intentos = 0;
+    filtro_.numeroNuevo(s);
     try {
-        for (;;) {
+        for (int intentos = 0; intentos < kIntentos; ++intentos) {
             Cabecera header{}, request{};
             const int command = nTipo_.isValid() && nTipo_.toInt() == kModelo701 ? kLeer701 : kLeer;
             CrearCabecera(header, kOrigenPC, dirCentral_, kLongitudPeticion, command, s);
             CrearParametros(request, type, parameter1, parameter2, parameter3);
             EnviarPeticion(header, request);
 
-            bool ok = false;
-            if (esperarBytes(kLongitudCabecera, tiempos_.cabecera)) {
-                Cabecera recibida{};
-                const QByteArray h = link().read(kLongitudCabecera);
-                if (ComprobarCabecera(recibida, span(h))) {
-                    const int l = recibida[4];
-                    if (!esperarBytes(l, tiempos_.datos)) {
-                        // the data part did not come in time
-                    } else if (link().bytesAvailable() == 0) {
-                        // An empty reply (L = 0 and nothing behind it): start again from a
-                        // fresh sequence number.
-                        s = NuevaSecuencia();
-                    } else {
-                        const QByteArray part = tcpIp_ ? link().read(l) : link().readAll();
-                        if (ComprobarBloque(span(part), l)) {
-                            data = part;
-                            length = static_cast<short>(l);
-                            ok = true;
-                        }
-                    }
-                }
+            Cabecera recibida{};
+            const Llegada llegada = esperarCabecera(s, QDeadlineTimer(tiempos_.cabecera), recibida);
+            if (llegada == Llegada::NadaATiempo)
+                filtro_.sinRespuesta(s);
+            if (llegada != Llegada::Respuesta)
+                continue;
+            const int l = recibida[4];
+            if (!esperarBytes(l, QDeadlineTimer(tiempos_.datos)))
+                continue; // the data part did not come in time
+            if (link().bytesAvailable() == 0) {
+                // An empty reply (L = 0 and nothing behind it): start again from a fresh
+                // sequence number.
+                s = NuevaSecuencia();
+                filtro_.numeroNuevo(s);
+                continue;
             }
-            if (ok)
+            const QByteArray part = tcpIp_ ? link().read(l) : link().readAll();
+            if (ComprobarBloque(span(part), l)) {
+                filtro_.aceptada(recibida[7], s);
+                data = part;
+                length = static_cast<short>(l);
                 return true;
-            if (++intentos >= kIntentos)
-                return false;
+            }
         }
+        return false;
     } catch (const CerradoEnEspera &) {
         // A link closed by the host during a wait ends the exchange quietly.
         return false;
@@ -442,18 +460,26 @@ bool VrConf::LeerBloque(short sequence, QByteArray &data, short &length, short t
 bool VrConf::EscribirBloque(const Cabecera &header, const Bloque &block, short length)
 {
     guard();
+    Llamada llamada(this);
     // Every value must be a byte before anything goes on the wire.
     const std::vector<std::uint8_t> wire = BytesDeBloque(block, length);
+    if (closePending_)
+        return false;
     if (!EsperarConexion())
         return false;
+    const int s = header[7];
+    filtro_.numeroNuevo(s);
     try {
         for (int intentos = 0; intentos < kIntentos; ++intentos) {
             EnviarBloque(header, wire);
-            if (!esperarBytes(kLongitudCabecera, tiempos_.cabecera))
-                continue;
             Cabecera recibida{};
-            if (ComprobarCabecera(recibida, span(link().read(kLongitudCabecera))))
+            const Llegada llegada = esperarCabecera(s, QDeadlineTimer(tiempos_.cabecera), recibida);
+            if (llegada == Llegada::NadaATiempo)
+                filtro_.sinRespuesta(s);
+            if (llegada == Llegada::Respuesta) {
+                filtro_.aceptada(recibida[7], s);
                 return true;
+            }
         }
         return false;
     } catch (const CerradoEnEspera &) {
@@ -472,11 +498,10 @@ bool VrConf::RaisePaquetes(short Min, short Max, short Valor)
         throw;
     }
     raising_ = false;
-    if (closePending_) {
-        // The host closed the link from its handler: stop after this block.
-        close();
+    // The host closed the link from its handler: stop after this block. The close itself
+    // waits for the end of the call.
+    if (closePending_)
         cancel = true;
-    }
     return cancel;
 }
 

@@ -5,12 +5,14 @@
 // Failed block exchanges come back as false; everything else (a port, connection or
 // database that cannot be opened, a value that cannot be sent) is thrown to the host as
 // varnel::HostError. The control shows no message.
+#include "FiltroRespuestas.h"
 #include "HostError.h"
 #include "PropertyBag.h"
 #include "Seccion.h"
 #include "comunicaciones.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -150,6 +152,25 @@ protected:
 
 private:
     class WaitScope;
+    // Marks a member call under way. The outermost one carries out a close that the host
+    // asked for meanwhile, when it ends: declared before a call's recordsets and queries, it
+    // outlives them, so the database is never closed under them.
+    class Llamada {
+    public:
+        explicit Llamada(VrConf *c) : c_(c) { ++c_->llamadas_; }
+        ~Llamada()
+        {
+            if (--c_->llamadas_ == 0 && c_->closePending_)
+                c_->close();
+        }
+        Llamada(const Llamada &) = delete;
+        Llamada &operator=(const Llamada &) = delete;
+
+    private:
+        VrConf *c_;
+    };
+    // What came in answer to one attempt.
+    enum class Llegada { Respuesta, NadaATiempo, CrcErroneo };
 
     void open();
     void close();
@@ -159,7 +180,8 @@ private:
     void EnviarPeticion(const comunicaciones::Cabecera &header, const comunicaciones::Cabecera &request);
     void EnviarBloque(const comunicaciones::Cabecera &header, const std::vector<std::uint8_t> &block);
     bool EsperarConexion();
-    bool esperarBytes(qint64 count, int timeoutMs);
+    bool esperarBytes(qint64 count, QDeadlineTimer plazo);
+    Llegada esperarCabecera(int secuencia, QDeadlineTimer plazo, comunicaciones::Cabecera &recibida);
     varnel::Link &link() const;
     void changed(const char *name) { emit PropertyChanged(QString::fromLatin1(name)); }
 
@@ -180,6 +202,8 @@ private:
     bool waiting_ = false;
     bool raising_ = false;
     bool closePending_ = false;
+    int llamadas_ = 0; // member calls under way, nested
+    FiltroRespuestas filtro_;
 };
 
 } // namespace linkor

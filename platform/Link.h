@@ -19,6 +19,9 @@ public:
     // Reads up to maxBytes of what is waiting (all of it for maxBytes < 0).
     virtual QByteArray read(qint64 maxBytes) = 0;
     QByteArray readAll() { return read(-1); }
+    // Drops everything received so far: what the link holds and what the driver or the
+    // socket still queues for it, so that no earlier reply is read as the next one.
+    virtual void flushInput() { readAll(); }
     // Throws varnel::HostError when the link is not open or the write fails.
     virtual void write(const QByteArray &bytes) = 0;
     virtual void close() = 0;

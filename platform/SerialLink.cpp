@@ -138,6 +138,18 @@ QByteArray SerialLink::read(qint64 maxBytes)
     return maxBytes < 0 ? port_->readAll() : port_->read(maxBytes);
 }
 
+void SerialLink::flushInput()
+{
+    if (memory_) {
+        memory_->read(-1);
+        return;
+    }
+    if (!port_)
+        return;
+    // Qt's buffer and the driver's input queue.
+    port_->clear(QSerialPort::Input);
+}
+
 void SerialLink::write(const QByteArray &bytes)
 {
     if (!isOpen())

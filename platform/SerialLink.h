@@ -37,6 +37,7 @@ public:
     bool isOpen() const override;
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
+    void flushInput() override;
     void write(const QByteArray &bytes) override;
     void close() override;
     bool carrierDetect() const override;

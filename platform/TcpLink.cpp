@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace varnel {
 
 TcpLink::TcpLink(QObject *parent) : Link(parent) {}
@@ -70,6 +72,20 @@ QByteArray TcpLink::read(qint64 maxBytes)
     return maxBytes < 0 ? socket_->readAll() : socket_->read(maxBytes);
 }
 
+void TcpLink::flushInput()
+{
+    if (!socket_)
+        return;
+    socket_->readAll();
+    // What the kernel holds and Qt has not fetched yet.
+    const qintptr fd = socket_->socketDescriptor();
+    if (fd < 0)
+        return;
+    char chunk[4096];
+    while (::recv(static_cast<int>(fd), chunk, sizeof chunk, MSG_DONTWAIT) > 0) {
+    }
+}
+
 void TcpLink::write(const QByteArray &bytes)
 {
     if (!isConnected())
@@ -78,14 +94,14 @@ void TcpLink::write(const QByteArray &bytes)
     if (socket_->write(bytes) != bytes.size())
         throw HostError::runtime(HostError::WrongProtocolOrState,
                                  QStringLiteral("Send failed: %1").arg(socket_->errorString()));
+    // Out now, not at the next turn of the event loop.
+    socket_->flush();
 }
 
 void TcpLink::close()
 {
-    if (socket_) {
-        socket_->abort();
-        socket_->readAll();
-    }
+    if (socket_)
+        socket_->abort(); // also drops what was received
 }
 
 } // namespace varnel

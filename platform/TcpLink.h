@@ -31,6 +31,7 @@ public:
     bool isOpen() const override { return isConnected(); }
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
+    void flushInput() override;
     void write(const QByteArray &bytes) override;
     void close() override;
 

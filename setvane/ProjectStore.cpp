@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -22,6 +23,32 @@ const QString kData1 = QStringLiteral("setvane.Inicio.Data1");
 QString conExtension(const QString &ruta, const char *extension)
 {
     return ruta.chopped(4) + QLatin1String(extension);
+}
+
+// The tables every project has had; GeneralEvents and DB_Properties came later.
+const char *const kTablasProyecto[] = {"Elementos", "Zonas", "Locales", "Maniobras", "Ev_Logicos"};
+
+bool comprobarProyecto(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next() ||
+        q.value(0).toString() != QLatin1String("ok"))
+        return false;
+    if (!q.exec(QStringLiteral("SELECT type, name FROM sqlite_master")))
+        return false;
+    QStringList tablas;
+    while (q.next()) {
+        const QString tipo = q.value(0).toString();
+        if (tipo == QLatin1String("trigger") || tipo == QLatin1String("view"))
+            return false;
+        if (tipo == QLatin1String("table"))
+            tablas << q.value(1).toString();
+    }
+    for (const char *tabla : kTablasProyecto)
+        if (!tablas.contains(QLatin1String(tabla), Qt::CaseInsensitive))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -156,11 +183,35 @@ void ProjectStore::nuevo()
     view_.habilitarEventosGenerales(true);
 }
 
+bool ProjectStore::esProyecto(const QString &ruta)
+{
+    const QString conexion = QStringLiteral("setvane.ProjectStore.esProyecto");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion);
+        // Read only, and as the bytes stand: a journal beside the file is neither played
+        // nor created, just as the copy to the working copy takes the file alone.
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro&immutable=1"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            ok = comprobarProyecto(db);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conexion);
+    return ok;
+}
+
 bool ProjectStore::abrirArchivo(const QString &ruta)
 {
     const QFileInfo info(ruta);
     if (!info.isFile() || !info.fileName().endsWith(QLatin1String(kExtProyecto), Qt::CaseInsensitive))
         return false;
+    if (!esProyecto(ruta)) {
+        prompts_.mostrarMensaje(kStrNoEsProyecto);
+        return false;
+    }
     const QString proyecto = info.absoluteFilePath();
     const ArchivosProyecto abiertos{proyecto, conExtension(proyecto, kExtCopia)};
     cerrarConexiones(abiertos.copia);

@@ -21,6 +21,7 @@ inline constexpr int kMaxNombreProyecto = 45;
 inline constexpr int kStrNoSePuedeCrear = 1023;   // "Error: Cannot create file"
 inline constexpr int kStrFiltroConfig = 1024;     // "Configuration Files "
 inline constexpr int kStrTituloAbrir = 1025;      // "Open Configuration..."
+inline constexpr int kStrNoEsProyecto = 1213;     // "The file is not a configuration project"
 
 // The questions and dialogs of the project commands.
 class ProjectPrompts {
@@ -112,6 +113,9 @@ public:
     static QString sinEspacios(const QString &nombre);
     // "/" appended unless the folder already ends in one.
     static QString conBarra(const QString &carpeta);
+    // A file Open may take as a project: a sound database with the section tables, and no
+    // trigger or view that would run or stand in for a table during a transfer.
+    static bool esProyecto(const QString &ruta);
 
 private:
     bool abrirArchivo(const QString &ruta);

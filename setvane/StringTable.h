@@ -11,7 +11,7 @@
 namespace setvane {
 
 inline constexpr int kFirstBaseId = 1000;
-inline constexpr int kLastBaseId = 1212;
+inline constexpr int kLastBaseId = 1213;
 inline constexpr int kLanguageCount = 7;
 inline constexpr int kLanguageStride = 1000;
 

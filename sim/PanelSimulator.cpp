@@ -3,6 +3,8 @@
 #include "MemoryLink.h"
 #include "comunicaciones.h"
 
+#include <QTimer>
+
 namespace varnel::sim {
 
 using namespace comunicaciones;
@@ -133,6 +135,12 @@ void PanelSimulator::parse()
     }
 }
 
+void PanelSimulator::send(const QByteArray &bytes)
+{
+    if (link_)
+        link_->write(bytes);
+}
+
 void PanelSimulator::handle(const ReceivedFrame &frame)
 {
     if (!link_ || silent_)
@@ -141,6 +149,33 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
     const bool faulty = !faults_.isEmpty();
     if (faulty)
         faults_.removeFirst();
+    const int delay = replyDelay_ + (delays_.isEmpty() ? 0 : delays_.takeFirst());
+    if (faulty && fault == Fault::StaleBefore && frame.dataOk) {
+        // The stray goes at once, whenever the reply follows.
+        const auto at = [&frame](int i) { return static_cast<std::uint8_t>(frame.header[i]); };
+        const int sequence = replySequence_ >= 0 ? replySequence_ : at(7);
+        const int previous = sequence <= 1 ? 255 : sequence - 1;
+        // As long as a read reply would be, with other records; an acknowledgement's stray
+        // carries a data part of its own.
+        const bool isRead = at(6) == kLeer || at(6) == kLeer701;
+        const auto data = [&frame](int i) { return static_cast<std::uint8_t>(frame.data.size() > i ? frame.data[i] : 0); };
+        const BlockKey key{data(0), data(1), data(2), data(3)};
+        const qsizetype length = isRead ? recordsOf(key).size() : 10;
+        const QByteArray stale = withCrc(QByteArray(length, '\xEE'));
+        link_->write(replyHeader(at(3), address_, int(stale.size()), at(6), previous) + stale);
+    }
+    if (delay <= 0) {
+        carryOut(frame, fault, faulty);
+        return;
+    }
+    QTimer::singleShot(delay, this, [this, frame, fault, faulty] {
+        if (link_ && link_->isOpen())
+            carryOut(frame, fault, faulty);
+    });
+}
+
+void PanelSimulator::carryOut(const ReceivedFrame &frame, Fault fault, bool faulty)
+{
     if (faulty && fault == Fault::Silent)
         return;
     // A panel ignores frames with a bad data part and frames for other addresses.
@@ -152,7 +187,7 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
         return;
     const int source = static_cast<std::uint8_t>(h[3]);
     const int command = static_cast<std::uint8_t>(h[6]);
-    const int sequence = static_cast<std::uint8_t>(h[7]);
+    const int sequence = replySequence_ >= 0 ? replySequence_ : static_cast<std::uint8_t>(h[7]);
 
     const bool isRead = command == kLeer || command == kLeer701;
     const bool isWrite = command == kEscribir || command == kEscribir701;
@@ -165,9 +200,18 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
         blocks_[key] = frame.data.mid(8, frame.data.size() - 8 - 2);
         if (key.type == kGeneralEventsBlock)
             storeGeneralEvent(key.p1, blocks_[key]);
-        reply(replyHeader(source, address_, 0, command, sequence), 0, {}, fault, faulty);
+        reply(replyHeader(source, address_, 0, command, sequence), {}, fault, faulty);
         return;
     }
+    QByteArray records = recordsOf(key);
+    if (faulty && fault == Fault::ShortRecords)
+        records.chop(records.size() / 2);
+    const QByteArray data = withCrc(records);
+    reply(replyHeader(source, address_, data.size(), command, sequence), data, fault, faulty);
+}
+
+QByteArray PanelSimulator::recordsOf(const BlockKey &key) const
+{
     QByteArray records;
     if (blocks_.contains(key)) {
         records = blocks_.value(key); // also a model block set by hand, of any length
@@ -185,8 +229,7 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
         records[at] = char(value >> 8);
         records[at + 1] = char(value & 0xFF);
     }
-    const QByteArray data = withCrc(records);
-    reply(replyHeader(source, address_, data.size(), command, sequence), data.size(), data, fault, faulty);
+    return records;
 }
 
 void PanelSimulator::storeGeneralEvent(int i, const QByteArray &records)
@@ -197,11 +240,11 @@ void PanelSimulator::storeGeneralEvent(int i, const QByteArray &records)
         generalEvents_[i] = static_cast<std::uint8_t>(records[at]) * 256 + static_cast<std::uint8_t>(records[at + 1]);
 }
 
-void PanelSimulator::reply(const QByteArray &header, int length, const QByteArray &data, Fault fault,
-                           bool faulty)
+void PanelSimulator::reply(const QByteArray &header, const QByteArray &data, Fault fault, bool faulty)
 {
     QByteArray h = header;
     QByteArray d = data;
+    const auto at = [&header](int i) { return static_cast<std::uint8_t>(header[i]); };
     if (faulty) {
         switch (fault) {
         case Fault::CorruptHeaderCrc: h[8] = char(h[8] ^ 0x5A); break;
@@ -211,16 +254,16 @@ void PanelSimulator::reply(const QByteArray &header, int length, const QByteArra
             break;
         case Fault::ShortData: d.chop(std::min<qsizetype>(d.size(), 3)); break;
         case Fault::EmptyReply:
-            h = replyHeader(static_cast<std::uint8_t>(header[2]), static_cast<std::uint8_t>(header[3]), 0,
-                            static_cast<std::uint8_t>(header[6]), static_cast<std::uint8_t>(header[7]));
+            h = replyHeader(at(2), at(3), 0, at(6), at(7));
             d.clear();
             break;
         case Fault::JunkBefore: h.prepend(junk_); break;
         case Fault::Silent: return;
+        case Fault::StaleBefore: // sent on receipt
+        case Fault::ShortRecords:
         case Fault::None: break;
         }
     }
-    Q_UNUSED(length);
     link_->write(h + d);
 }
 

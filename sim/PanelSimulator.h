@@ -32,6 +32,8 @@ enum class Fault {
     ShortData,        // the data part stops short of the announced length (reads only)
     EmptyReply,       // a valid header that announces no data part (L = 0)
     JunkBefore,       // stray bytes ahead of an otherwise good reply
+    StaleBefore,      // a well-formed frame with the previous sequence number, sent on receipt, then the reply
+    ShortRecords,     // a read reply with half its records, its length and CRC made to match
 };
 
 struct ReceivedFrame {
@@ -70,6 +72,12 @@ public:
     QByteArray block(const BlockKey &key) const { return blocks_.value(key); }
     bool hasBlock(const BlockKey &key) const { return blocks_.contains(key); }
     const QMap<BlockKey, QByteArray> &blocks() const { return blocks_; }
+    // Forgets every block, as a panel with its configuration erased.
+    void clearBlocks()
+    {
+        blocks_.clear();
+        generalEvents_.clear();
+    }
     // Unknown read selectors get this many zero bytes of records (0: an empty data part).
     void setUnknownBlockSize(int n) { unknownBlockSize_ = n; }
 
@@ -84,6 +92,16 @@ public:
     void setJunk(const QByteArray &junk) { junk_ = junk; }
     // Answers nothing at all while set.
     void setSilent(bool silent) { silent_ = silent; }
+    // A slow panel: every request is carried out and answered this many milliseconds after
+    // it came (0: at once). A write is stored when it is answered.
+    void setReplyDelay(int ms) { replyDelay_ = ms; }
+    // Delays for the next requests, one per request, in order, over the delay above.
+    void queueDelays(const QList<int> &delays) { delays_ += delays; }
+    // A panel that does not echo: every reply header carries this sequence number instead of
+    // the request's (-1: echo the request's).
+    void setReplySequence(int sequence) { replySequence_ = sequence; }
+    // Writes bytes to the link at once, outside any exchange.
+    void send(const QByteArray &bytes);
     // Answers a modem's AT commands until a dial connects.
     void setModem(bool modem, varnel::MemoryPipe *carrierLine = nullptr);
     bool carrier() const { return carrier_; }
@@ -101,9 +119,12 @@ private:
     void onReadyRead();
     void parse();
     void handle(const ReceivedFrame &frame);
+    void carryOut(const ReceivedFrame &frame, Fault fault, bool faulty);
     void handleModem();
     void storeGeneralEvent(int i, const QByteArray &records);
-    void reply(const QByteArray &header, int length, const QByteArray &data, Fault fault, bool faulty);
+    // The records a read of this block returns.
+    QByteArray recordsOf(const BlockKey &key) const;
+    void reply(const QByteArray &header, const QByteArray &data, Fault fault, bool faulty);
 
     QPointer<varnel::Link> link_;
     QByteArray input_;
@@ -115,6 +136,9 @@ private:
     QList<Fault> faults_;
     QByteArray junk_ = QByteArray("\x00\x13\xA5\xFF\x53", 5);
     bool silent_ = false;
+    int replyDelay_ = 0;
+    QList<int> delays_;
+    int replySequence_ = -1;
     bool modem_ = false;
     bool carrier_ = false;
     QPointer<varnel::MemoryPipe> carrierLine_;

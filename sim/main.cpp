@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QMap>
 #include <QTextStream>
 
 #include <cstdio>
@@ -68,7 +69,18 @@ int main(int argc, char **argv)
                                   QStringLiteral("Be the panel's boot loader (with --pty), for the firmware upgrader."));
     const QCommandLineOption resident(QStringLiteral("kernel-resident"),
                                       QStringLiteral("Boot loader: the kernel is already loaded."));
-    parser.addOptions({pty, tcp, modem, address, model, boot, resident});
+    const QCommandLineOption delay(QStringLiteral("delay"),
+                                   QStringLiteral("Answer every request <ms> milliseconds after it came."),
+                                   QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption late(QStringLiteral("late"),
+                                  QStringLiteral("Answer request <n> (from 1) <ms> milliseconds later; may repeat."),
+                                  QStringLiteral("n:ms"));
+    const QCommandLineOption neverEcho(QStringLiteral("never-echo"),
+                                       QStringLiteral("Reply with sequence number 0 whatever the request's."));
+    const QCommandLineOption replySequence(QStringLiteral("reply-sequence"),
+                                           QStringLiteral("Reply with this sequence number whatever the request's."),
+                                           QStringLiteral("n"));
+    parser.addOptions({pty, tcp, modem, address, model, boot, resident, delay, late, neverEcho, replySequence});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -91,8 +103,42 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    const int replyDelay = parser.value(delay).toInt(&ok);
+    if (!ok || replyDelay < 0) {
+        err << "panelsim: --delay takes milliseconds, 0 or more\n";
+        return 2;
+    }
+    QMap<int, int> lateRequests;
+    for (const QString &spec : parser.values(late)) {
+        const QStringList parts = spec.split(QLatin1Char(':'));
+        bool okN = false, okMs = false;
+        const int n = parts.value(0).toInt(&okN);
+        const int ms = parts.value(1).toInt(&okMs);
+        if (parts.size() != 2 || !okN || !okMs || n < 1 || ms < 0) {
+            err << "panelsim: --late takes n:ms, with n from 1\n";
+            return 2;
+        }
+        lateRequests[n] = ms;
+    }
+    int sequence = parser.isSet(neverEcho) ? 0 : -1;
+    if (parser.isSet(replySequence)) {
+        sequence = parser.value(replySequence).toInt(&ok);
+        if (!ok || sequence < 0 || sequence > 255) {
+            err << "panelsim: --reply-sequence takes 0 to 255\n";
+            return 2;
+        }
+    }
+
     varnel::sim::PanelSimulator panel;
     panel.setAddress(panelAddress);
+    panel.setReplyDelay(replyDelay);
+    panel.setReplySequence(sequence);
+    if (!lateRequests.isEmpty()) {
+        QList<int> delays(lateRequests.lastKey(), 0);
+        for (auto it = lateRequests.cbegin(); it != lateRequests.cend(); ++it)
+            delays[it.key() - 1] = it.value();
+        panel.queueDelays(delays);
+    }
     panel.setModelText(parser.value(model).toLatin1());
     panel.setModem(parser.isSet(modem));
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace comunicaciones;
 
@@ -133,4 +134,16 @@ TEST(Frame, DataCheckOfShortLengths)
     EXPECT_TRUE(ComprobarBloque(bytes({0x00, 0x00}), 2)); // CRC of nothing is 0
     EXPECT_FALSE(ComprobarBloque(bytes({0x01, 0x00}), 2));
     EXPECT_FALSE(ComprobarBloque(bytes({0x01, 0x02, 0x03}), 5)); // fewer bytes than announced
+}
+
+TEST(Crc16, BlockOfTwoOrFewerCoversNothingWhateverTheLength)
+{
+    // Both overloads agree, also for lengths where n - 2 would overflow.
+    const Bloque values{1, 2, 3};
+    const std::vector<std::uint8_t> raw{1, 2, 3};
+    for (const int n : {2, 1, 0, -1, std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1}) {
+        EXPECT_EQ(Crc16Bloque(0x1234, std::span<const int>(values), n), 0x1234) << n;
+        EXPECT_EQ(Crc16Bloque(0x1234, std::span<const std::uint8_t>(raw), n), 0x1234) << n;
+    }
+    EXPECT_EQ(Crc16Bloque(0, std::span<const int>(values), 5), Crc16Buffer(0, raw));
 }

@@ -297,8 +297,9 @@ TEST_F(EvLogicos, OnlyTheCancelEventToleratesAValueThatIsNoNumber)
     }
 }
 
-TEST_F(EvLogicos, ReceiveErrorsKeepTheirNumberOnlyUntilARowIsSaved)
+TEST_F(EvLogicos, ReceiveErrorsKeepTheirNumberUntilABlockIsStored)
 {
+    // Errors in the first block keep their number: nothing of that block is stored.
     QByteArray records = registro(Ev{}, 0).repeated(5);
     records[24] = char(0x80); // the first event's cancel event: 32768
     panel.setBlock({4, 0, 4, 0}, records);
@@ -307,16 +308,21 @@ TEST_F(EvLogicos, ReceiveErrorsKeepTheirNumberOnlyUntilARowIsSaved)
     records = registro(Ev{}, 0).repeated(5);
     records[26 + 2] = char(0xff); // the second event's first event
     panel.setBlock({4, 0, 4, 0}, records);
-    EXPECT_EQ(hresultOf([&] { conf.DescargaEvLogicos(); }), linkor::VrConf::kErrorGenerico);
+    EXPECT_EQ(hresultOf([&] { conf.DescargaEvLogicos(); }), 0x800A0006u);
 
     panel.setBlock({4, 0, 4, 0}, registro(Ev{}, 0).repeated(4) + QByteArray(25, 0)); // 129 bytes
+    EXPECT_EQ(hresultOf([&] { conf.DescargaEvLogicos(); }), 0x800A0009u);
+
+    // Once the first block is stored, the same errors in the second are the generic one.
+    panel.setBlock({4, 0, 4, 0}, registro(Ev{}, 0).repeated(5));
+    panel.setBlock({4, 5, 9, 0}, records);
     EXPECT_EQ(hresultOf([&] { conf.DescargaEvLogicos(); }), linkor::VrConf::kErrorGenerico);
+    panel.setBlock({4, 5, 9, 0}, registro(Ev{}, 0).repeated(5));
 
     // A save refused by the database, on the very first row.
     ejecutar({"UPDATE Ev_Logicos SET Delay = 3000 WHERE Ev_logico = 20"});
     cambiarEsquema({"CREATE TRIGGER refused BEFORE UPDATE ON Ev_Logicos BEGIN SELECT RAISE(ABORT, 'refused'); END"});
-    panel.setBlock({4, 0, 4, 0}, registro(Ev{}, 0).repeated(5));
-    EXPECT_EQ(hresultOf([&] { conf.DescargaEvLogicos(); }), linkor::VrConf::kErrorGenerico);
+    EXPECT_EQ(hresultOf([&] { conf.DescargaEvLogicos(); }), 0x800A0000u | linkor::Recordset::UpdateFailed);
     // A send never hides a number.
     EXPECT_EQ(hresultOf([&] { conf.CargarEvLogicos(); }), 0x800A0006u);
 }

@@ -441,7 +441,7 @@ TEST_F(Lazos, ReceiveDropsAddressZeroAndStoresByAddressLayout)
     EXPECT_EQ(p.lazo(3)[0], Dispositivo());
 }
 
-TEST_F(Lazos, ReceiveErrorsKeepTheirNumberOnlyUntilTheFirstRowIsSaved)
+TEST_F(Lazos, ReceiveErrorsKeepTheirNumberUntilABlockIsStored)
 {
     struct Caso {
         const char *nombre;
@@ -453,20 +453,22 @@ TEST_F(Lazos, ReceiveErrorsKeepTheirNumberOnlyUntilTheFirstRowIsSaved)
     };
     const QByteArray evento8000 = registro("x", 1, 0, 0, 0x8000, 0, 0, 0);
     const QByteArray bueno = registro("ok", 1, 1, 0, 1, 0, 0, 0);
+    const int generico = static_cast<int>(kGenerico);
     const QList<Caso> casos = {
         {"reply too short for address 1", false, 0, QByteArray(40, 'a'), kSubscript, 9},
-        {"reply one byte short, model 700", false, 8, QByteArray(231, 'a'), kGenerico, 9},
-        {"reply one byte short, model 701", true, 8, QByteArray(124, 'a'), kGenerico, 9},
+        {"reply one byte short, model 700", false, 8, QByteArray(231, 'a'), kGenerico, generico},
+        {"reply one byte short, model 701", true, 8, QByteArray(124, 'a'), kGenerico, generico},
         {"event of 0x8000 at address 0", false, 0, evento8000 + QByteArray(203, '\0'), kOverflow, 6},
         {"event of 0x8000 at address 1", false, 0, bueno + evento8000 + QByteArray(174, '\0'), kOverflow, 6},
-        {"event of 0x8000 at address 2", false, 0, bueno + bueno + evento8000 + QByteArray(145, '\0'), kGenerico, 6},
+        // the first block is stored whole or not at all: a row saved before the error in it
+        // does not count
+        {"event of 0x8000 at address 2", false, 0, bueno + bueno + evento8000 + QByteArray(145, '\0'), kOverflow, 6},
         {"event 2 of 0x8000 in a module", false, 128, registro("m", 1, 12, 0, 0, 0x80, 0, 0) + QByteArray(203, '\0'),
-         kGenerico, 6},
+         kGenerico, generico},
         {"manoeuvre 256 in a module", false, 128, registro("m", 1, 12, 0, 0, 0, 0, 255) + QByteArray(203, '\0'),
-         kGenerico, 6},
-        // the save of the first row already counts
+         kGenerico, generico},
         {"first row refused by the table", false, 0, bueno + registro("z", 77, 0, 0, 0, 0, 0, 0) + QByteArray(174, '\0'),
-         kGenerico, linkor::Recordset::UpdateFailed},
+         0x800A0000u | linkor::Recordset::UpdateFailed, linkor::Recordset::UpdateFailed},
     };
     Proyecto(database).exec(QStringLiteral("CREATE TRIGGER zona77 BEFORE UPDATE ON Elementos WHEN NEW.Zona = 77 "
                                            "BEGIN SELECT RAISE(ABORT, 'zone 77 refused'); END"));
@@ -612,12 +614,14 @@ TEST_F(Lazos, MissingRowsAreAnErrorInBothDirections)
         ADD_FAILURE() << "no error";
     } catch (const HostError &e) {
         EXPECT_EQ(e.hresult(), kGenerico);
-        EXPECT_EQ(e.number(), linkor::Recordset::NoCurrentRecord);
+        EXPECT_EQ(e.number(), static_cast<int>(kGenerico));
     }
     EXPECT_EQ(panel.requestCount(), 13);
     const QList<Dispositivo> filas = Proyecto(database).lazo(1);
     ASSERT_EQ(filas.size(), 100);
-    EXPECT_EQ(filas[99].texto, QString(20, 'r'));
+    EXPECT_EQ(filas[94].texto, QString(20, 'r')); // address 95, in the last whole block
+    EXPECT_EQ(filas[95], Dispositivo());         // the block without rows for all its records
+    EXPECT_EQ(filas[99], Dispositivo());
 }
 
 // --- failed blocks and cancel ------------------------------------------------------------------

@@ -242,11 +242,13 @@ TEST_F(Maniobras, Model701RunsOutOfRowsWhilePassingOverZones)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Maniobras WHERE Maniobra = 40 AND Modo = 0")).toInt(), 50);
 }
 
-TEST_F(Maniobras, ReplyShorterThanItsEntries)
+TEST_F(Maniobras, ReplyShorterThanItsEntriesStoresNothingOfItsManoeuvre)
 {
     ejecutar({"UPDATE Maniobras SET Modo = 5"});
-    panel.setBlock({2, 0, 0, 0}, QByteArray(150, char(1)));
+    panel.setUnknownBlockSize(200);
+    panel.setBlock({2, 1, 0, 0}, QByteArray(150, char(1)));
     EXPECT_EQ(hostErrorNumber([&] { conf.DescargaManiobras(); }), linkor::DatosBloque::SubscriptOutOfRange);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Maniobras WHERE Modo = 1")).toInt(), 75);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Maniobras WHERE Modo = 5")).toInt(), 10000 - 75);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Maniobras WHERE Maniobra = 1 AND Modo = 0")).toInt(), 100);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Maniobras WHERE Modo = 1")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Maniobras WHERE Modo = 5")).toInt(), 10000 - 100);
 }

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include <QThread>
 
 using varnel::HostError;
 
@@ -171,4 +172,44 @@ TEST_F(OpenClose, PortThatCannotBeOpenedLeavesTheDatabaseClosed)
     EXPECT_EQ(hostErrorNumber([&] { conf.setConfOpen(true); }), HostError::InvalidPortNumber);
     EXPECT_FALSE(conf.ConfOpen());
     EXPECT_FALSE(conf.BaseDatos().isValid());
+}
+
+TEST_F(OpenClose, AReplyWaitingInTheDriverOrTheSocketIsNotTakenForTheNextOne)
+{
+    // A complete, well-formed reply with other records, under the request's own number.
+    QByteArray records(40, 'S');
+    const std::uint16_t crc =
+        comunicaciones::Crc16Buffer(0, std::span(reinterpret_cast<const std::uint8_t *>(records.constData()), 40));
+    const QByteArray stale =
+        varnel::sim::replyHeader(30, 1, 42, comunicaciones::kLeer, 1) + records + char(crc & 0xFF) + char(crc >> 8);
+    const QByteArray text(varnel::sim::PanelSimulator::kDefaultModelText);
+    auto modelo = [&] {
+        QByteArray data;
+        short length = 0;
+        return conf.LeerBloque(1, data, length, 255, 0, 0, 0) ? data.left(text.size()) : QByteArray();
+    };
+
+    varnel::PtyLink pty;
+    varnel::sim::PanelSimulator ptyPanel;
+    ptyPanel.attach(&pty);
+    setPortDevice(kPort, pty.slavePath());
+    conf.setConfOpen(true);
+    pty.write(stale);
+    QThread::msleep(30); // in the serial driver; nothing has read it
+    EXPECT_EQ(modelo(), text);
+    EXPECT_EQ(ptyPanel.requestCount(), 1);
+    conf.setConfOpen(false);
+
+    varnel::sim::TcpPanelServer server(&panel);
+    ASSERT_TRUE(server.listen());
+    panel.detach();
+    conf.setTcpIp(true);
+    conf.setIp("127.0.0.1");
+    conf.setPort(server.port());
+    conf.setConfOpen(true);
+    ASSERT_EQ(modelo(), text);
+    panel.send(stale);
+    QThread::msleep(30); // in the socket; nothing has read it
+    EXPECT_EQ(modelo(), text);
+    EXPECT_EQ(panel.requestCount(), 2);
 }

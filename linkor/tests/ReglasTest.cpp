@@ -104,13 +104,14 @@ TEST_F(Reglas, FailedBlockStopsTheWalkWithEarlierRowsKept)
     EXPECT_EQ(panel.requestCount(), 5);
 }
 
-TEST_F(Reglas, ReplyTooShortForItsRecordsIsAnErrorAfterTheRowsItCovers)
+TEST_F(Reglas, ReplyTooShortForItsRecordsStoresNothingOfItsBlock)
 {
-    panel.setBlock({1, 0, 9, 0}, textos(1, 10, 'S').left(150));
+    panel.setBlock({1, 20, 29, 0}, textos(21, 10, 'S').left(150));
     EXPECT_EQ(hostErrorNumber([&] { conf.DescargaZonas(); }), linkor::DatosBloque::SubscriptOutOfRange);
     const QStringList z = zonas(database);
-    EXPECT_EQ(z[6], QString("S7                  "));
-    EXPECT_EQ(z[7], QString(20, ' '));
+    EXPECT_EQ(z[19], QString("P20                 ")); // earlier blocks stay stored
+    for (int i = 20; i < 30; ++i)
+        EXPECT_EQ(z[i], QString(20, ' ')) << i;
 }
 
 TEST_F(Reglas, FewerRowsThanRecordsEndsWithAnError)
@@ -119,7 +120,8 @@ TEST_F(Reglas, FewerRowsThanRecordsEndsWithAnError)
     EXPECT_EQ(hostErrorNumber([&] { conf.DescargaZonas(); }), linkor::Recordset::NoCurrentRecord);
     const QStringList z = zonas(database);
     ASSERT_EQ(z.size(), 95);
-    EXPECT_EQ(z[94], QString("P95                 "));
+    EXPECT_EQ(z[89], QString("P90                 "));
+    EXPECT_EQ(z[94], QString(20, ' ')); // the last block had no row for its sixth record
 
     panel.clearLog();
     EXPECT_EQ(hostErrorNumber([&] { conf.CargarZonas(); }), linkor::Recordset::NoCurrentRecord);

@@ -195,15 +195,21 @@ TEST_F(Secciones, GeneralEventsComeBackAsTheyWereSent)
     EXPECT_EQ(eventosGenerales(*this), QList<int>({5, 32767, 4096, 65}));
 }
 
-TEST_F(Secciones, AFirstSaveThatFailsIsAlreadyTheGenericError)
+TEST_F(Secciones, ARefusedSaveIsTheGenericErrorOnlyAfterAStoredBlock)
 {
-    ejecutar({"CREATE TRIGGER refused BEFORE UPDATE ON GeneralEvents BEGIN SELECT RAISE(ABORT, 'refused'); END",
+    ejecutar({"CREATE TRIGGER refused BEFORE UPDATE ON GeneralEvents WHEN NEW.EvNum = 1 "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END",
               "CREATE TRIGGER refusedZones BEFORE UPDATE ON Zonas BEGIN SELECT RAISE(ABORT, 'refused'); END"});
     conf.setConfOpen(false);
     conf.setConfOpen(true);
     panel.setBlock({5, 0, 0, 0}, hex("00 01"));
     panel.setBlock({1, 0, 9, 0}, QByteArray(200, 'z'));
     EXPECT_EQ(hresultOf([&] { conf.GetGeneralEvents(); }), linkor::VrConf::kErrorGenerico);
+    ejecutar({"DROP TRIGGER refused",
+              "CREATE TRIGGER refused BEFORE UPDATE ON GeneralEvents BEGIN SELECT RAISE(ABORT, 'refused'); END"});
+    conf.setConfOpen(false);
+    conf.setConfOpen(true);
+    EXPECT_EQ(hresultOf([&] { conf.GetGeneralEvents(); }), 0x800A0000u | linkor::Recordset::UpdateFailed);
     // Zones keep the error's own number.
     EXPECT_EQ(hostErrorNumber([&] { conf.DescargaZonas(); }), linkor::Recordset::UpdateFailed);
 }
@@ -332,12 +338,12 @@ TEST_F(Secciones, PanelOutputRepliesThatCannotBeStored)
     struct Caso {
         QByteArray records;
         int error;
-        int guardadas; // rows that took the reply's values before the error
     };
+    // The one block is stored whole or not at all: no row takes the reply's values.
     const Caso casos[] = {
-        {bueno + bueno + hex("00 ff 00 00 00 00 00 00 00 00") + bueno, HostError::Overflow, 2}, // manoeuvre 256
-        {bueno + hex("00 01 00 00 80 00 00 00 00 00") + bueno + bueno, HostError::Overflow, 1}, // 32768
-        {bueno + bueno + bueno + bueno.left(5), linkor::DatosBloque::SubscriptOutOfRange, 3},   // 35 bytes
+        {bueno + bueno + hex("00 ff 00 00 00 00 00 00 00 00") + bueno, HostError::Overflow}, // manoeuvre 256
+        {bueno + hex("00 01 00 00 80 00 00 00 00 00") + bueno + bueno, HostError::Overflow}, // 32768
+        {bueno + bueno + bueno + bueno.left(5), linkor::DatosBloque::SubscriptOutOfRange},   // 35 bytes
     };
     for (const Caso &c : casos) {
         ejecutar({"UPDATE Locales SET Esquema = 1, Evento1 = 0"});
@@ -345,7 +351,7 @@ TEST_F(Secciones, PanelOutputRepliesThatCannotBeStored)
         EXPECT_EQ(hostErrorNumber([&] { conf.DescargaLocales(); }), c.error);
         const auto f = filas(QStringLiteral("SELECT Esquema, Evento1 FROM Locales ORDER BY id"));
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(f[k], k < c.guardadas ? QVariantList({10, 7}) : QVariantList({1, 0})) << k;
+            EXPECT_EQ(f[k], QVariantList({1, 0})) << k;
     }
 }
 
@@ -354,8 +360,9 @@ TEST_F(Secciones, FewerThanFourPanelOutputRows)
     ejecutar({"DELETE FROM Locales WHERE id = 3"});
     panel.setBlock({3, 0, 0, 0}, hex("00 04 00 00 00 00 00 00 00 00").repeated(4));
     EXPECT_EQ(hostErrorNumber([&] { conf.DescargaLocales(); }), linkor::Recordset::NoCurrentRecord);
+    // Nothing of the block is stored.
     EXPECT_EQ(filas(QStringLiteral("SELECT Esquema FROM Locales ORDER BY id")),
-              QList<QVariantList>({{5}, {5}, {5}}));
+              QList<QVariantList>({{1}, {1}, {1}}));
     reiniciar();
     EXPECT_EQ(hostErrorNumber([&] { conf.CargarLocales(); }), linkor::Recordset::NoCurrentRecord);
     EXPECT_EQ(panel.requestCount(), 0);
@@ -416,8 +423,53 @@ TEST_F(Secciones, ShortReplyAtAMissingRowFailsAsAShortReply)
             c.recibir(conf);
             ADD_FAILURE() << "no error";
         } catch (const HostError &e) {
-            EXPECT_EQ(e.number(), linkor::DatosBloque::SubscriptOutOfRange);
             EXPECT_EQ(e.hresult(), c.hresult);
+            EXPECT_EQ(e.number(), c.hresult == propio ? linkor::DatosBloque::SubscriptOutOfRange
+                                                      : static_cast<int>(linkor::VrConf::kErrorGenerico));
         }
     }
+}
+
+// ---- finding rows ------------------------------------------------------------------------
+
+namespace {
+QByteArray textosZonas(int primera)
+{
+    QByteArray out;
+    for (int z = primera; z < primera + 10; ++z)
+        out += QByteArray("Z" + QByteArray::number(z)).leftJustified(20, ' ');
+    return out;
+}
+} // namespace
+
+TEST_F(Secciones, RowsAreFoundByTheirIdWhateverTheColumnsAreCalled)
+{
+    for (const char *columna : {"rowid", "_rowid_"}) {
+        SCOPED_TRACE(columna);
+        cambiarEsquema({QStringLiteral("ALTER TABLE Zonas ADD COLUMN %1 INTEGER DEFAULT 1").arg(QLatin1String(columna))});
+        for (int b = 0; b < 10; ++b)
+            panel.setBlock({1, 10 * b, 10 * b + 9, 0}, textosZonas(10 * b + 1 + (columna[0] == '_' ? 100 : 0)));
+        ASSERT_TRUE(conf.DescargaZonas());
+        const auto f = filas(QStringLiteral("SELECT Zona, txtzona FROM Zonas ORDER BY Zona"));
+        ASSERT_EQ(f.size(), 100);
+        for (int z = 1; z <= 100; ++z)
+            EXPECT_EQ(f[z - 1][1].toString().trimmed(), QStringLiteral("Z%1").arg(z + (columna[0] == '_' ? 100 : 0)));
+    }
+}
+
+TEST_F(Secciones, AnUpdateThatReachesNoRowIsAnError)
+{
+    for (int b = 0; b < 10; ++b)
+        panel.setBlock({1, 10 * b, 10 * b + 9, 0}, textosZonas(10 * b + 1));
+    // Someone else deletes a row of the third block while the walk is between blocks.
+    QObject::connect(&conf, &linkor::VrConf::Paquetes, [this](short, short, short valor, bool &) {
+        if (valor == 20)
+            ejecutar("DELETE FROM Zonas WHERE Zona = ?", {25});
+    });
+    EXPECT_EQ(hostErrorNumber([&] { conf.DescargaZonas(); }), linkor::Recordset::UpdateFailed);
+    const auto f = filas(QStringLiteral("SELECT Zona, txtzona FROM Zonas ORDER BY Zona"));
+    ASSERT_EQ(f.size(), 99);
+    EXPECT_EQ(f[19][1].toString().trimmed(), QStringLiteral("Z20"));
+    for (int i = 20; i < 29; ++i)
+        EXPECT_EQ(f[i][1].toString(), QString(20, ' ')) << "zone " << f[i][0].toInt();
 }

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -169,4 +170,75 @@ TEST(TcpLink, ConnectsSendsAndReceivesOnLoopback)
     EXPECT_FALSE(tcp.isConnected());
     EXPECT_EQ(errorNumber([&] { tcp.write("x"); }), HostError::WrongProtocolOrState);
     tcp.connectToHost(); // may connect again after a close
+}
+
+namespace {
+// Lets the kernel move bytes written on one side to the other; nothing is read meanwhile.
+void settle()
+{
+    QThread::msleep(30);
+}
+
+// Qt's warnings while it lives.
+struct Warnings {
+    Warnings() { previous_ = qInstallMessageHandler(&Warnings::handle); seen().clear(); }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    static QStringList &seen()
+    {
+        static QStringList s;
+        return s;
+    }
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &text) { seen() << text; }
+    QtMessageHandler previous_;
+};
+} // namespace
+
+TEST(SerialLink, FlushDropsWhatTheDriverHoldsToo)
+{
+    PtyLink pty;
+    SerialLink serial;
+    serial.setDevice(pty.slavePath());
+    serial.open();
+    pty.write("read by Qt");
+    EXPECT_EQ(readSome(serial, 10).size(), 10);
+    pty.write("in Qt's buffer");
+    EventWait(1000).wakeOn(&serial, &Link::readyRead).until([&] { return serial.bytesAvailable() >= 14; });
+    pty.write("still in the driver");
+    settle();
+    serial.flushInput();
+    EXPECT_EQ(serial.bytesAvailable(), 0);
+    EventWait(100).until([] { return false; }); // whatever was still to come has come
+    EXPECT_EQ(serial.bytesAvailable(), 0);
+    pty.write("next");
+    EXPECT_EQ(readSome(serial, 4), QByteArray("next"));
+}
+
+TEST(TcpLink, FlushDropsWhatTheSocketHoldsAndACloseReadsNothing)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    TcpLink tcp;
+    tcp.setRemoteHost("127.0.0.1");
+    tcp.setRemotePort(server.serverPort());
+    tcp.connectToHost();
+    ASSERT_TRUE(EventWait(3000).wakeOn(&tcp, &Link::stateChanged).until([&] { return tcp.isConnected(); }));
+    ASSERT_TRUE(EventWait(3000).wakeOn(&server, &QTcpServer::newConnection).until([&] { return server.hasPendingConnections(); }));
+    QTcpSocket *peer = server.nextPendingConnection();
+    peer->write("in Qt's buffer");
+    peer->flush();
+    EventWait(1000).wakeOn(&tcp, &Link::readyRead).until([&] { return tcp.bytesAvailable() >= 14; });
+    peer->write("still in the socket");
+    peer->flush();
+    settle();
+    tcp.flushInput();
+    EXPECT_EQ(tcp.bytesAvailable(), 0);
+    EventWait(100).until([] { return false; });
+    EXPECT_EQ(tcp.bytesAvailable(), 0);
+    peer->write("next");
+    peer->flush();
+    EXPECT_EQ(readSome(tcp, 4), QByteArray("next"));
+
+    Warnings warnings;
+    tcp.close();
+    EXPECT_TRUE(Warnings::seen().isEmpty()) << Warnings::seen().join('\n').toStdString();
 }

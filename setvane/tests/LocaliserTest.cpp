@@ -251,8 +251,8 @@ TEST_F(Localiser, IdsMissingFromTheTableLeaveEverythingAsDesigned)
     struct Case { const char *what; QVariant id; int language; };
     const Case cases[] = {
         {"below the table", 999, kEnglish},
-        {"above the table", 1213, kSpanish},
-        {"above the last block", 1213, kDanish},
+        {"above the table", kLastBaseId + 1, kSpanish},
+        {"above the last block", kLastBaseId + 1, kDanish},
         {"empty", QString(), kEnglish},
         {"placeholder", QStringLiteral("Label1"), kEnglish},
         {"too large", QStringLiteral("99999999999999999999"), kEnglish},

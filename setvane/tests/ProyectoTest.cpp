@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -44,6 +45,15 @@ protected:
                    blocked == o.blocked && panel1 == o.panel1 && save == o.save && gen == o.gen;
         }
     };
+    // Opens a project from before the general events, "Viejo.vr7" in Config.
+    QString abrirSinEventosGenerales()
+    {
+        const QString viejo = config() + QStringLiteral("/Viejo.vr7");
+        QDir().mkpath(config());
+        EXPECT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
+        abrir(viejo);
+        return viejo;
+    }
     Estado estado() const
     {
         const ProjectStore &s = ventana_->store();
@@ -185,10 +195,7 @@ TEST_F(ProyectoTest, FailedCopiesInNewLeaveThePreviousProjectAsItWas)
 TEST_F(ProyectoTest, NewOverAnOpenProjectWithoutGeneralEventsUnblocksThem)
 {
     Inicio &v = arrancar();
-    const QString viejo = config() + QStringLiteral("/Viejo.vr7");
-    QDir().mkpath(config());
-    ASSERT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
-    abrir(viejo);
+    const QString viejo = abrirSinEventosGenerales();
     ASSERT_TRUE(v.genEventsBlocked());
     ASSERT_FALSE(accion("GeneralEvents")->isEnabled());
     guion_.nombres << QStringLiteral("Nuevo");
@@ -239,10 +246,7 @@ TEST_F(ProyectoTest, OpenThroughTheFileDialogCopiesToAWorkingCopyBesideTheFile)
 TEST_F(ProyectoTest, OpenRefusesWhatIsNoProjectSilentlyAndProbesTheOpenOne)
 {
     Inicio &v = arrancar();
-    const QString viejo = config() + QStringLiteral("/Viejo.vr7");
-    QDir().mkpath(config());
-    ASSERT_TRUE(fixtures::makeProjectWithoutGeneralEvents(viejo));
-    abrir(viejo);
+    const QString viejo = abrirSinEventosGenerales();
     ASSERT_TRUE(v.genEventsBlocked());
 
     const QString sinExtension = config() + QStringLiteral("/datos.bin");
@@ -426,12 +430,6 @@ TEST_F(ProyectoTest, ProbesReadTheWorkingCopy)
         {"version too big", con({QStringLiteral("UPDATE DB_Properties SET Value='70000' WHERE Name='DB_VERSION'")}), -1, false},
         {"version empty", con({QStringLiteral("UPDATE DB_Properties SET Value='' WHERE Name='DB_VERSION'")}), -1, false},
         {"no version row", con({QStringLiteral("DELETE FROM DB_Properties")}), -1, false},
-        {"not a database",
-         [](const QString &r) {
-             QFile f(r);
-             return f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096;
-         },
-         -1, true},
     };
     Inicio &v = arrancar();
     QDir().mkpath(config());
@@ -447,6 +445,17 @@ TEST_F(ProyectoTest, ProbesReadTheWorkingCopy)
         EXPECT_EQ(boton("gen_events")->isEnabled(), !c.bloqueado); // the menu entry's own action
         EXPECT_EQ(QSqlDatabase::connectionNames().size(), 0) << "probe left a connection open";
     }
+    // A working copy that is no database (Open takes no such file, but the copy may be
+    // damaged afterwards): the probes fail, and a refused Open probes it again.
+    {
+        QFile f(v.store().RutaProyecto());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(QByteArray(4096, 'x')), 4096);
+    }
+    abrir(config() + QStringLiteral("/no es proyecto.txt"));
+    EXPECT_EQ(v.GetDBVersion(), -1);
+    EXPECT_TRUE(v.genEventsBlocked());
+    EXPECT_EQ(QSqlDatabase::connectionNames().size(), 0);
     // No project open: the working copy path is the Config folder, which is no database.
     ventana_.reset();
     arrancar();
@@ -604,4 +613,65 @@ TEST_F(ProyectoTest, SaveThatCannotReplaceTheProjectFileSaysSoAndChangesNothing)
         EXPECT_EQ(contenido(proyecto), antes);
         EXPECT_EQ(listado(config()), archivos);
     }
+}
+
+TEST_F(ProyectoTest, OpenTakesOnlyASoundProjectAndSaysSoOtherwise)
+{
+    Inicio &v = arrancar();
+    const QString viejo = abrirSinEventosGenerales();
+    ASSERT_TRUE(v.store().isProjectOpen());
+    v.setSaved(false);
+    guion_.perdida = QList<bool>(9, true);
+    const QByteArray plantilla = this->plantilla();
+    QByteArray azar(8192, 0);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(azar.data()), azar.size() / 4);
+
+    struct Caso {
+        const char *nombre;
+        QByteArray bytes;          // the file, when it is not made from the template
+        QStringList sentencias;    // run on a copy of the template otherwise
+    };
+    const Caso casos[] = {
+        {"empty", QByteArray(), {}},
+        {"truncated", plantilla.left(plantilla.size() / 2), {}},
+        {"random bytes", azar, {}},
+        {"text", QByteArray("Zona;Texto\n1;Planta baja\n"), {}},
+        {"no Elementos", QByteArray(), {"DROP TABLE Elementos"}},
+        {"a trigger", QByteArray(), {"CREATE TRIGGER borrar AFTER UPDATE ON Zonas BEGIN DELETE FROM Elementos; END"}},
+        {"a view", QByteArray(), {"CREATE VIEW Vista AS SELECT * FROM Zonas"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString ruta = config() + QStringLiteral("/Ajeno.vr7");
+        QFile::remove(ruta);
+        if (c.sentencias.isEmpty()) {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        } else {
+            ASSERT_TRUE(fixtures::copyTemplate(ruta));
+            ASSERT_TRUE(fixtures::execute(ruta, c.sentencias));
+        }
+        const QByteArray archivo = contenido(ruta);
+        const Estado antes = estado();
+        guion_.mensajes.clear();
+        abrir(ruta);
+        EXPECT_EQ(guion_.mensajes, QList<int>{kStrNoEsProyecto});
+        EXPECT_TRUE(estado() == antes);
+        EXPECT_FALSE(v.isSaved()); // the open project keeps its flags
+        EXPECT_FALSE(QFileInfo::exists(config() + QStringLiteral("/Ajeno.tmp")));
+        EXPECT_EQ(contenido(ruta), archivo); // looked at, never changed
+    }
+    EXPECT_EQ(texto(kStrNoEsProyecto, kEnglish), QStringLiteral("The file is not a configuration project"));
+
+    // Projects from before the general events and before the schema version open as ever.
+    guion_.mensajes.clear();
+    for (const auto &hacer : {&fixtures::makeProjectWithoutGeneralEvents, &fixtures::makeProjectWithoutVersion}) {
+        const QString ruta = config() + QStringLiteral("/Antiguo.vr7");
+        ASSERT_TRUE(hacer(ruta));
+        abrir(ruta);
+        EXPECT_EQ(v.store().RutaProyecto(), config() + QStringLiteral("/Antiguo.tmp"));
+        EXPECT_TRUE(v.isSaved());
+    }
+    EXPECT_TRUE(guion_.mensajes.isEmpty());
 }

@@ -217,8 +217,8 @@ TEST(StringTable, LookupGoesByNumberOnly)
 
     struct Miss { qint64 baseId; qint64 language; };
     const Miss misses[] = {
-        {999, kEnglish}, {1213, kEnglish}, {1213, kDanish}, {0, kSpanish}, {-1000, kEnglish},
-        {1000, 7}, {1000, -1}, {1212, 100}, {1000, Q_INT64_C(1) << 40},
+        {999, kEnglish}, {kLastBaseId + 1, kEnglish}, {kLastBaseId + 1, kDanish}, {0, kSpanish}, {-1000, kEnglish},
+        {1000, 7}, {1000, -1}, {kLastBaseId, 100}, {1000, Q_INT64_C(1) << 40},
         {Q_INT64_C(1) << 50, 0}, {std::numeric_limits<qint64>::max(), 6},
     };
     for (const Miss &m : misses)

@@ -136,3 +136,40 @@ TEST(PanelSimulator, ModemAnswersTheDialThenSpeaksThePanelLink)
     EXPECT_EQ(f.panel.modemInput(), QByteArray("AT\rATDT5551234\r"));
     EXPECT_EQ(f.exchange(readRequest(1, kLeer, 1, 255, 0, 0, 0), 52).size(), 52);
 }
+
+TEST(PanelSimulator, ASlowPanelCarriesOutAndAnswersLateAndANonEchoingOneKeepsItsNumber)
+{
+    Fixture f;
+    f.panel.setReplyDelay(40);
+    f.pipe.a()->write(writeRequest(1, 9, 1, "Zona 1              "));
+    EventWait(10).until([] { return false; });
+    EXPECT_FALSE(f.panel.hasBlock({1, 0, 0, 0})); // not carried out yet
+    EXPECT_EQ(f.pipe.a()->bytesAvailable(), 0);
+    EventWait(1000).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() >= 10; });
+    EXPECT_TRUE(f.panel.hasBlock({1, 0, 0, 0}));
+    EXPECT_EQ(static_cast<std::uint8_t>(f.pipe.a()->readAll()[7]), 9);
+
+    f.panel.setReplyDelay(0);
+    f.panel.queueDelays({0, 30});
+    for (const int sequence : {0, 77}) {
+        f.panel.setReplySequence(sequence);
+        const QByteArray reply = f.exchange(readRequest(1, kLeer, 12, 1, 0, 0, 0), 32);
+        ASSERT_EQ(reply.size(), 32);
+        EXPECT_EQ(static_cast<std::uint8_t>(reply[7]), sequence);
+    }
+}
+
+TEST(PanelSimulator, AStrayFrameComesWholeBeforeTheReply)
+{
+    Fixture f;
+    f.panel.setBlock({1, 0, 9, 0}, QByteArray(200, 'z'));
+    f.panel.queueFaults({Fault::StaleBefore});
+    const QByteArray got = f.exchange(readRequest(1, kLeer, 1, 1, 0, 9, 0), 2 * 212);
+    ASSERT_EQ(got.size(), 2 * 212);
+    EXPECT_EQ(static_cast<std::uint8_t>(got[7]), 255); // the number before 1
+    EXPECT_EQ(static_cast<std::uint8_t>(got[4]), 202);
+    EXPECT_EQ(got.mid(10, 200), QByteArray(200, '\xEE'));
+    EXPECT_TRUE(ComprobarBloque(std::span(reinterpret_cast<const std::uint8_t *>(got.constData()) + 10, 202), 202));
+    EXPECT_EQ(static_cast<std::uint8_t>(got[212 + 7]), 1);
+    EXPECT_EQ(got.mid(222, 200), QByteArray(200, 'z'));
+}
