@@ -2,11 +2,11 @@
 
 #include "Database.h"
 #include "EventWait.h"
+#include "ModemDial.h"
 #include "SerialLink.h"
 #include "TcpLink.h"
 
 #include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -56,22 +56,6 @@ bool toBoolean(const QVariant &v)
 short toShort(const QVariant &v)
 {
     return static_cast<short>(toInteger(v, -32768, 32767));
-}
-
-// What a modem may be asked to dial, and a command line without line ends.
-bool validPhoneNumber(const QString &s)
-{
-    static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9*#+,WPT()\\- ]*")));
-    return re.match(s).hasMatch();
-}
-
-bool validAtPrefix(const QString &s)
-{
-    for (const QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    return true;
 }
 
 // Thrown out of a wait when the host closed the link meanwhile; the exchange ends with false.
@@ -260,10 +244,10 @@ void VrConf::open()
         openedTcp = true;
     } else {
         // Checked before the port opens, so that nothing reaches a modem.
-        if (modem_ && !validPhoneNumber(telefono_))
+        if (modem_ && !varnel::isDialNumber(telefono_))
             throw HostError::runtime(HostError::InvalidPropertyValue,
                                      QStringLiteral("Invalid property value: Telefono"));
-        if (modem_ && !validAtPrefix(seqAT_))
+        if (modem_ && !varnel::isModemCommand(seqAT_))
             throw HostError::runtime(HostError::InvalidPropertyValue,
                                      QStringLiteral("Invalid property value: SeqAT"));
         cmConf_->open();

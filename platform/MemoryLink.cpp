@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTimer>
 
+#include <utility>
+
 namespace varnel {
 
 namespace {
@@ -24,9 +26,29 @@ void MemoryEndpoint::write(const QByteArray &bytes)
 {
     if (!open_)
         throw HostError::runtime(HostError::PortNotOpen, QStringLiteral("Port is not open"));
+    if (stalled_) {
+        outgoing_ += bytes;
+        return;
+    }
     written_ += bytes;
     if (peer_ && peer_->open_)
         peer_->deliver(bytes);
+}
+
+void MemoryEndpoint::setOutputStalled(bool stalled)
+{
+    stalled_ = stalled;
+    if (stalled_ || outgoing_.isEmpty())
+        return;
+    const QByteArray held = std::exchange(outgoing_, QByteArray());
+    if (open_)
+        write(held);
+}
+
+void MemoryEndpoint::clearBuffers()
+{
+    buffer_.clear();
+    outgoing_.clear();
 }
 
 void MemoryEndpoint::deliver(const QByteArray &bytes)
@@ -49,6 +71,7 @@ void MemoryEndpoint::close()
         return;
     open_ = false;
     buffer_.clear();
+    outgoing_.clear();
     emit stateChanged();
 }
 

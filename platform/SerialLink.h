@@ -27,6 +27,7 @@ public:
 
     // Throws HostError: PortAlreadyOpen, InvalidPortNumber (no such device),
     // PermissionDenied (with a word on the dialout group), PortOpenFailed.
+    // A port closed by a close or by an error opens again the same way.
     void open();
     // Speed used from the next open on.
     void setBaudRate(qint32 baud) { baudRate_ = baud; }
@@ -38,6 +39,8 @@ public:
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
     void flushInput() override;
+    qint64 bytesToWrite() const override;
+    void clearBuffers() override;
     void write(const QByteArray &bytes) override;
     void close() override;
     bool carrierDetect() const override;
