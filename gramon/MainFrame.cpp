@@ -594,13 +594,16 @@ bool CMainFrame::flashing() const
 
 bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    // A press of the left or right button in a dialog, message box or menu of the monitor
-    // stops the flashing.
+    // A press of the left or right button in a dialog, message box or menu of the monitor, or
+    // on the plan view and its device buttons, stops the flashing.
     if (event->type() == QEvent::MouseButtonPress && flash_->isActive()) {
         const auto *press = static_cast<QMouseEvent *>(event);
         if ((press->button() == Qt::LeftButton || press->button() == Qt::RightButton) && watched->isWidgetType()) {
-            QWidget *window = static_cast<QWidget *>(watched)->window();
-            if (window != this && (qobject_cast<QDialog *>(window) || qobject_cast<QMenu *>(window)))
+            auto *widget = static_cast<QWidget *>(watched);
+            QWidget *window = widget->window();
+            const bool inDialog = window != this && (qobject_cast<QDialog *>(window) || qobject_cast<QMenu *>(window));
+            const bool onView = view_ && (widget == view_ || view_->isAncestorOf(widget));
+            if (inDialog || onView)
                 StopFrameFlash();
         }
     }

@@ -398,6 +398,15 @@ TEST_F(Monitor, TheCaptionFlashesUntilAPressInADialog)
                          Qt::NoModifier);
     QApplication::sendEvent(&dialog, &inDialog);
     EXPECT_FALSE(frame().flashing());
+    // And so does a press on the plan view.
+    frame().StartFrameFlash();
+    auto *view = new QWidget;
+    auto *button = new QWidget(view);
+    frame().setViewWidget(view);
+    QMouseEvent onButton(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(button, &onButton);
+    EXPECT_FALSE(frame().flashing());
 }
 
 TEST_F(Monitor, ALogThatCannotBeWrittenIsShownUntilARowIsWrittenAgain)
