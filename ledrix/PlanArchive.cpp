@@ -20,9 +20,22 @@ constexpr std::uint16_t kUnicodeMarker = 0xFFFE;
 
 constexpr const char *kClassNames[] = {"CDrawRect", "CDrawPoly", "CDrawOleObj", "CDrawItem"};
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
 // The text in the code page, or nullopt when the code page cannot hold it.
 std::optional<QByteArray> exactBytes(const QString &text, int codePage)
 {
+    // ASCII is the same in every plan code page.
+    if (isAscii(text))
+        return text.toLatin1();
     QByteArray bytes = varnel::encodeCodePage(text, codePage);
     if (varnel::decodeCodePage(bytes, codePage) != text)
         return std::nullopt;
@@ -234,8 +247,10 @@ QString PlanArchiveReader::readString()
         fail(QStringLiteral("a string longer than the bytes left"));
         return {};
     }
-    if (!unicode)
-        return varnel::decodeCodePage(in_.bytes(qsizetype(length)), codePage_);
+    if (!unicode) {
+        const QByteArray bytes = in_.bytes(qsizetype(length));
+        return isAscii(bytes) ? QString::fromLatin1(bytes) : varnel::decodeCodePage(bytes, codePage_);
+    }
     QString text(qsizetype(length), Qt::Uninitialized);
     for (std::uint32_t i = 0; i < length; ++i)
         text[qsizetype(i)] = QChar(in_.u16());

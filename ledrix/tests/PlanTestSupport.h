@@ -55,13 +55,13 @@ protected:
     CDrawDoc doc;
 };
 
-// A picture of w x h pixels at 96 dpi, in one colour.
-inline QImage picture(int w, int h, QColor colour = Qt::red)
+// A picture of w x h pixels in one colour, at 3780 dots per metre (96 dpi) unless told.
+inline QImage picture(int w, int h, QColor colour = Qt::red, int dotsPerMeter = 3780)
 {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
-    image.setDotsPerMeterX(3780);
-    image.setDotsPerMeterY(3780);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     return image;
 }
 
