@@ -302,3 +302,26 @@ TEST_F(PlanFileTest, AnIndependentReaderSeesTheEntriesContentsAndSummary)
     auto *ole = static_cast<CDrawOleObj *>(doc.objects.last());
     EXPECT_TRUE(lines.contains(QStringLiteral("picture=%1").arg(ole->item->pictureBytes().size())));
 }
+
+// The fuzz target's seeds stay readable plans, so fuzzing starts from real files.
+TEST_F(PlanFileTest, FuzzSeedsAreValidStreams)
+{
+    const QString corpus = QStringLiteral(VARNEL_PLAN_FUZZ_CORPUS);
+    for (const char *name : {"empty", "two_rects", "every_class"}) {
+        QFile file(corpus + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray seed = file.readAll().mid(1);
+        CDrawDoc read;
+        const ContentsResult result = readContents(seed, read, 1251);
+        EXPECT_TRUE(result.ok) << name << " " << result.error.toStdString();
+        if (QByteArray(name) != "every_class")
+            EXPECT_EQ(writeContents(read, *result.area, 1251), seed) << name;
+        else
+            EXPECT_EQ(read.objects.last()->text, QStringLiteral(u"Пол"));
+    }
+    QFile summary(corpus + QStringLiteral("/summary"));
+    ASSERT_TRUE(summary.open(QIODevice::ReadOnly));
+    CDocSummary read;
+    EXPECT_TRUE(read.readStream(summary.readAll().mid(1)));
+    EXPECT_EQ(read.appName(), QStringLiteral("Ledrix"));
+}
