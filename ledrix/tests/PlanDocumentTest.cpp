@@ -22,11 +22,6 @@ namespace {
 
 class PlanDocumentTest : public PlanTest {};
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);

@@ -18,11 +18,6 @@ namespace {
 
 class PlanFileTest : public PlanTest {};
 
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(QByteArray(text));
-}
-
 // A default rectangle's record at (0, 0, 0, 0) with an empty text.
 const QByteArray kDefaultRectRecord = hex(
     "00000000000000000000000000000000 0100 06000000 01000000 01000000 00000000"

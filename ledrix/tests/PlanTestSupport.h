@@ -17,6 +17,12 @@ namespace ledrix::test {
 inline constexpr std::uint64_t kFixedNow = 133000000000000000ULL;
 inline constexpr std::uint64_t kTicksPerMinute = 600000000ULL;
 
+// Bytes from hex digits; spaces are for reading.
+inline QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
 class RecordingPrompts : public DocumentPrompts {
 public:
     QList<int> messages;
