@@ -232,7 +232,7 @@ ModeloRejilla *DirLazos::crearModelo(RejillaEditor *rejilla, bool modulos)
         return c && esDe(c->campo, kUmbrales) && modelo->valor(i.row(), c->campo).toString().startsWith(QLatin1Char('0'));
     };
     if (!modelo->cargar(QStringLiteral("Elementos"), columnas(modulos), condicionDe(modulos, false), parametros(modulos),
-                        kDireccion))
+                        {kDireccion}))
         return nullptr;
     rejilla->setModelo(modelo);
     connect(rejilla, &RejillaEditor::edicionIniciada, this, [this] { store().setSaved(false); });

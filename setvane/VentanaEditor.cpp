@@ -125,6 +125,8 @@ void VentanaEditor::mostrarMensaje(int baseId)
 
 void VentanaEditor::mostrarErrorBaseDatos(const QString &texto)
 {
+    if (erroresCallados_)
+        return;
     QMessageBox caja(QMessageBox::Warning, AppTitle(), texto, QMessageBox::Ok, this);
     caja.exec();
 }

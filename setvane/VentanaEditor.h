@@ -56,6 +56,8 @@ protected:
 
     void mostrarMensaje(int baseId);
     void mostrarErrorBaseDatos(const QString &texto);
+    // While set, a working copy or table that cannot be read shows no message.
+    void setErroresCallados(bool callados) { erroresCallados_ = callados; }
 
     // The first showing and the return from a child window.
     virtual void activar() {}
@@ -73,6 +75,7 @@ private:
     QList<ModeloRejilla *> modelos_;
     bool mostrada_ = false;
     bool cerrada_ = false;
+    bool erroresCallados_ = false;
 };
 
 } // namespace setvane
