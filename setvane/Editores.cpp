@@ -1,6 +1,8 @@
 #include "Editores.h"
 
 #include "DirLazos.h"
+#include "EvlLogicos.h"
+#include "GeneralEventsDlg.h"
 #include "SalSalidas.h"
 #include "TxtZonas.h"
 
@@ -46,7 +48,10 @@ void abrirEditor(Inicio &inicio, Inicio::Editor editor, int lazo)
         abrir<SalExtinciones>(inicio);
         return;
     case E::EvlLogicos:
+        abrir<EvlLogicos>(inicio);
+        return;
     case E::GeneralEventsDlg:
+        abrir<GeneralEventsDlg>(inicio);
         return;
     }
 }
