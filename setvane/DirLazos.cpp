@@ -47,8 +47,6 @@ bool esDe(const QString &campo, const QStringList &lista)
 DirLazos::DirLazos(ProjectStore &store, QWidget *owner)
     : VentanaEditor(store, owner, QStringLiteral("DirLazos"), kStrDirLazos)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
     pestanas_ = new QTabWidget(this);
     pestanas_->setObjectName(QStringLiteral("SSTab1"));
     auto pagina = [this](const char *nombre, int texto, RejillaEditor *&rejilla, const char *nombreRejilla) {
@@ -94,7 +92,7 @@ DirLazos::DirLazos(ProjectStore &store, QWidget *owner)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(pestanas_, 1);
     todo->addLayout(abajo);
-    setFixedSize(kTamanoDirLazos);
+    fijarTamano(kTamanoDirLazos);
 }
 
 RejillaEditor *DirLazos::rejillaMostrada() const

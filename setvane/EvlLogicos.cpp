@@ -7,9 +7,7 @@
 #include "TraducirFormulario.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace setvane {
 
@@ -36,28 +34,12 @@ qint64 comprobarDelay(const QVariant &valor)
 EvlLogicos::EvlLogicos(ProjectStore &store, QWidget *owner)
     : VentanaEditor(store, owner, QStringLiteral("EvlLogicos"), kStrConfLogicos)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    auto *marco = new QGroupBox(this);
-    marco->setObjectName(QStringLiteral("Frame1"));
-    marco->setProperty(kTextIdProperty, kStrEventoLogico);
-    rejilla_ = new RejillaEditor(marco);
-    rejilla_->setObjectName(QStringLiteral("TDBEventos"));
-    auto *enMarco = new QVBoxLayout(marco);
-    enMarco->addWidget(rejilla_);
-
+    QGroupBox *marco = marcoConRejilla("Frame1", kStrEventoLogico, rejilla_, "TDBEventos");
     QPushButton *imprimir = crearBotonImprimir(this, [this] {
         return QList<DocumentoRejilla>{{rejilla_, text(kStrEventoLogico).value_or(QString())}};
     });
-    QPushButton *salir = crearBotonCerrar(this);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(imprimir);
-    botones->addWidget(salir);
-    auto *todo = new QVBoxLayout(this);
-    todo->addWidget(marco, 1);
-    todo->addLayout(botones);
-    setFixedSize(kTamanoLogicos);
+    disponer({{marco, 1}}, {imprimir, crearBotonCerrar(this)});
+    fijarTamano(kTamanoLogicos);
 }
 
 bool EvlLogicos::cargar()

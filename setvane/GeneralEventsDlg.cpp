@@ -6,9 +6,7 @@
 #include "TraducirFormulario.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace setvane {
 
@@ -23,29 +21,13 @@ constexpr int kStrCondiciones[] = {1203, 1204, 1205, 1206};
 GeneralEventsDlg::GeneralEventsDlg(ProjectStore &store, QWidget *owner)
     : VentanaEditor(store, owner, QStringLiteral("GeneralEventsDlg"), kStrEventosGenerales)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    auto *marco = new QGroupBox(this);
-    marco->setObjectName(QStringLiteral("Frame1"));
-    marco->setProperty(kTextIdProperty, kStrEventosGenerales);
-    rejilla_ = new RejillaEditor(marco);
-    rejilla_->setObjectName(QStringLiteral("GeneralEventsDBGrid"));
-    auto *enMarco = new QVBoxLayout(marco);
-    enMarco->addWidget(rejilla_);
-
+    QGroupBox *marco = marcoConRejilla("Frame1", kStrEventosGenerales, rejilla_, "GeneralEventsDBGrid");
     QPushButton *imprimir = crearBotonImprimir(this, [this] {
         return QList<DocumentoRejilla>{{rejilla_, text(kStrEventosGenerales).value_or(QString())}};
     });
     // Its Close button stays enabled while the window goes.
-    QPushButton *salir = crearBotonCerrar(this, false);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(imprimir);
-    botones->addWidget(salir);
-    auto *todo = new QVBoxLayout(this);
-    todo->addWidget(marco, 1);
-    todo->addLayout(botones);
-    setFixedSize(kTamanoGenerales);
+    disponer({{marco, 1}}, {imprimir, crearBotonCerrar(this, false)});
+    fijarTamano(kTamanoGenerales);
 }
 
 bool GeneralEventsDlg::cargar()

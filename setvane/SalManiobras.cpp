@@ -107,9 +107,6 @@ QLineEdit *caja(QWidget *parent, const char *nombre, const QString &texto)
 SalManiobras::SalManiobras(ProjectStore &store, QWidget *owner)
     : VentanaEditor(store, owner, QStringLiteral("SalManiobras"), kStrManiobras)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-
     auto *marcoNumero = new QGroupBox(this);
     marcoNumero->setObjectName(QStringLiteral("Frame2"));
     auto *etiqueta = new QLabel(marcoNumero);
@@ -174,7 +171,7 @@ SalManiobras::SalManiobras(ProjectStore &store, QWidget *owner)
     todo->addWidget(marcoLista_, 1);
     todo->addLayout(edicion);
     todo->addLayout(botones);
-    setFixedSize(kTamanoManiobras);
+    fijarTamano(kTamanoManiobras);
 
     connect(lista_, &QListWidget::currentRowChanged, this, &SalManiobras::elegirLinea);
     connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { elegirLinea(lista_->row(item)); });

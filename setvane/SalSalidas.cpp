@@ -9,9 +9,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace setvane {
 
@@ -67,18 +65,6 @@ QString condicionTipos(const QList<std::pair<int, int>> &tipos, QVariantList &va
     return QLatin1Char('(') + partes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-QGroupBox *marco(QWidget *parent, const char *nombre, int titulo, RejillaEditor *&rejilla, const char *nombreRejilla)
-{
-    auto *m = new QGroupBox(parent);
-    m->setObjectName(QLatin1String(nombre));
-    m->setProperty(kTextIdProperty, titulo);
-    rejilla = new RejillaEditor(m);
-    rejilla->setObjectName(QLatin1String(nombreRejilla));
-    auto *l = new QVBoxLayout(m);
-    l->addWidget(rejilla);
-    return m;
-}
-
 QString titulo(int id)
 {
     return text(id).value_or(QString());
@@ -89,8 +75,6 @@ QString titulo(int id)
 EditorSalidas::EditorSalidas(ProjectStore &store, QWidget *owner, const QString &nombre, int titulo)
     : VentanaEditor(store, owner, nombre, titulo)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
 }
 
 QList<Columna> EditorSalidas::columnasLazo(const QList<std::pair<int, int>> &tipos, std::pair<int, int> cabecerasEvento,
@@ -153,9 +137,9 @@ SalSalidas::SalSalidas(Tipo tipo, ProjectStore &store, QWidget *owner)
       tipo_(tipo)
 {
     const bool reles = tipo == Tipo::Reles;
-    QGroupBox *arriba = marco(this, "Frame2", reles ? kStrRelesCentral : kStrSirenasCentral, central_,
+    QGroupBox *arriba = marcoConRejilla("Frame2", reles ? kStrRelesCentral : kStrSirenasCentral, central_,
                               reles ? "TDBCReles" : "TDBCSirenas");
-    QGroupBox *abajo = marco(this, "Frame1", reles ? kStrRelesLazo : kStrSirenasLazo, lazo_,
+    QGroupBox *abajo = marcoConRejilla("Frame1", reles ? kStrRelesLazo : kStrSirenasLazo, lazo_,
                              reles ? "TDBLReles" : "TDBLSirenas");
     QPushButton *imprimir = crearBotonImprimir(this, [this, reles] {
         return QList<DocumentoRejilla>{
@@ -164,17 +148,8 @@ SalSalidas::SalSalidas(Tipo tipo, ProjectStore &store, QWidget *owner)
         };
     });
     // The relay window's Close button stays enabled while the window goes.
-    QPushButton *salir = crearBotonCerrar(this, !reles);
-
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(imprimir);
-    botones->addWidget(salir);
-    auto *todo = new QVBoxLayout(this);
-    todo->addWidget(arriba, 2);
-    todo->addWidget(abajo, 5);
-    todo->addLayout(botones);
-    setFixedSize(kTamanoSalidas);
+    disponer({{arriba, 2}, {abajo, 5}}, {imprimir, crearBotonCerrar(this, !reles)});
+    fijarTamano(kTamanoSalidas);
 }
 
 bool SalSalidas::cargar()
@@ -208,19 +183,12 @@ bool SalSalidas::cargar()
 SalExtinciones::SalExtinciones(ProjectStore &store, QWidget *owner)
     : EditorSalidas(store, owner, QStringLiteral("SalExtinciones"), kStrConfExtinciones)
 {
-    QGroupBox *m = marco(this, "Frame1", kStrExtincionesLazo, rejilla_, "TDBLExtin");
+    QGroupBox *m = marcoConRejilla("Frame1", kStrExtincionesLazo, rejilla_, "TDBLExtin");
     // Printed without the page-setup step.
     QPushButton *imprimir = crearBotonImprimir(
         this, [this] { return QList<DocumentoRejilla>{{rejilla_, titulo(kStrExtincionesLazo)}}; }, false);
-    QPushButton *salir = crearBotonCerrar(this);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(imprimir);
-    botones->addWidget(salir);
-    auto *todo = new QVBoxLayout(this);
-    todo->addWidget(m, 1);
-    todo->addLayout(botones);
-    setFixedSize(kTamanoExtinciones);
+    disponer({{m, 1}}, {imprimir, crearBotonCerrar(this)});
+    fijarTamano(kTamanoExtinciones);
 }
 
 bool SalExtinciones::cargar()

@@ -62,6 +62,11 @@ protected:
     // Moves the current cell to another row, which writes the row left.
     void dejarFila(RejillaEditor &rejilla, int fila);
 
+    // Lets the event loop run a few rounds (layouts, queued messages).
+    static void procesar();
+    // The model column of a field of the grid.
+    static int col(RejillaEditor &r, const char *campo) { return r.modelo()->indiceCampo(QLatin1String(campo)); }
+
     // The message boxes that came up while a step ran, each answered with its default button.
     QStringList mensajesDurante(const std::function<void()> &paso);
 

@@ -22,11 +22,6 @@ protected:
         generales_.reset();
         EditorTest::TearDown();
     }
-    static void procesar()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     EvlLogicos &abrirLogicos()
     {
         logicos_ = std::make_unique<EvlLogicos>(ventana_->store(), ventana_.get());
@@ -43,7 +38,6 @@ protected:
         procesar();
         return *generales_;
     }
-    static int col(RejillaEditor &r, const char *campo) { return r.modelo()->indiceCampo(QLatin1String(campo)); }
     // Stores a cell and writes its row.
     void guardar(RejillaEditor &r, int fila, const char *campo, const QString &texto)
     {

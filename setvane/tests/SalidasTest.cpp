@@ -27,11 +27,6 @@ protected:
         extinciones_.reset();
         EditorTest::TearDown();
     }
-    static void procesar()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
     SalSalidas &abrirSalidas(SalSalidas::Tipo tipo)
     {
         salidas_ = std::make_unique<SalSalidas>(tipo, ventana_->store(), ventana_.get());
@@ -48,7 +43,6 @@ protected:
         procesar();
         return *extinciones_;
     }
-    static int col(RejillaEditor &r, const char *campo) { return r.modelo()->indiceCampo(QLatin1String(campo)); }
     static QVariant celda(RejillaEditor &r, int fila, const char *campo)
     {
         return r.modelo()->valor(fila, QLatin1String(campo));
