@@ -24,18 +24,12 @@ protected:
     }
     EvlLogicos &abrirLogicos()
     {
-        logicos_ = std::make_unique<EvlLogicos>(ventana_->store(), ventana_.get());
-        EXPECT_TRUE(logicos_->cargar());
-        logicos_->show();
-        procesar();
+        logicos_ = cargarEditor<EvlLogicos>();
         return *logicos_;
     }
     GeneralEventsDlg &abrirGenerales()
     {
-        generales_ = std::make_unique<GeneralEventsDlg>(ventana_->store(), ventana_.get());
-        EXPECT_TRUE(generales_->cargar());
-        generales_->show();
-        procesar();
+        generales_ = cargarEditor<GeneralEventsDlg>();
         return *generales_;
     }
     // Stores a cell and writes its row.

@@ -29,18 +29,12 @@ protected:
     }
     SalSalidas &abrirSalidas(SalSalidas::Tipo tipo)
     {
-        salidas_ = std::make_unique<SalSalidas>(tipo, ventana_->store(), ventana_.get());
-        EXPECT_TRUE(salidas_->cargar());
-        salidas_->show();
-        procesar();
+        salidas_ = cargarEditor<SalSalidas>(tipo);
         return *salidas_;
     }
     SalExtinciones &abrirExtinciones()
     {
-        extinciones_ = std::make_unique<SalExtinciones>(ventana_->store(), ventana_.get());
-        EXPECT_TRUE(extinciones_->cargar());
-        extinciones_->show();
-        procesar();
+        extinciones_ = cargarEditor<SalExtinciones>();
         return *extinciones_;
     }
     static QVariant celda(RejillaEditor &r, int fila, const char *campo)
