@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "GramonTexts.h"
 #include "HostError.h"
+#include "LinkFactory.h"
 #include "ModemDial.h"
 #include "MonitorPrompts.h"
 #include "Resources.h"
@@ -139,8 +140,14 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     });
     addAction(about);
 
-    connect(&link_, &varnel::Link::readyRead, this, &CMainFrame::onReadyRead);
-    connect(&link_, &varnel::Link::stateChanged, this, &CMainFrame::onLinkStateChanged);
+    // The port is chosen once, by the setting read at start; 0 names none.
+    try {
+        link_ = varnel::makeLink({false, app_.settings().ComPort, QString(), 0});
+        connect(link_.get(), &varnel::Link::readyRead, this, &CMainFrame::onReadyRead);
+        connect(link_.get(), &varnel::Link::stateChanged, this, &CMainFrame::onLinkStateChanged);
+    } catch (const varnel::HostError &e) {
+        qCWarning(lcLink) << "no port:" << e.description();
+    }
 
     // The dialog bar over the plan view's area, which stays empty until a project is shown.
     auto *central = new QWidget(this);
@@ -170,6 +177,10 @@ CMainFrame::~CMainFrame()
 {
     qApp->removeEventFilter(this);
     events_.setStatus(nullptr);
+    if (link_) {
+        link_->disconnect(this);  // its close on the way out is no news to a window going away
+        link_.reset();
+    }
 }
 
 void CMainFrame::buildDialogBar()
@@ -359,7 +370,7 @@ bool CMainFrame::Create()
     }
     if (!OpenEventLog()) {
         prompts_.message(text(kStrNoEventFile));
-        link_.close();
+        closePort();
         return false;
     }
     showNormalTexts();
@@ -373,11 +384,13 @@ bool CMainFrame::OpenSerialPort()
     portPermissionDenied_ = false;
     const int port = app_.settings().ComPort;
     try {
-        link_.close();
-        link_.setPortNumber(port);  // 0 names no port
-        link_.setBaudRate(9600);    // 8 data bits, no parity, 1 stop bit
-        link_.open();
-        link_.clearBuffers();
+        if (!link_)
+            throw varnel::HostError::runtime(varnel::HostError::InvalidPortNumber,
+                                             QStringLiteral("Invalid port number: %1").arg(port));
+        link_->close();
+        link_->setBaudRate(9600);  // 8 data bits, no parity, 1 stop bit
+        link_->open();
+        link_->clearBuffers();
     } catch (const varnel::HostError &e) {
         qCWarning(lcLink) << "port" << port << "not opened:" << e.description();
         portPermissionDenied_ = e.number() == varnel::HostError::PermissionDenied;
@@ -435,10 +448,10 @@ void CMainFrame::dialModem()
 
 void CMainFrame::SendText(const QByteArray &bytes)
 {
-    if (!link_.isOpen())
+    if (!portOpen())
         return;
     try {
-        link_.write(bytes);
+        link_->write(bytes);
     } catch (const varnel::HostError &e) {
         qCWarning(lcLink) << "write failed:" << e.description();
         return;
@@ -454,7 +467,7 @@ void CMainFrame::SendText(const QString &text)
 
 void CMainFrame::onReadyRead()
 {
-    pending_ += link_.readAll();
+    pending_ += link_->readAll();
     pump();
 }
 
@@ -472,8 +485,8 @@ void CMainFrame::pump()
             next = 0;
             // The port does not announce again what came while its announcement was being
             // handled: what it holds now is taken here.
-            if (link_.isOpen() && link_.bytesAvailable() > 0)
-                pending_ = link_.readAll();
+            if (portOpen() && link_->bytesAvailable() > 0)
+                pending_ = link_->readAll();
             if (pending_.isEmpty())
                 break;
         }
@@ -496,15 +509,26 @@ void CMainFrame::receiveByte(quint8 byte)
     emit byteReceived(byte);
 }
 
+bool CMainFrame::portOpen() const
+{
+    return link_ && link_->isOpen();
+}
+
+void CMainFrame::closePort()
+{
+    if (link_)
+        link_->close();
+}
+
 void CMainFrame::onLinkStateChanged()
 {
-    if (!link_.isOpen() && portWanted_)
+    if (!portOpen() && portWanted_)
         qCWarning(lcLink) << "port closed under the monitor; it opens again at the next watchdog tick";
 }
 
 void CMainFrame::ResetLink()
 {
-    link_.close();
+    closePort();
     watchdog_->stop();
     linkState_.LinkResetCount = 0;
     if (hooks_.clearSecondBrandFlags)
@@ -516,7 +540,7 @@ void CMainFrame::ResetLink()
 void CMainFrame::watchdogTick()
 {
     // A port that an error closed opens again, as a link reset would.
-    if (portWanted_ && !link_.isOpen())
+    if (portWanted_ && !portOpen())
         ResetLink();
     if (secondBrand()) {
         if (hooks_.secondBrandTick)
@@ -548,7 +572,7 @@ void CMainFrame::watchdogTick()
 void CMainFrame::ResetToNormal()
 {
     if (secondBrand())
-        link_.close();
+        closePort();
     watchdog_->stop();
     linkState_.LinkResetCount = 0;
     if (hooks_.clearSecondBrandFlags)
@@ -626,7 +650,7 @@ bool CMainFrame::waitForOutput()
 {
     for (;;) {
         if (varnel::EventWait(timings_.closeWait).until([this] {
-                return !link_.isOpen() || link_.bytesToWrite() == 0;
+                return !portOpen() || link_->bytesToWrite() == 0;
             }))
             return true;
         switch (prompts_.abortRetryIgnore(text(kStrSendFailure))) {
@@ -657,7 +681,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     if (answer != IDPASSWORD1 && answer != IDPASSWORD2)
         return;
     // Waiting first keeps the log open for a monitor that stays (Abort).
-    if (link_.isOpen() && !waitForOutput())
+    if (portOpen() && !waitForOutput())
         return;
     if (hooks_.removeDeviceButtons)
         hooks_.removeDeviceButtons();
@@ -665,7 +689,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     events_.LogEvent(kEventInformation, kStrSessionEnd, QString(), 0, 0, 0);
     events_.Close();
     portWanted_ = false;
-    link_.close();
+    closePort();
     watchdog_->stop();
     rotation_->stop();
     StopFrameFlash();

@@ -5,12 +5,13 @@
 // a user password.
 #include "GramonApp.h"
 #include "ProjectAccess.h"
-#include "SerialLink.h"
+#include "Link.h"
 #include "TabEvent.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -76,7 +77,9 @@ public:
     LinkState &linkState() { return linkState_; }
     CTabEvent &eventLog() { return events_; }
     MonitorProject &project() { return project_; }
-    varnel::SerialLink &link() { return link_; }
+    // The panel link; null when the port setting names no port.
+    varnel::Link *link() const { return link_.get(); }
+    bool portOpen() const;
     const MonitorTimings &timings() const { return timings_; }
 
     bool OpenSerialPort();
@@ -140,6 +143,7 @@ private:
     void receiveByte(quint8 byte);
     void startWatchdog();
     bool waitForOutput();
+    void closePort();
     bool secondBrand() const { return app_.road() == ProtocolRoad::Duvane; }
 
     // ProjectReport
@@ -155,7 +159,7 @@ private:
     MonitorTimings timings_;
     MonitorHooks hooks_;
     LinkState linkState_;
-    varnel::SerialLink link_;
+    std::unique_ptr<varnel::Link> link_;
     CTabEvent events_;
     MonitorProject project_;
 

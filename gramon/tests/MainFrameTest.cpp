@@ -61,7 +61,7 @@ TEST_F(Monitor, AMissingPortIsToldAndTheWatchdogReportsTheSilentLinkOnce)
     ASSERT_TRUE(start());
     EXPECT_EQ(prompts.messages, QStringList{kPortMessage});
     EXPECT_TRUE(frame().isVisible());
-    EXPECT_FALSE(frame().link().isOpen());
+    EXPECT_FALSE(frame().portOpen());
     EXPECT_EQ(rows(), QStringList{"Session start"});
     QLabel *line1 = frame().label(IDC_DISPLAY_LINE1);
     ASSERT_TRUE(varnel::EventWait(3000).until([&] { return rows().size() == 2; }));
@@ -112,7 +112,7 @@ TEST_F(Monitor, OnAPseudoTerminalSessionStartComesFirstAndTheModemIsDialledExact
     settings({{"UseModem", 1}, {"MCommand", "ATDT"}, {"NTelf", "0,123 456"}});
     ASSERT_TRUE(start());
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
-    EXPECT_TRUE(frame().link().isOpen());
+    EXPECT_TRUE(frame().portOpen());
     EXPECT_EQ(rows(), QStringList{"Session start"});
     EXPECT_EQ(readPty(pty, 14), QByteArray("ATDT0,123 456\r"));
     EXPECT_EQ(frame().pane(1)->text(), QString("             MODEM   >>>>>>"));
@@ -225,7 +225,7 @@ TEST_F(Monitor, TheRightPasswordEndsTheSessionAndClosesThePort)
     EXPECT_TRUE(frame().close());
     EXPECT_FALSE(frame().isVisible());
     EXPECT_EQ(rows(), (QStringList{"Session start", "Session end"}));
-    EXPECT_FALSE(frame().link().isOpen());
+    EXPECT_FALSE(frame().portOpen());
     EXPECT_FALSE(frame().eventLog().IsOpen());
     EXPECT_FALSE(frame().project().projectOpen());
     EXPECT_TRUE(buttonsRemoved);
@@ -239,18 +239,18 @@ TEST_F(Monitor, OutputThatDoesNotDrainAsksAbortKeepsTheMonitorAndIgnoreCloses)
     varnel::MemoryPorts::publish("monitor", pipe.b());
     port9("mem:monitor");
     ASSERT_TRUE(start());
-    ASSERT_TRUE(frame().link().isOpen());
+    ASSERT_TRUE(frame().portOpen());
     frame().watchdogTimer()->stop();  // no silent-link row meanwhile
     pipe.b()->setOutputStalled(true);
     frame().SendText(QByteArray("stuck"));
-    ASSERT_GT(frame().link().bytesToWrite(), 0);
+    ASSERT_GT(frame().link()->bytesToWrite(), 0);
 
     prompts.answers = {MonitorPrompts::Answer::Retry, MonitorPrompts::Answer::Abort};
     onKeypad([](CSafetyKeysDlg &keys) { enter(keys, ""); });  // both passwords empty
     EXPECT_FALSE(frame().close());
     EXPECT_EQ(prompts.questions, (QStringList{"Failure sending information!", "Failure sending information!"}));
     EXPECT_TRUE(frame().isVisible());
-    EXPECT_TRUE(frame().link().isOpen());
+    EXPECT_TRUE(frame().portOpen());
     EXPECT_TRUE(frame().eventLog().LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0));
     EXPECT_EQ(rows(), (QStringList{"Session start", "Session start"}));
 
@@ -258,7 +258,7 @@ TEST_F(Monitor, OutputThatDoesNotDrainAsksAbortKeepsTheMonitorAndIgnoreCloses)
     onKeypad([](CSafetyKeysDlg &keys) { enter(keys, ""); });
     EXPECT_TRUE(frame().close());
     EXPECT_EQ(rows().last(), QString("Session end"));
-    EXPECT_FALSE(frame().link().isOpen());
+    EXPECT_FALSE(frame().portOpen());
     varnel::MemoryPorts::withdraw("monitor");
 }
 
@@ -269,7 +269,7 @@ TEST_F(Monitor, ALinkResetReopensThePortAndRestartsTheWatchdog)
     port9("mem:monitor");
     ASSERT_TRUE(start());
     int closes = 0, opens = 0;
-    QObject::connect(&frame().link(), &varnel::Link::stateChanged, [&] { ++(frame().link().isOpen() ? opens : closes); });
+    QObject::connect(frame().link(), &varnel::Link::stateChanged, [&] { ++(frame().portOpen() ? opens : closes); });
     frame().linkState().LinkResetCount = 250;
     pipe.a()->write("old");
     spin(20);
@@ -277,16 +277,16 @@ TEST_F(Monitor, ALinkResetReopensThePortAndRestartsTheWatchdog)
     frame().ResetLink();
     EXPECT_GE(closes, 1);
     EXPECT_EQ(opens, 1);
-    EXPECT_TRUE(frame().link().isOpen());
-    EXPECT_EQ(frame().link().bytesAvailable(), 0);
+    EXPECT_TRUE(frame().portOpen());
+    EXPECT_EQ(frame().link()->bytesAvailable(), 0);
     EXPECT_EQ(frame().linkState().LinkResetCount, 0);
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
     EXPECT_EQ(frame().watchdogTimer()->interval(), shortTimings().watchdog);
 
     // A port that an error closed opens again at the next tick.
     pipe.b()->close();
-    EXPECT_FALSE(frame().link().isOpen());
-    ASSERT_TRUE(varnel::EventWait(2000).until([&] { return frame().link().isOpen(); }));
+    EXPECT_FALSE(frame().portOpen());
+    ASSERT_TRUE(varnel::EventWait(2000).until([&] { return frame().portOpen(); }));
     QByteArray seen;
     QObject::connect(&frame(), &CMainFrame::byteReceived, [&](quint8 b) { seen += char(b); });
     pipe.a()->write("ok");
@@ -369,11 +369,11 @@ TEST_F(Monitor, TheSecondBrandReopensItsPortAtResetAndWatchesEveryTwoSeconds)
     EXPECT_EQ(f.label(IDC_DISPLAY_LINE2)->text(), QString());
     EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdogSecondBrand);
     int closes = 0, opens = 0;
-    QObject::connect(&f.link(), &varnel::Link::stateChanged, [&] { ++(f.link().isOpen() ? opens : closes); });
+    QObject::connect(f.link(), &varnel::Link::stateChanged, [&] { ++(f.portOpen() ? opens : closes); });
     f.ResetToNormal();
     EXPECT_GE(closes, 1);
     EXPECT_EQ(opens, 1);
-    EXPECT_TRUE(f.link().isOpen());
+    EXPECT_TRUE(f.portOpen());
     EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdogSecondBrand);
     // The first brand's report is not the second brand's.
     spin(3 * shortTimings().watchdogSecondBrand);
