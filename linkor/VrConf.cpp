@@ -1,5 +1,7 @@
 #include "VrConf.h"
 
+#include "ModemDial.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -42,22 +44,6 @@ bool toBoolean(const QVariant &v)
 short toShort(const QVariant &v)
 {
     return static_cast<short>(toInteger(v, -32768, 32767));
-}
-
-// What a modem may be asked to dial, and a command line without line ends.
-bool validPhoneNumber(const QString &s)
-{
-    static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9*#+,WPT()\\- ]*")));
-    return re.match(s).hasMatch();
-}
-
-bool validAtPrefix(const QString &s)
-{
-    for (const QChar c : s)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    return true;
 }
 
 // A plain decimal number with blanks around it. The text's NUL padding counts as blanks,
@@ -254,10 +240,10 @@ void VrConf::open()
                                      QStringLiteral("Invalid argument: no TCP port is set"));
     } else if (modem_) {
         // Checked before the port opens, so that nothing reaches a modem.
-        if (!validPhoneNumber(telefono_))
+        if (!varnel::isDialNumber(telefono_))
             throw HostError::runtime(HostError::InvalidPropertyValue,
                                      QStringLiteral("Invalid property value: Telefono"));
-        if (!validAtPrefix(seqAT_))
+        if (!varnel::isModemCommand(seqAT_))
             throw HostError::runtime(HostError::InvalidPropertyValue,
                                      QStringLiteral("Invalid property value: SeqAT"));
         marcado = seqAT_.toLatin1() + telefono_.toLatin1() + '\r';

@@ -27,6 +27,10 @@ public:
     // Drops everything received so far: what the link holds and what the driver or the
     // socket still queues for it, so that no earlier reply is read as the next one.
     virtual void flushInput() { readAll(); }
+    // Bytes written that have not gone out yet, as far as the link can tell.
+    virtual qint64 bytesToWrite() const { return 0; }
+    // Drops what was received and what still waits to go out.
+    virtual void clearBuffers() { flushInput(); }
     // Throws varnel::HostError when the link is not open or the write fails.
     virtual void write(const QByteArray &bytes) = 0;
     virtual void close() = 0;

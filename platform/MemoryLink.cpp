@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QTimer>
 
+#include <utility>
+
 namespace varnel {
 
 namespace {
@@ -24,9 +26,29 @@ void MemoryEndpoint::write(const QByteArray &bytes)
 {
     if (!open_)
         throw HostError::runtime(HostError::PortNotOpen, QStringLiteral("Port is not open"));
+    if (stalled_) {
+        outgoing_ += bytes;
+        return;
+    }
     written_ += bytes;
     if (peer_ && peer_->open_)
         peer_->deliver(bytes);
+}
+
+void MemoryEndpoint::setOutputStalled(bool stalled)
+{
+    stalled_ = stalled;
+    if (stalled_ || outgoing_.isEmpty())
+        return;
+    const QByteArray held = std::exchange(outgoing_, QByteArray());
+    if (open_)
+        write(held);
+}
+
+void MemoryEndpoint::clearBuffers()
+{
+    buffer_.clear();
+    outgoing_.clear();
 }
 
 void MemoryEndpoint::deliver(const QByteArray &bytes)
@@ -49,6 +71,7 @@ void MemoryEndpoint::close()
         return;
     open_ = false;
     buffer_.clear();
+    outgoing_.clear();
     emit stateChanged();
 }
 
@@ -105,6 +128,10 @@ void MemoryPortLink::open()
     if (!endpoint)
         throw HostError::runtime(HostError::InvalidPortNumber,
                                  QStringLiteral("Invalid port number: no device %1%2").arg(QLatin1String(MemoryPorts::prefix), name_));
+    // An endpoint closed from the far end (as by a port error) still has its connections:
+    // they go before the device is taken again, so nothing is announced twice.
+    if (endpoint_)
+        disconnect(endpoint_, nullptr, this, nullptr);
     endpoint->reopen();
     endpoint->read(-1);
     endpoint_ = endpoint;
@@ -142,6 +169,17 @@ void MemoryPortLink::close()
     disconnect(endpoint_, nullptr, this, nullptr);
     endpoint_ = nullptr;
     emit stateChanged();
+}
+
+qint64 MemoryPortLink::bytesToWrite() const
+{
+    return endpoint_ ? endpoint_->bytesToWrite() : 0;
+}
+
+void MemoryPortLink::clearBuffers()
+{
+    if (endpoint_)
+        endpoint_->clearBuffers();
 }
 
 bool MemoryPortLink::carrierDetect() const

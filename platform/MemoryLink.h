@@ -23,13 +23,20 @@ public:
     void write(const QByteArray &bytes) override;
     void close() override;
     bool carrierDetect() const override;
+    qint64 bytesToWrite() const override { return outgoing_.size(); }
+    void clearBuffers() override;
+
+    // While stalled, what this endpoint writes waits in its output (bytesToWrite) instead of
+    // reaching the far end, as behind a line that does not drain; unstalling sends it on.
+    void setOutputStalled(bool stalled);
+    bool outputStalled() const { return stalled_; }
 
     // Makes a closed endpoint usable again (the far end of a device that was closed and reopened).
     void reopen();
     MemoryEndpoint *peer() const { return peer_; }
     MemoryPipe *pipe() const { return pipe_; }
 
-    // Bytes written by this endpoint so far (for tests that look at the wire).
+    // Bytes this endpoint put on the line so far (for tests that look at the wire).
     QByteArray written() const { return written_; }
     void clearWritten() { written_.clear(); }
 
@@ -42,6 +49,8 @@ private:
     MemoryEndpoint *peer_ = nullptr;
     QByteArray buffer_;
     QByteArray written_;
+    QByteArray outgoing_;
+    bool stalled_ = false;
     bool open_ = true;
     bool notifyPending_ = false;
 };
@@ -82,6 +91,8 @@ public:
     void write(const QByteArray &bytes) override;
     void close() override;
     bool carrierDetect() const override;
+    qint64 bytesToWrite() const override;
+    void clearBuffers() override;
 
 private:
     QString name_;

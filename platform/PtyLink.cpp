@@ -96,6 +96,14 @@ void PtyLink::flush()
     writeNotifier_->setEnabled(!pending_.isEmpty());
 }
 
+void PtyLink::clearBuffers()
+{
+    flushInput();
+    pending_.clear();
+    if (writeNotifier_)
+        writeNotifier_->setEnabled(false);
+}
+
 void PtyLink::close()
 {
     if (masterFd_ < 0)

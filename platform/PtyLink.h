@@ -23,6 +23,8 @@ public:
     QByteArray read(qint64 maxBytes) override;
     void write(const QByteArray &bytes) override;
     void close() override;
+    qint64 bytesToWrite() const override { return pending_.size(); }
+    void clearBuffers() override;
 
 private:
     void drain();

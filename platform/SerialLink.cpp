@@ -40,6 +40,9 @@ void SerialLink::open()
 {
     if (isOpen())
         throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
+    // A device that went away under an earlier open (an in-memory line closed from the far
+    // end) still has its connections: they go before the device is taken again.
+    close();
     const QString name = deviceName();
 
     auto *port = new QSerialPort(this);
@@ -123,6 +126,19 @@ void SerialLink::flushInput()
         return;
     // Qt's buffer and the driver's input queue.
     port_->clear(QSerialPort::Input);
+}
+
+qint64 SerialLink::bytesToWrite() const
+{
+    return port_ && port_->isOpen() ? port_->bytesToWrite() : 0;
+}
+
+void SerialLink::clearBuffers()
+{
+    if (!port_ || !port_->isOpen())
+        return;
+    // Qt's buffers and the driver's queues, both ways.
+    port_->clear(QSerialPort::AllDirections);
 }
 
 void SerialLink::write(const QByteArray &bytes)

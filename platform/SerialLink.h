@@ -22,7 +22,9 @@ public:
 
     // Throws HostError: PortAlreadyOpen, InvalidPortNumber (no such device),
     // PermissionDenied (with a word on the dialout group), PortOpenFailed.
+    // A port closed by a close or by an error opens again the same way.
     void open() override;
+    // Speed used from the next open on.
     void setBaudRate(qint32 baud) override { baudRate_ = baud; }
     qint32 baudRate() const { return baudRate_; }
     // Raises or lowers RTS and DTR together while open. A device without modem lines (a
@@ -32,6 +34,8 @@ public:
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
     void flushInput() override;
+    qint64 bytesToWrite() const override;
+    void clearBuffers() override;
     void write(const QByteArray &bytes) override;
     void close() override;
     bool carrierDetect() const override;

@@ -86,6 +86,11 @@ void TcpLink::flushInput()
     }
 }
 
+qint64 TcpLink::bytesToWrite() const
+{
+    return socket_ ? socket_->bytesToWrite() : 0;
+}
+
 void TcpLink::write(const QByteArray &bytes)
 {
     if (!isConnected())

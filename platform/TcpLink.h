@@ -34,6 +34,8 @@ public:
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
     void flushInput() override;
+    qint64 bytesToWrite() const override;
+    // clearBuffers drops the input only: output handed to a socket cannot be called back.
     void write(const QByteArray &bytes) override;
     void close() override;
 

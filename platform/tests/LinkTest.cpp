@@ -262,3 +262,74 @@ TEST(TcpLink, FlushDropsWhatTheSocketHoldsAndACloseReadsNothing)
     tcp.close();
     EXPECT_TRUE(Warnings::seen().isEmpty()) << Warnings::seen().join('\n').toStdString();
 }
+
+TEST(MemoryLink, AStalledOutputWaitsUntilReleasedOrCleared)
+{
+    MemoryPipe pipe;
+    pipe.a()->setOutputStalled(true);
+    pipe.a()->write("held");
+    EXPECT_EQ(pipe.a()->bytesToWrite(), 4);
+    EventWait(50).until([] { return false; });
+    EXPECT_EQ(pipe.b()->bytesAvailable(), 0);
+    EXPECT_EQ(pipe.a()->written(), QByteArray());
+    pipe.a()->setOutputStalled(false);
+    EXPECT_EQ(pipe.a()->bytesToWrite(), 0);
+    EXPECT_EQ(readSome(*pipe.b(), 4), QByteArray("held"));
+
+    pipe.a()->setOutputStalled(true);
+    pipe.a()->write("dropped");
+    pipe.b()->write("also dropped");
+    EventWait(1000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() > 0; });
+    pipe.a()->clearBuffers();
+    EXPECT_EQ(pipe.a()->bytesToWrite(), 0);
+    EXPECT_EQ(pipe.a()->bytesAvailable(), 0);
+    pipe.a()->setOutputStalled(false);
+    pipe.a()->write("next");
+    EXPECT_EQ(readSome(*pipe.b(), 4), QByteArray("next"));
+}
+
+TEST(MemoryPortLink, OpensAgainAfterTheFarEndClosedItAndAnnouncesDataOnce)
+{
+    MemoryPipe pipe;
+    MemoryPorts::publish("reopen", pipe.b());
+    MemoryPortLink serial("reopen");
+    serial.open();
+    int closedSeen = 0;
+    QObject::connect(&serial, &Link::stateChanged, [&] { closedSeen += serial.isOpen() ? 0 : 1; });
+    pipe.b()->close();  // as a port error would
+    EXPECT_FALSE(serial.isOpen());
+    EXPECT_EQ(closedSeen, 1);
+    serial.open();
+    ASSERT_TRUE(serial.isOpen());
+    int announced = 0;
+    QObject::connect(&serial, &Link::readyRead, [&] { ++announced; });
+    pipe.a()->write("x");
+    EXPECT_TRUE(EventWait(1000).until([&] { return announced > 0; }));
+    EventWait(50).until([] { return false; });
+    EXPECT_EQ(announced, 1);
+    serial.close();
+    MemoryPorts::withdraw("reopen");
+}
+
+TEST(SerialLink, ClearingDropsBothWaysAndThePortOpensAgainAfterAClose)
+{
+    PtyLink pty;
+    SerialLink serial;
+    serial.setDevice(pty.slavePath());
+    serial.open();
+    pty.write("old input");
+    settle();
+    serial.write("sent");
+    EXPECT_EQ(readSome(pty, 4), QByteArray("sent"));
+    EXPECT_TRUE(EventWait(1000).until([&] { return serial.bytesToWrite() == 0; }));
+    serial.clearBuffers();
+    EXPECT_EQ(serial.bytesAvailable(), 0);
+    EventWait(100).until([] { return false; });
+    EXPECT_EQ(serial.bytesAvailable(), 0);
+    serial.close();
+    serial.open();
+    pty.write("new");
+    EXPECT_EQ(readSome(serial, 3), QByteArray("new"));
+    serial.write("back");
+    EXPECT_EQ(readSome(pty, 4), QByteArray("back"));
+}

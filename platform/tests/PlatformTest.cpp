@@ -1,6 +1,7 @@
 #include "AnsiCodePage.h"
 #include "Database.h"
 #include "HostError.h"
+#include "ModemDial.h"
 #include "PasswordVerifier.h"
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
@@ -208,4 +209,29 @@ TEST(PasswordVerifier, MatchesOnlyItsSecretAndKeepsNoClearText)
     for (const char *bad : {"", "3517", "pbkdf2-sha256$1000$$", "md5$1$AAAA$AAAA", "pbkdf2-sha256$0$AAAA$AAAA",
                             "pbkdf2-sha256$99999999999$AAAA$AAAA"})
         EXPECT_FALSE(varnel::checkPasswordVerifier(QString(), QString::fromLatin1(bad))) << bad;
+}
+
+TEST(ModemDial, OnlyDialCharactersAndPrintableCommandsPass)
+{
+    struct Case {
+        const char *text;
+        bool number;
+        bool command;
+    } cases[] = {
+        {"", true, true},
+        {"0,123 456-7 (89) *#+WPT", true, true},
+        {"ATDT", false, true},
+        {"12a", false, true},
+        {"w", false, true},
+        {"1\r", false, false},
+        {"ATDT\nATH", false, false},
+        {"1;2", false, true},
+        {"\x7f", false, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(varnel::isDialNumber(QString::fromLatin1(c.text)), c.number) << c.text;
+        EXPECT_EQ(varnel::isModemCommand(QString::fromLatin1(c.text)), c.command) << c.text;
+    }
+    EXPECT_FALSE(varnel::isModemCommand(QString::fromUtf8("ATDТ")));  // a Cyrillic letter
+    EXPECT_FALSE(varnel::isDialNumber(QString::fromUtf8("１２")));     // full-width digits
 }
