@@ -2,6 +2,7 @@
 // A temporary program folder for the graphic programs, with a settings folder of its own.
 #include "GraphicProject.h"
 #include "ProgramFolder.h"
+#include "OtherConnection.h"
 #include "ProjectFixtures.h"
 
 #include <QSqlDatabase>
@@ -37,39 +38,4 @@ protected:
 
     QTemporaryDir dir;
     QTemporaryDir config;
-};
-
-// A second connection to a database file, as another program would hold it.
-struct OtherConnection {
-    QString name = QUuid::createUuid().toString();
-    QSqlDatabase db;
-    explicit OtherConnection(const QString &path)
-    {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        EXPECT_TRUE(db.open());
-    }
-    ~OtherConnection()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-    QVariant one(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        EXPECT_TRUE(q.exec()) << sql.toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
-    bool exec(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery q(db);
-        q.prepare(sql);
-        for (const QVariant &v : values)
-            q.addBindValue(v);
-        return q.exec();
-    }
 };

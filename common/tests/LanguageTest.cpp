@@ -79,6 +79,10 @@ TEST_F(GraphicFolder, LanguageValueChoosesTextsAndSymbolLibrary)
     EXPECT_EQ(languageCodeAt(3), QString("RUS"));
     EXPECT_EQ(languageCodeAt(6), QString("ENG"));
     EXPECT_STREQ(LanguageCodes[0].listText, "Español");
+    EXPECT_EQ(ansiCodePageForLanguage("RUS"), 1251);
+    EXPECT_EQ(ansiCodePageForLanguage("PL"), 1250);
+    for (const char *other : {"", "ENG", "ESP", "rus", "DK"})
+        EXPECT_EQ(ansiCodePageForLanguage(other), 1252) << other;
 }
 
 TEST_F(GraphicFolder, LanguageIsOneValueUnderEveryKeySpelling)

@@ -1,0 +1,49 @@
+#pragma once
+// The event log "Event.mdb" in the monitor's program folder, table Eventos (schema/Event.sql):
+// the monitor appends to it and the event viewer reads it at the same time. The file is made
+// at build time and installed once; no program creates it.
+#include <QSqlDatabase>
+#include <QString>
+
+#include <array>
+
+namespace varnel {
+
+class ProgramFolder;
+
+inline constexpr char kEventDatabaseFile[] = "Event.mdb";
+inline constexpr char kEventTable[] = "Eventos";
+// The columns, in the order of the table.
+inline constexpr std::array<const char *, 6> kEventColumns = {"Id", "Fecha", "Hora", "Evento", "Descripcion",
+                                                               "Detalles"};
+inline constexpr char kEventDateFormat[] = "dd/MM/yyyy";  // Fecha, "%d/%m/%Y"
+inline constexpr char kEventTimeFormat[] = "HH:mm:ss";    // Hora, "%H:%M:%S"
+
+// EventKind: the values of Evento.
+enum EventKind : int {
+    kEventInformation = 0,
+    kEventFault = 1,
+    kEventAlarm = 2,
+};
+
+// The writer waits at most this long for a lock; past it the row counts as not written.
+inline constexpr int kEventWriterBusyMs = 100;
+// A reader only waits while a checkpoint or recovery holds the file.
+inline constexpr int kDefaultEventReaderBusyMs = 1000;
+
+// "Event.mdb" in the program folder.
+QString eventDatabasePath(const ProgramFolder &folder);
+
+// Opens the log for appending: an existing file, never created, in WAL mode with
+// synchronous=FULL (a committed row is on disk when the commit returns). Throws
+// varnel::HostError: CannotOpenDatabase when the file is missing or cannot be written,
+// NotADatabase when it is not a database, TableNotFound when Eventos or one of its columns is
+// missing.
+QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName,
+                                        int busyWaitMs = kEventWriterBusyMs);
+// Opens the log for reading only, as the viewer does: it never blocks the writer's commits
+// nor is blocked by them. Throws as above, but for writing.
+QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName,
+                                         int busyWaitMs = kDefaultEventReaderBusyMs);
+
+} // namespace varnel

@@ -1,0 +1,92 @@
+#pragma once
+// The monitor's texts by number. The English table is compiled in; the language file
+// "gramonlen_<CODE>.txt" of the program folder, once loaded, is asked first.
+//
+// Numbers are an interface shared with the language files: the numbers given to the monitor's
+// strings keep them. Texts that have no number of their own (messages, dialog captions and
+// labels) take numbers from 62000 on, outside every number the monitor's resources use; this
+// file is the one list of them.
+#include <QString>
+
+namespace varnel {
+class LanguageLibrary;
+class NumberedTexts;
+} // namespace varnel
+
+namespace gramon {
+
+// Display texts.
+inline constexpr int kStrNormalSecondBrand = 135;     // "ALL THE DEVICES IN NORMAL CONDITION"
+inline constexpr int kStrNoCommunication = 153;       // "··· NO COMMUNICATION ···"
+inline constexpr int kStrNormalLine1 = 189;           // "ALL CONNECTED DEVICES"
+inline constexpr int kStrNormalLine2 = 190;           // "ARE IN NORMAL STATE"
+inline constexpr int kStrNoProjectTitle = 1040;       // "---Aurex-Telmora Lumora-Graphic---"
+inline constexpr int kStrNoProjectLoaded = 1041;      // "---NO PROJECT LOADED---"
+inline constexpr int kStrPlanPane = 61210;            // "Plan:----[Without name]----"
+inline constexpr int kStrLevelPane = 61211;           // "Level: 0   "
+
+// Messages of the project access.
+inline constexpr int kStrProjectNotFound = 159;
+inline constexpr int kStrLibraryNotFound = 160;
+
+// Descriptions of the event log's fixed rows, by their text id.
+inline constexpr int kStrResetPushed = 161;
+inline constexpr int kStrMutePushed = 162;
+inline constexpr int kStrSoundAlarmsPushed = 163;
+inline constexpr int kStrSilenceAlarmsPushed = 164;
+inline constexpr int kStrCommunicationError = 165;
+inline constexpr int kStrCommunicationsRestored = 166;
+inline constexpr int kStrSessionStart = 167;
+inline constexpr int kStrSessionEnd = 168;
+inline constexpr int kStrEmulationPwd1 = 169;
+inline constexpr int kStrEmulationPwd2 = 170;
+inline constexpr int kStrEnterConfiguration = 171;
+inline constexpr int kStrAcceptPwd1 = 172;
+inline constexpr int kStrAcceptPwd2 = 173;
+// The labels of an event row's details.
+inline constexpr int kStrDetailPanel = 1037;          // "Panel:"
+inline constexpr int kStrDetailLoop = 1038;           // "Loop:"
+inline constexpr int kStrDetailAddress = 1039;        // "Address:"
+
+// Texts of our own, 62000 on.
+inline constexpr int kStrAppTitle = 62000;            // the title of message boxes
+inline constexpr int kStrNoEventFile = 62001;         // "Cannot find the event file!"
+inline constexpr int kStrCommunicationErrorLabel = 62002; // "Communication error!"
+inline constexpr int kStrEventNotLogged = 62003;      // status text of a row that was not written
+inline constexpr int kStrPortError = 62010;
+inline constexpr int kStrPortPermission = 62011;
+inline constexpr int kStrSendFailure = 62012;         // "Failure sending information!"
+inline constexpr int kStrModemPane = 62013;
+inline constexpr int kStrSendPane = 62014;
+inline constexpr int kStrReceivePane = 62015;
+inline constexpr int kStrModemSettingsInvalid = 62016;
+// Dialog 100, the About box.
+inline constexpr int kStrAboutCaption = 62100;        // "About the GUI..."
+inline constexpr int kStrAboutProgram = 62101;        // "Lumora-Graphic v3.03"
+inline constexpr int kStrOk = 62102;
+inline constexpr int kStrCancel = 62103;
+// Dialog bar 103.
+inline constexpr int kStrModeGroup = 62110;
+inline constexpr int kStrAutomatic = 62111;
+inline constexpr int kStrManual = 62112;
+inline constexpr int kStrHomeTip = 62113;             // "Back to the main page"
+inline constexpr int kStrUpTip = 62114;               // "Up a level"
+inline constexpr int kStrFirePanelTip = 62115;        // "View fire panel"
+inline constexpr int kStrAboutTip = 62116;
+inline constexpr int kStrWindowTitle = 62117;         // "Lumora-Graphic (Graphic Monitor)"
+inline constexpr int kStrUntitled = 62118;
+// Dialogs 164 and 187, the password keypad and its notice.
+inline constexpr int kStrSafetyKeysCaption = 62164;   // "Safety keys"
+inline constexpr int kStrIntroducePassword = 62165;   // "Introduce the user password:"
+inline constexpr int kStrIncorrectKey = 62187;        // "Incorrect key!"
+
+// Text `id` in the interface language, else English, else "".
+QString text(int id);
+// True when some table has text `id`.
+bool hasText(int id);
+// The compiled-in English table.
+const varnel::NumberedTexts &englishTexts();
+// The language file asked first; null for English only. The library must outlive its use.
+void setLanguageLibrary(const varnel::LanguageLibrary *library);
+
+} // namespace gramon
