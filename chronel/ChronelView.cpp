@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPixmap>
 
 namespace chronel {
 
@@ -23,6 +24,17 @@ constexpr ColumnSpec kColumns[kColumnCount] = {
 
 constexpr char kExportSuffix[] = "txt";
 constexpr char kExportPattern[] = "*.txt";
+
+// Keeps the time of a row without a kind icon in line with the others.
+const QIcon &noIcon()
+{
+    static const QIcon icon = [] {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        return QIcon(blank);
+    }();
+    return icon;
+}
 
 void plainMessage(QWidget *parent, const QString &message)
 {
@@ -83,7 +95,8 @@ void CChronelView::FillEventList()
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         auto *item = new QTreeWidgetItem(QStringList{it->Hora, it->Fecha, kindText(it->Evento), it->Descripcion,
                                                      it->Detalles});
-        item->setIcon(kColumnTime, kindIcon(it->Evento));
+        const QIcon icon = kindIcon(it->Evento);
+        item->setIcon(kColumnTime, icon.isNull() ? noIcon() : icon);
         items << item;
     }
     addTopLevelItems(items);

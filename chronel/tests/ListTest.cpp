@@ -78,7 +78,13 @@ TEST_F(List, EachKindHasItsTextAndIconAndAnUnknownKindShowsItsNumber)
         EXPECT_EQ(item->text(kColumnDescription), QString("kind %1").arg(c.kind));
         EXPECT_EQ(item->text(kColumnEvent), QString(c.text)) << c.kind;
         if (c.icon == 0) {
-            EXPECT_TRUE(item->icon(kColumnTime).isNull()) << c.kind;
+            // Nothing drawn; the place is kept so that the times stay in line.
+            const QImage drawn = iconImage(item->icon(kColumnTime));
+            bool blank = true;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    blank = blank && qAlpha(drawn.pixel(x, y)) == 0;
+            EXPECT_TRUE(blank) << c.kind;
         } else {
             EXPECT_EQ(iconImage(item->icon(kColumnTime)), iconImage(viewerIcon(c.icon))) << c.kind;
         }
