@@ -4,6 +4,7 @@
 
 #include "AboutDlg.h"
 #include "EventReport.h"
+#include "Grab.h"
 #include "Language.h"
 
 #include <QApplication>
@@ -15,20 +16,7 @@ using namespace chronel::test;
 
 namespace {
 
-void save(QWidget &w, const QString &dir, const QString &name)
-{
-    w.show();
-    QApplication::processEvents();
-    for (qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap(w.size() * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::white);
-        w.render(&pixmap);
-        EXPECT_TRUE(pixmap.save(QStringLiteral("%1/%2_%3x.png").arg(dir, name).arg(ratio)));
-    }
-}
-
-// A report page drawn as it prints, at a tenth of the printer's size.
+// A report page drawn as it prints, on a landscape sheet at 144 dots per inch.
 void saveReportPage(const QString &dir, const QString &name)
 {
     const int dpi = 144;
@@ -70,9 +58,9 @@ TEST_F(ViewerFolder, GrabWindows)
         const QString suffix = QString::fromLatin1(language).toLower();
         frame().showNormal();
         frame().resize(1000, 420);
-        save(frame(), dir, "main_" + suffix);
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "main_" + suffix));
         CAboutDlg about;
-        save(about, dir, "about_" + suffix);
+        EXPECT_TRUE(varnel::test::saveGrabs(about, dir, "about_" + suffix));
         saveReportPage(dir, "report_" + suffix);
         app.reset();
     }

@@ -100,3 +100,16 @@ TEST_F(Printing, ThePreviewShowsEveryPageInLandscapeAndEmptiesTheBuffersWhenClos
     EXPECT_EQ(buffered, 43);
     EXPECT_EQ(view().GetDocument().report().size(), 0);
 }
+
+TEST_F(Printing, PrinterConfigurationOpensThePageSetUpOfTheViewersPrinter)
+{
+    start();
+    bool seen = false;
+    QPointer<QTimer> watch = varnel::test::whenModal<QDialog>([&](QDialog *setup) {
+        seen = true;
+        setup->reject();
+    });
+    trigger(ID_FILE_PRINT_SETUP);
+    delete watch.data();
+    EXPECT_TRUE(seen);
+}

@@ -4,38 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QProcess>
-#include <QRegularExpression>
 
 namespace chronel::test {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    QString text = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-    return text.replace(blanks, QStringLiteral(" "));
-}
-
-PdfPages pdfPages(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    PdfPages out;
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return out;
-    const QString info = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    static const QRegularExpression size(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+)"),
-                                         QRegularExpression::MultilineOption);
-    out.count = pages.match(info).captured(1).toInt();
-    const auto m = size.match(info);
-    out.landscape = m.hasMatch() && m.captured(1).toDouble() > m.captured(2).toDouble();
-    return out;
-}
 
 void ViewerFolder::SetUp()
 {

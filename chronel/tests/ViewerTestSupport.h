@@ -7,6 +7,7 @@
 #include "MainFrame.h"
 #include "ModalWatch.h"
 #include "OtherConnection.h"
+#include "Pdf.h"
 #include "PrintDialogs.h"
 
 #include <QDir>
@@ -29,14 +30,9 @@ struct Row {
     QString detalles;
 };
 
-// The text of a PDF file as pdftotext gives it (pages end with a form feed), blanks squeezed.
-QString pdfText(const QString &path);
-// Page count and whether the first page is wider than high, from pdfinfo.
-struct PdfPages {
-    int count = 0;
-    bool landscape = false;
-};
-PdfPages pdfPages(const QString &path);
+using varnel::test::pdfPages;
+using varnel::test::PdfPages;
+using varnel::test::pdfText;
 
 // The print dialog answered for the user: the PDF file and a page range (0 for all pages).
 struct PdfPrintDialogs : PrintDialogs {
