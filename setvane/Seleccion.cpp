@@ -114,6 +114,7 @@ void Seleccion::construir()
         l->setChecked(true);
         lazosLayout->addWidget(l);
     }
+    lazosLayout->addStretch();
     auto *opcionesLayout = new QHBoxLayout(opciones);
     auto *secciones = new QVBoxLayout;
     for (QCheckBox *c : {zonas, salidas, maniobras, logicos, ckGenerales_}) {

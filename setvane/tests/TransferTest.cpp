@@ -126,6 +126,19 @@ TEST_F(TransferTest, ProjectSentAndReceivedIntoAFreshCopyKeepsEveryValueThePanel
     EXPECT_GT(recalculadas, 500);
 }
 
+TEST_F(TransferTest, AProjectBeforeSchemaVersionOneIsNotRecomputed)
+{
+    ejecutar(kEdiciones);
+    transferir(false);
+    ejecutar({QStringLiteral("UPDATE DB_Properties SET Value = '0' WHERE Name = 'DB_VERSION'"),
+              QStringLiteral("UPDATE Elementos SET ConvertedPrealarm = 7, AlarmRange = 'kept'")});
+    transferir(true);
+    EXPECT_TRUE(vigilante_.mensajes.isEmpty());
+    EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM Elementos WHERE ConvertedPrealarm = 7 AND AlarmRange = 'kept'"))
+                  .value(0).value(0).toInt(), 5 * 255);
+    EXPECT_FALSE(ventana_->isSaved());
+}
+
 TEST_F(TransferTest, EveryBoxUntickedReadsOnlyTheModelAndClosesQuietly)
 {
     QStringList todas;
