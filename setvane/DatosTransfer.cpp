@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "HostError.h"
 #include "Numero.h"
+#include "TextoPanel.h"
 #include "UmbralesDetector.h"
 
 #include <QSqlQuery>
@@ -71,8 +72,8 @@ bool rellenarColumna(const QString &ruta, const QString &tabla, const QString &c
             return false;
         while (q.next()) {
             const QString texto = q.value(1).toString();
-            if (q.value(1).isNull() || texto.size() < kAnchoTexto)
-                cortos.append({q.value(0).toLongLong(), rellenar(texto)});
+            if (q.value(1).isNull() || texto.size() < varnel::kLongitudTextoPanel)
+                cortos.append({q.value(0).toLongLong(), varnel::rellenarTextoPanel(texto)});
         }
     }
     if (cortos.isEmpty())
@@ -106,11 +107,6 @@ int esperaOcupadoTmpData()
 void setEsperaOcupadoTmpData(int milisegundos)
 {
     g_espera = milisegundos;
-}
-
-QString rellenar(const QString &texto)
-{
-    return texto.size() >= kAnchoTexto ? texto : texto + QString(kAnchoTexto - texto.size(), QLatin1Char(' '));
 }
 
 bool RellenarTextosPuntos(const QString &ruta)

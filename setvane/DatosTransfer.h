@@ -8,7 +8,6 @@
 
 namespace setvane {
 
-inline constexpr int kAnchoTexto = 20; // point and zone texts on the panel
 inline constexpr int kUltimaDireccionDetector = 125;
 
 // Sets the converted thresholds and the four range texts of every detector row (Direccion up
@@ -16,13 +15,11 @@ inline constexpr int kUltimaDireccionDetector = 125;
 // column that needs it as it was; the walk goes on. False when the file cannot be opened.
 bool recalcularUmbrales(const QString &ruta);
 
-// Pads every text shorter than 20 characters with blanks (a NULL one becomes 20 blanks).
+// Pads every text shorter than the panel's 20 characters with blanks (rellenarTextoPanel); a
+// NULL one becomes 20 blanks.
 // False when the file cannot be opened or a row cannot be stored; rows stored before stay.
 bool RellenarTextosPuntos(const QString &ruta);
 bool RellenarTextosZonas(const QString &ruta);
-
-// The text padded with U+0020 to 20 characters; 20 or more are left as they are.
-QString rellenar(const QString &texto);
 
 // How long TmpData waits for a database another connection holds busy. Tests shorten it.
 int esperaOcupadoTmpData();

@@ -4,6 +4,7 @@
 
 #include "DatosTransfer.h"
 #include "MemoryLink.h"
+#include "TextoPanel.h"
 #include "TcpPanelServer.h"
 #include "UmbralesDetector.h"
 
@@ -100,7 +101,7 @@ TEST_F(TransferTest, ProjectSentAndReceivedIntoAFreshCopyKeepsEveryValueThePanel
 
     // Texts padded; thresholds recomputed for the detectors that have them.
     for (const QVariantList &f : filas(QStringLiteral("SELECT TxtPunto FROM Elementos UNION ALL SELECT txtzona FROM Zonas")))
-        EXPECT_EQ(f[0].toString().size(), kAnchoTexto) << f[0].toString().toStdString();
+        EXPECT_EQ(f[0].toString().size(), varnel::kLongitudTextoPanel) << f[0].toString().toStdString();
     const std::map<int, std::array<const char *, 4>> rangos = {
         {0, {"255<255<255", "255<255<255", "250<250<250", "250<250<250"}},
         {10, {"55<60<64", "60<70<70", "95<100<104", "100<110<110"}},
