@@ -46,7 +46,7 @@ Transfer::Transfer(ProjectStore &store, const CasillasTransfer &casillas, QWidge
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       store_(store), casillas_(casillas),
-      rusaPropia_(rusa ? nullptr : std::make_unique<ConversionRusaNula>()),
+      rusaPropia_(rusa ? nullptr : std::make_unique<CopiaRusa>(store, casillas)),
       rusa_(rusa ? rusa : rusaPropia_.get())
 {
     setObjectName(QStringLiteral("Transfer"));
@@ -196,9 +196,12 @@ void Transfer::ejecutar()
         // completion has copied it back, which then says so itself.
         if (receiveMode_ && !ruso && !movidas_.isEmpty())
             store_.setSaved(false);
-        if (ruso && !rusa_->completar(receiveMode_, movidas_)) {
-            isCancelled_ = true;
-            mensaje(kStrPuertoNoAbre);
+        if (ruso) {
+            conf_->setConfOpen(false); // the completion replaces the file the control had open
+            if (!rusa_->completar(receiveMode_, movidas_)) {
+                isCancelled_ = true;
+                mensaje(kStrPuertoNoAbre);
+            }
         }
     } catch (const std::exception &) {
         isCancelled_ = true;

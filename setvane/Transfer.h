@@ -37,7 +37,7 @@ void setTiemposTransfer(const linkor::VrConf::Tiempos &tiempos);
 class Transfer : public QDialog {
     Q_OBJECT
 public:
-    // `rusa` null: the Russian copy of the program (see ConversionRusa).
+    // `rusa` null: the program's own Russian copy (CopiaRusa).
     Transfer(ProjectStore &store, const CasillasTransfer &casillas, QWidget *owner,
              ConversionRusa *rusa = nullptr);
     ~Transfer() override;
