@@ -22,19 +22,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "TiempoHilo.h"
 
 namespace {
 
-constexpr double kBitsPerByte = 10.0; // start, 8 data, stop
+using bench::kBitsPerByte;
 constexpr double kBaud = 9600.0;
-
-double cpuHilo()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 struct Silencio : setvane::ProjectPrompts {
     bool confirmarPerdida() override { return true; }
@@ -123,9 +116,9 @@ void BM_TransferWindowSendAndReceive(benchmark::State &state)
             QMetaObject::invokeMethod(&contexto, [&] { panel->clearLog(); }, Qt::BlockingQueuedConnection);
             setvane::Seleccion form(inicio.store(), &inicio);
             form.ModoDescarga(recibir);
-            const double antes = cpuHilo();
+            const double antes = bench::threadCpuSeconds();
             form.findChild<QPushButton *>(QStringLiteral("Iniciar"))->click();
-            cpu += cpuHilo() - antes;
+            cpu += bench::threadCpuSeconds() - antes;
             qint64 bytes = 0;
             int pedidas = 0;
             QMetaObject::invokeMethod(&contexto, [&] {
