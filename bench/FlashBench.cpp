@@ -5,7 +5,6 @@
 #include "BootLoaderSimulator.h"
 #include "Flash_H8.h"
 #include "MemoryLink.h"
-#include "SerialLink.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -52,8 +51,7 @@ void BM_ProgramImage(benchmark::State &state)
     varnel::MemoryPorts::publish(QStringLiteral("flashbench"), pipe.b());
     varnel::sim::BootLoaderSimulator loader;
     loader.attach(pipe.a());
-    varnel::SerialLink port;
-    port.setDevice(QStringLiteral("mem:flashbench"));
+    varnel::MemoryPortLink port(QStringLiteral("flashbench"));
     QuietView view;
     flashor::Flash_H8 flash(port, view, dir.path());
     flash.setBootSector(true); // the whole image, from address 0

@@ -1,23 +1,25 @@
-// Sends and then receives all five loops of a full project against the panel simulator
-// over an in-memory line with no delay, and sets the time that took against the time the
-// same bytes need on a 9600 baud 8N1 line. The measured time includes the simulator's side
-// of each exchange, so the ratio is an upper bound of the control's own share.
-#include "MemoryLink.h"
+// A whole project (every section, five loops) sent and then received against the panel
+// simulator over loopback TCP, on each panel model. The simulator runs on a thread of its own,
+// so that only the control's work counts: the control thread's CPU time, set against the time
+// the same bytes need on a 9600 baud 8N1 line ("cpu_ratio_pct"; the goal is 0.3 % or less).
 #include "PanelSimulator.h"
 #include "ProjectFixtures.h"
+#include "TcpLink.h"
 #include "VrConf.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
+#include <atomic>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -64,67 +66,162 @@ bool fillProject(const QString &path)
     return ok;
 }
 
-void BM_LoopsSendAndReceive(benchmark::State &state)
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The panel's side of the connection, counting the bytes both ways.
+class CountingLink : public varnel::Link {
+public:
+    explicit CountingLink(varnel::TcpLink *inner) : inner_(inner)
+    {
+        connect(inner_, &Link::readyRead, this, &Link::readyRead);
+        connect(inner_, &Link::stateChanged, this, &Link::stateChanged);
+    }
+    void open() override {}
+    bool isOpen() const override { return inner_->isOpen(); }
+    qint64 bytesAvailable() const override { return inner_->bytesAvailable(); }
+    QByteArray read(qint64 maxBytes) override
+    {
+        const QByteArray b = inner_->read(maxBytes);
+        bytes += b.size();
+        return b;
+    }
+    void write(const QByteArray &b) override
+    {
+        bytes += b.size();
+        inner_->write(b);
+    }
+    void close() override { inner_->close(); }
+
+    std::atomic<qint64> bytes{0};
+
+private:
+    varnel::TcpLink *inner_;
+};
+
+// The simulator and its server, living on a thread of their own.
+class SimulatorThread {
+public:
+    explicit SimulatorThread(const QByteArray &modelText)
+    {
+        thread_.start();
+        run([this, modelText] {
+            panel_ = new varnel::sim::PanelSimulator;
+            panel_->setModelText(modelText);
+            server_ = new QTcpServer;
+            server_->listen(QHostAddress::LocalHost);
+            port_ = server_->serverPort();
+            QObject::connect(server_, &QTcpServer::newConnection, [this] {
+                auto *tcp = new varnel::TcpLink(server_->nextPendingConnection(), server_);
+                link_ = new CountingLink(tcp);
+                link_->setParent(server_);
+                panel_->attach(link_);
+            });
+        });
+    }
+    ~SimulatorThread()
+    {
+        run([this] {
+            delete server_;
+            delete panel_;
+        });
+        thread_.quit();
+        thread_.wait();
+    }
+    quint16 port() const { return port_; }
+    qint64 bytes() const { return link_ ? link_->bytes.load() : 0; }
+
+private:
+    void run(const std::function<void()> &f)
+    {
+        QObject context;
+        context.moveToThread(&thread_);
+        QMetaObject::invokeMethod(&context, f, Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread_;
+    varnel::sim::PanelSimulator *panel_ = nullptr;
+    QTcpServer *server_ = nullptr;
+    CountingLink *link_ = nullptr;
+    quint16 port_ = 0;
+};
+
+bool sendProject(linkor::VrConf &c)
+{
+    bool ok = c.CargarZonas() && c.SetGeneralEvents() && c.CargarLocales();
+    for (short lazo = 0; ok && lazo < 5; ++lazo)
+        ok = c.CargarLazos(lazo);
+    return ok && c.CargarManiobras() && c.CargarEvLogicos();
+}
+
+bool receiveProject(linkor::VrConf &c)
+{
+    bool ok = c.DescargaZonas() && c.GetGeneralEvents() && c.DescargaLocales();
+    for (short lazo = 0; ok && lazo < 5; ++lazo)
+        ok = c.DescargaLazos(lazo);
+    return ok && c.DescargaManiobras() && c.DescargaEvLogicos();
+}
+
+// range(0): the panel model; range(1): 1 to send, 0 to receive (after a send filled the panel).
+void BM_WholeProject(benchmark::State &state)
 {
     const bool modelo701 = state.range(0) == 701;
+    const bool send = state.range(1) == 1;
     QTemporaryDir dir;
-    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
-    {
-        QSettings ports(dir.filePath(QStringLiteral("Varnel/Ports.ini")), QSettings::IniFormat);
-        ports.setValue(QStringLiteral("COM3"), QStringLiteral("mem:bench"));
-    }
     const QString database = dir.filePath(QStringLiteral("project.tmp"));
     if (!varnel::fixtures::copyTemplate(database) || !fillProject(database)) {
         state.SkipWithError("cannot make the project");
         return;
     }
-
-    varnel::MemoryPipe pipe;
-    varnel::MemoryPorts::publish(QStringLiteral("bench"), pipe.b());
-    varnel::sim::PanelSimulator panel;
-    panel.attach(pipe.a());
-    panel.setModelText(modelo701 ? "Norix-701 2.16" : "Norix-700 2.16");
+    SimulatorThread sim(modelo701 ? "Norix-701 2.16" : "Norix-700 2.16");
     linkor::VrConf conf;
-    conf.setConfPort(3);
+    conf.setTcpIp(true);
+    conf.setIp(QStringLiteral("127.0.0.1"));
+    conf.setPort(sim.port());
     conf.setDirCentral(1);
     conf.setDataBase(database);
     conf.setConfOpen(true);
     QString cadena;
     QVariant vers, tipo;
-    if (!conf.GetVersionStringEx(cadena, vers, tipo)) {
-        state.SkipWithError("no model read");
+    if (!conf.GetVersionStringEx(cadena, vers, tipo) || (!send && !sendProject(conf))) {
+        state.SkipWithError("no model read or no first send");
         return;
     }
 
-    double elapsed = 0;
+    double cpu = 0;
     double wire = 0;
     for (auto _ : state) {
-        pipe.a()->clearWritten();
-        pipe.b()->clearWritten();
-        panel.clearLog();
-        const auto start = std::chrono::steady_clock::now();
-        bool ok = true;
-        for (short lazo = 0; lazo < 5; ++lazo)
-            ok = conf.CargarLazos(lazo) && ok;
-        for (short lazo = 0; lazo < 5; ++lazo)
-            ok = conf.DescargaLazos(lazo) && ok;
-        elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const qint64 before = sim.bytes();
+        const double start = threadCpuSeconds();
+        const bool ok = send ? sendProject(conf) : receiveProject(conf);
+        cpu += threadCpuSeconds() - start;
         if (!ok) {
             state.SkipWithError("a block exchange failed");
             break;
         }
-        const double bytes = double(pipe.a()->written().size() + pipe.b()->written().size());
+        const double bytes = double(sim.bytes() - before);
         wire += bytes * kBitsPerByte / kBaud;
         state.counters["bytes"] = bytes;
     }
     conf.setConfOpen(false);
-    varnel::MemoryPorts::withdraw(QStringLiteral("bench"));
     if (wire > 0) {
         state.counters["wire_s"] = wire / double(state.iterations());
-        state.counters["ratio_pct"] = 100.0 * elapsed / wire;
+        state.counters["cpu_ms"] = 1000.0 * cpu / double(state.iterations());
+        state.counters["cpu_ratio_pct"] = 100.0 * cpu / wire;
     }
 }
-BENCHMARK(BM_LoopsSendAndReceive)->Arg(700)->Arg(701)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeProject)
+    ->ArgNames({"model", "send"})
+    ->Args({700, 1})
+    ->Args({700, 0})
+    ->Args({701, 1})
+    ->Args({701, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "Flash_H8.h"
 
 #include "EventWait.h"
-#include "SerialLink.h"
+#include "Link.h"
 #include "Textos.h"
 
 #include <QCursor>
@@ -84,19 +84,19 @@ quint8 suma8(const QByteArray &bytes)
     return s;
 }
 
-Flash_H8::Flash_H8(varnel::SerialLink &puerto, FlashView &vista, QString carpetaPrograma)
+Flash_H8::Flash_H8(varnel::Link &puerto, FlashView &vista, QString carpetaPrograma)
     : puerto_(puerto), vista_(vista), carpetaPrograma_(std::move(carpetaPrograma))
 {
 }
 
-void Flash_H8::abrirPuerto(varnel::SerialLink &puerto)
+void Flash_H8::abrirPuerto(varnel::Link &puerto)
 {
     puerto.setBaudRate(kBaudios);
     puerto.open();
     puerto.setRtsDtr(true);
 }
 
-void Flash_H8::cerrarPuerto(varnel::SerialLink &puerto)
+void Flash_H8::cerrarPuerto(varnel::Link &puerto)
 {
     puerto.setRtsDtr(false);
     puerto.close();

@@ -14,7 +14,7 @@
 #include <optional>
 
 namespace varnel {
-class SerialLink;
+class Link;
 }
 
 namespace flashor {
@@ -54,7 +54,7 @@ public:
     enum ResultadoGrabar { Grabado = 0, CabeceraRechazada = 1, BloqueRechazado = 2 };
 
     // `carpetaPrograma` holds the kernel file.
-    Flash_H8(varnel::SerialLink &puerto, FlashView &vista, QString carpetaPrograma);
+    Flash_H8(varnel::Link &puerto, FlashView &vista, QString carpetaPrograma);
 
     void setTiempoRespuesta(int ms) { tiempoRespuesta_ = ms; }
     int tiempoRespuesta() const { return tiempoRespuesta_; }
@@ -63,9 +63,9 @@ public:
     bool bootSector() const { return bootSector_; }
 
     // The port at 38400 8N1 without handshake, RTS and DTR raised. Throws HostError.
-    static void abrirPuerto(varnel::SerialLink &puerto);
+    static void abrirPuerto(varnel::Link &puerto);
     // RTS and DTR lowered, then closed; harmless when closed.
-    static void cerrarPuerto(varnel::SerialLink &puerto);
+    static void cerrarPuerto(varnel::Link &puerto);
     // Opens the boot port; a fault is shown by ShowPortError, the port is closed, and false.
     bool abrirPuertoArranque();
 
@@ -94,7 +94,7 @@ private:
     void barra(Barra b, int minimo, int maximo, int valor) { vista_.barra(b, minimo, maximo, valor); }
     int transferir(const QString &imagen);
 
-    varnel::SerialLink &puerto_;
+    varnel::Link &puerto_;
     FlashView &vista_;
     QString carpetaPrograma_;
     int tiempoRespuesta_ = kTiempoRespuesta;

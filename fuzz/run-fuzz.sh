@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
 # Builds one fuzz target with clang's libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build folder of its own, and runs it for a bounded time.
-# Usage: fuzz/run-fuzz.sh [--build] [target] [seconds]   (defaults: protocol_fuzz, 10)
-#   --build   only build the target (the main build does this, so a test run only runs it)
+# Usage: fuzz/run-fuzz.sh [--build|--run] [target] [seconds]   (defaults: protocol_fuzz, 10)
+#   --build   only build the target (the main build does this)
+#   --run     only run the target built already (the tests do this, so several run at once)
 # Every run starts from a fresh copy of the seed corpus kept in fuzz/corpus/<target>, so runs
 # start alike; what a run adds stays in its scratch folder. Findings land in the build folder.
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 ROOT="$(cd "$HERE/.." && pwd)"
-BUILD_ONLY=0
-if [ "${1:-}" = "--build" ]; then
-  BUILD_ONLY=1
-  shift
-fi
+MODE=both
+case "${1:-}" in
+  --build) MODE=build; shift ;;
+  --run) MODE=run; shift ;;
+esac
 TARGET="${1:-protocol_fuzz}"
 SECONDS_TO_RUN="${2:-10}"
 BUILD="${VARNEL_FUZZ_BUILD_DIR:-${VARNEL_BUILD_DIR:-$ROOT/build}/fuzz-clang}"
 
-if [ ! -f "$BUILD/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$HERE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ "$MODE" != run ]; then
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    CC=clang CXX=clang++ cmake -S "$HERE" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$BUILD" --target "$TARGET" | { grep -v '^ninja: no work to do' || true; }
+  [ "$MODE" = build ] && exit 0
 fi
-cmake --build "$BUILD" --target "$TARGET" | { grep -v '^ninja: no work to do' || true; }
-[ "$BUILD_ONLY" = 1 ] && exit 0
 
 SEEDS="$HERE/corpus/$TARGET"
 ARTIFACTS="$BUILD/artifacts/$TARGET/"

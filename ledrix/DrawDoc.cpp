@@ -1,17 +1,231 @@
 #include "DrawDoc.h"
 
+#include "AnsiCodePage.h"
+#include "CompoundFile.h"
 #include "DrawObj.h"
+#include "EditorContext.h"
+#include "LedrixTexts.h"
+#include "PlanArchive.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QSaveFile>
+#include <QSet>
+
+Q_LOGGING_CATEGORY(lcPlan, "varnel.plan", QtCriticalMsg)
 
 namespace ledrix {
+
+namespace {
+const QString kApplicationName = QStringLiteral("Ledrix");
+}
+
+CDrawDoc::CDrawDoc() : summary(std::make_unique<CDocSummary>())
+{
+}
 
 CDrawDoc::~CDrawDoc()
 {
     const QList<CDrawObj *> left = std::exchange(objects, {});
     for (CDrawObj *object : left)
         delete object;
+}
+
+std::uint32_t CDrawDoc::nextItemNumber() const
+{
+    QSet<std::uint32_t> used;
+    for (const CDrawItem *item : items)
+        used.insert(item->itemNumber);
+    std::uint32_t n = 1;
+    while (used.contains(n))
+        ++n;
+    return n;
+}
+
+void CDrawDoc::DeleteContents()
+{
+    const QList<CDrawObj *> left = objects;
+    if (!left.isEmpty())
+        UpdateAllViews(nullptr, HintDelete, nullptr, &left);
+    for (CDrawObj *object : left) {
+        for (PlanViewInterface *view : std::as_const(views_))
+            view->DropFromSelection(object);
+    }
+    objects.clear();
+    for (CDrawObj *object : left)
+        object->Destroy();
+}
+
+void CDrawDoc::OnNewDocument()
+{
+    DeleteContents();
+    paperColour = kPaperWhite;
+    summary = std::make_unique<CDocSummary>();
+    summary->StartEditTimer();
+    summary->RecordCreateDate();
+    summary->setPageCount(1);
+    summary->setAppName(kApplicationName);
+    title_ = text(kStrUnnamed);
+    pathName_.clear();
+    failedOpenPath_.clear();
+    modified_ = false;
+    UpdateAllViews(nullptr, HintAll);
+}
+
+bool CDrawDoc::OnOpenDocument(const QString &path)
+{
+    summary = std::make_unique<CDocSummary>();
+    summary->StartEditTimer();
+    DeleteContents();
+    paperColour = kPaperWhite;
+    UpdateAllViews(nullptr, HintAll);
+
+    varnel::CompoundError error;
+    const std::optional<varnel::CompoundStorage> root = varnel::CompoundFile::read(path, &error);
+    QString failure;
+    if (!root) {
+        failure = error.message;
+    } else {
+        // The summary first: its code page is the one the Contents texts are in.
+        if (!summary->ReadFromStorage(*root))
+            qCDebug(lcPlan) << "no usable summary in" << path;
+        const QByteArray *contents = root->stream(QString::fromLatin1(kContentsStream));
+        if (!contents) {
+            failure = QStringLiteral("no Contents stream");
+        } else {
+            const ContentsResult result = readContents(*contents, *this, summary->textCodePage());
+            for (CDrawItem *item : std::as_const(items))
+                item->loadStorage(root->storage(item->storageName()));
+            if (!result.ok) {
+                failure = result.error;
+            } else if (result.area) {
+                QSize &area = EditorContext::current().g_projectSize;
+                if (area == QSize(0, 0))
+                    area = *result.area;
+            }
+        }
+    }
+    modified_ = false;
+    UpdateAllViews(nullptr, HintAll);
+    if (!failure.isEmpty()) {
+        qCWarning(lcPlan) << "cannot open" << path << ":" << failure;
+        failedOpenPath_ = QFileInfo(path).absoluteFilePath();
+        showMessage(kStrFailedToOpen);
+        return false;
+    }
+    failedOpenPath_.clear();
+    pathName_ = path;
+    return true;
+}
+
+void CDrawDoc::updateSummaryForSave()
+{
+    summary->RecordSaveDate();
+    summary->IncrementRevision();
+    summary->setLastAuthor(summary->author());
+    summary->AddEditTime();
+    summary->StartEditTimer();
+}
+
+bool CDrawDoc::writeFile(const QString &path)
+{
+    const int codePage = varnel::ansiCodePage();
+    varnel::CompoundStorage root;
+    root.setStream(QString::fromLatin1(kContentsStream),
+                   writeContents(*this, EditorContext::current().g_projectSize, codePage));
+    // The summary records the code page this save wrote its texts in.
+    summary->setCodePage(codePage);
+    summary->WriteToStorage(root);
+    for (const CDrawItem *item : itemsToWrite(*this)) {
+        if (std::optional<varnel::CompoundStorage> storage = item->storage())
+            root.setStorage(std::move(*storage));
+    }
+
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!failedOpenPath_.isEmpty() && absolute == failedOpenPath_ && QFile::exists(path)) {
+        // The drawing may hold only what was read before the damage: keep the old file.
+        const QString backup = path + QStringLiteral(".bak");
+        QFile old(path);
+        QSaveFile copy(backup);
+        if (!old.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
+            || copy.write(old.readAll()) != old.size() || !copy.commit()) {
+            qCWarning(lcPlan) << "cannot keep" << path << "as" << backup;
+            return false;
+        }
+        failedOpenPath_.clear();
+    }
+    varnel::CompoundError error;
+    if (!varnel::CompoundFile::write(path, root, &error)) {
+        qCWarning(lcPlan) << "cannot save" << path << ":" << error.message;
+        return false;
+    }
+    return true;
+}
+
+bool CDrawDoc::OnSaveDocument(const QString &path)
+{
+    updateSummaryForSave();
+    if (hooks.writePlanPicture)
+        hooks.writePlanPicture(path);
+    if (hooks.commitWorkingCopy)
+        hooks.commitWorkingCopy();
+    if (!writeFile(path)) {
+        showMessage(kStrFailedToSave);
+        return false;
+    }
+    pathName_ = path;
+    modified_ = false;
+    return true;
+}
+
+bool CDrawDoc::SaveExport(const QString &path)
+{
+    updateSummaryForSave();
+    if (!writeFile(path)) {
+        showMessage(kStrFailedToSave);
+        return false;
+    }
+    return true;
+}
+
+bool CDrawDoc::OnCmdMsg(int id)
+{
+    switch (id) {
+    case ID_PAPER_COLOUR:
+        if (prompts_) {
+            if (const std::optional<Colorref> colour = prompts_->chooseColour(0)) {
+                paperColour = *colour;
+                SetModifiedFlag();
+                UpdateAllViews(nullptr, HintAll);
+            }
+        }
+        return true;
+    case ID_DOCUMENT_INFO:
+        if (prompts_ && prompts_->editSummary(*summary))
+            SetModifiedFlag();
+        return true;
+    case ID_FILE_OPEN:
+        return true;
+    case ID_FILE_CLOSE:
+        if (hooks.closeProject)
+            hooks.closeProject();
+        return true;
+    case ID_FILE_SAVE:
+        if (hooks.saveProject)
+            hooks.saveProject();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDrawDoc::showMessage(int textId)
+{
+    if (prompts_)
+        prompts_->showMessage(textId);
 }
 
 void CDrawDoc::AddObject(CDrawObj *object)

@@ -1,17 +1,55 @@
 #pragma once
-// The plan document's list of draw objects and what the objects need of the document and of
-// the plan view. The file, the paper colour and the summary join this class with the plan
-// document itself.
+// The plan document: its draw objects, embedded items, paper colour and summary, and its
+// file, one compound file holding the Contents stream, the summary information and one
+// storage per embedded item.
+#include "DocSummary.h"
+#include "GdiStyle.h"
 #include "PlanMapping.h"
 
 #include <QList>
 #include <QPoint>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
 
 class QPainter;
 
 namespace ledrix {
 
 class CDrawObj;
+class CDrawItem;
+
+// Command ids handled by the document.
+inline constexpr int ID_PAPER_COLOUR = 32781;
+inline constexpr int ID_DOCUMENT_INFO = 32792;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_CLOSE = 57602;
+inline constexpr int ID_FILE_SAVE = 57603;
+
+inline constexpr Colorref kPaperWhite = 0xFFFFFF;
+// The area a plan file without its trailer gets.
+inline constexpr QSize kDefaultPlanArea{865, 525};
+
+// What the save runs between the summary update and the file, and the commands that belong
+// to the project store. Unset hooks do nothing.
+struct DocumentHooks {
+    std::function<void(const QString &path)> writePlanPicture;
+    std::function<void()> commitWorkingCopy;
+    std::function<void()> closeProject;
+    std::function<void()> saveProject;
+};
+
+// What the document asks of the user; the plan window shows these as dialogs.
+class DocumentPrompts {
+public:
+    virtual ~DocumentPrompts() = default;
+    virtual void showMessage(int textId) = 0;
+    // A colour dialog opened at `initial`; nullopt on Cancel.
+    virtual std::optional<Colorref> chooseColour(Colorref initial) = 0;
+    // The "Document Properties" sheet; true when OK changed the summary.
+    virtual bool editSummary(CDocSummary &summary) = 0;
+};
 
 // The update hints that the document sends to its views.
 enum UpdateHint : int {
@@ -40,7 +78,7 @@ public:
 
 class CDrawDoc {
 public:
-    CDrawDoc() = default;
+    CDrawDoc();
     // Deletes the objects still in the list.
     virtual ~CDrawDoc();
     CDrawDoc(const CDrawDoc &) = delete;
@@ -61,6 +99,39 @@ public:
     // the objects it has selected.
     void DrawObjects(QPainter &painter, PlanViewInterface *view);
 
+    // The document's summary; replaced by a fresh one on New and Open.
+    std::unique_ptr<CDocSummary> summary;
+    Colorref paperColour = kPaperWhite;
+    // Embedded items in the order they were made or read; each belongs to one CDrawOleObj,
+    // which owns it.
+    QList<CDrawItem *> items;
+    // The smallest item number from 1 that no item of the document has.
+    std::uint32_t nextItemNumber() const;
+
+    // New document: no objects, a fresh summary with its creation date, page count 1 and
+    // application name, and the title "Unnamed".
+    void OnNewDocument();
+    // Clears the drawing and reads the plan file. On failure the open-failure message is
+    // shown and the objects read before the failure stay.
+    bool OnOpenDocument(const QString &path);
+    // The summary update, the plan picture, the working-copy commit and the file, in that order.
+    bool OnSaveDocument(const QString &path);
+    // The summary update and the file, to another path; the plan's own file stays the
+    // target of later saves.
+    bool SaveExport(const QString &path);
+    // Runs a document command; false when the id is not one of the document's.
+    bool OnCmdMsg(int id);
+
+    const QString &pathName() const { return pathName_; }
+    void SetPathName(const QString &path) { pathName_ = path; }
+    const QString &title() const { return title_; }
+    void SetTitle(const QString &title) { title_ = title; }
+    DocumentHooks hooks;
+    void setPrompts(DocumentPrompts *prompts) { prompts_ = prompts; }
+
+    // Deletes every object, telling the views first.
+    void DeleteContents();
+
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
 
@@ -72,8 +143,17 @@ public:
                         const QList<CDrawObj *> *objects = nullptr);
 
 private:
+    void updateSummaryForSave();
+    bool writeFile(const QString &path);
+    void showMessage(int textId);
+
     bool modified_ = false;
     QList<PlanViewInterface *> views_;
+    QString pathName_;
+    QString title_;
+    DocumentPrompts *prompts_ = nullptr;
+    // A file whose open failed: its first save keeps the old file as "<path>.bak".
+    QString failedOpenPath_;
 };
 
 // The painter draws on a printer (or its preview) rather than on the screen.

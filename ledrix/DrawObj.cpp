@@ -3,9 +3,13 @@
 #include "DrawDoc.h"
 #include "EditorContext.h"
 #include "FontDialog.h"
+#include "LedrixTexts.h"
 #include "LinePropsPage.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QtEndian>
+#include <climits>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -725,8 +729,9 @@ CDrawObj *CDrawPoly::Clone(CDrawDoc *doc)
     copy->pen = pen;
     copy->useBrush = useBrush;
     copy->brush = brush;
+    // The array as it is: a polygon read from a file holds only its points in use, and
+    // AddPoint makes room up to the capacity when needed.
     copy->points = points;
-    copy->points.resize(pointCapacity);
     copy->pointCapacity = pointCapacity;
     copy->pointCount = pointCount;
     if (doc)
@@ -742,6 +747,9 @@ void CDrawPoly::AddPoint(QPoint point, PlanViewInterface *view)
         pointCapacity = pointCount + kPolyGrowth;
         points.resize(pointCapacity);
     }
+    // A polygon read from a file or copied holds only its points in use.
+    if (points.size() <= pointCount)
+        points.resize(std::max<qsizetype>(pointCapacity, pointCount + 1));
     if (pointCount > 0 && points[pointCount - 1] == point)
         return;
     points[pointCount++] = point;
@@ -779,9 +787,32 @@ CDrawOleObj::CDrawOleObj(const PlanRect &rect) : CDrawObj(rect)
 
 CDrawOleObj::~CDrawOleObj() = default;
 
-void CDrawOleObj::Draw(QPainter &)
+void CDrawOleObj::Draw(QPainter &painter)
 {
-    // The item draws itself; an object without one shows nothing.
+    if (!item)
+        return;
+    const DeviceSpace device(painter.transform());
+    const QRectF box = device.box(position.left, position.top, position.right, position.bottom);
+    painter.save();
+    painter.resetTransform();
+    if (item->isPicture()) {
+        painter.drawImage(box, item->picture());
+    } else {
+        // Another program's object: a framed placeholder with a label.
+        painter.setPen(QPen(Qt::darkGray, 1));
+        painter.setBrush(QColor(0xF0, 0xF0, 0xF0));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.drawText(box.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                         ledrix::text(kStrForeignObject));
+    }
+    if (!isPrinting(painter)) {
+        // The tracker: a solid border on the screen only.
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+    painter.restore();
 }
 
 void CDrawOleObj::MoveTo(const PlanRect &rect, PlanViewInterface *view)
@@ -805,14 +836,220 @@ void CDrawOleObj::EditProperties()
 
 CDrawObj *CDrawOleObj::Clone(CDrawDoc *doc)
 {
-    auto *copy = new CDrawOleObj(position);
+    auto copy = std::make_unique<CDrawOleObj>(position);
+    if (item) {
+        auto newItem = std::make_unique<CDrawItem>(document, copy.get());
+        newItem->copyContentFrom(*item);
+        copy->item = std::move(newItem);
+    }
     copy->usePen = usePen;
     copy->pen = pen;
     copy->useBrush = useBrush;
     copy->brush = brush;
     if (doc)
-        doc->AddObject(copy);
-    return copy;
+        doc->AddObject(copy.get());
+    return copy.release();
+}
+
+void CDrawOleObj::Destroy()
+{
+    item.reset();
+    CDrawObj::Destroy();
+}
+
+// ---------------------------------------------------------------------------------------
+// CDrawItem
+
+namespace {
+
+const QString kPictureStream = QStringLiteral("Picture");
+constexpr int kDefaultDpi = 96;
+
+// Pixels per metre that a PNG states in its pHYs chunk, or (0, 0) when it states none.
+QPair<int, int> pngDotsPerMeter(const QByteArray &png)
+{
+    qsizetype at = 8;
+    while (at + 8 <= png.size()) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        if (type == "IDAT" || type == "IEND")
+            break;
+        if (type == "pHYs" && length >= 9 && at + 8 + 9 <= png.size()) {
+            const char *data = png.constData() + at + 8;
+            const quint32 x = qFromBigEndian<quint32>(data);
+            const quint32 y = qFromBigEndian<quint32>(data + 4);
+            if (data[8] == 1 && x > 0 && y > 0 && x <= quint32(INT_MAX) && y <= quint32(INT_MAX))
+                return {int(x), int(y)};
+            break;
+        }
+        if (length > quint32(png.size()))
+            break;
+        at += 12 + qsizetype(length);
+    }
+    return {0, 0};
+}
+
+// Pixels to 0.01 mm: pixels * 2540 / dpi, to the nearest, halves away from zero.
+int toHimetric(int pixels, int dotsPerMeter)
+{
+    // With dpi = dots per metre * 0.0254, pixels * 2540 / dpi = pixels * 100000 / dots per metre.
+    const qint64 num = dotsPerMeter > 0 ? qint64(pixels) * 100000 : qint64(pixels) * 2540;
+    const qint64 den = dotsPerMeter > 0 ? dotsPerMeter : kDefaultDpi;
+    return int((num + den / 2) / den);
+}
+
+} // namespace
+
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c)
+{
+    if (c == 0)
+        return -1;
+    qint64 num = qint64(a) * b;
+    qint64 den = c;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const qint64 q = num >= 0 ? (num + den / 2) / den : -((-num + den / 2) / den);
+    if (q > std::numeric_limits<std::int32_t>::max() || q < std::numeric_limits<std::int32_t>::min())
+        return -1;
+    return std::int32_t(q);
+}
+
+CDrawItem::CDrawItem(CDrawDoc *doc, CDrawOleObj *object, std::optional<std::uint32_t> number)
+    : document(doc), drawObject(object)
+{
+    itemNumber = number ? *number : (doc ? doc->nextItemNumber() : 1);
+    if (doc)
+        doc->items.append(this);
+}
+
+CDrawItem::~CDrawItem()
+{
+    if (document)
+        document->items.removeOne(this);
+    if (drawObject && drawObject->item.get() == this)
+        (void)drawObject->item.release();
+}
+
+QString CDrawItem::storageName() const
+{
+    return QStringLiteral("Embedding %1").arg(itemNumber);
+}
+
+bool CDrawItem::setPicture(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    pictureBytes_ = png;
+    picture_ = image;
+    const QPair<int, int> dpm = pngDotsPerMeter(png);
+    dotsPerMeterX_ = dpm.first;
+    dotsPerMeterY_ = dpm.second;
+    foreign_.reset();
+    if (document)
+        document->SetModifiedFlag();
+    UpdateExtent();
+    if (drawObject)
+        drawObject->Invalidate();
+    return true;
+}
+
+void CDrawItem::loadStorage(const varnel::CompoundStorage *storage)
+{
+    picture_ = QImage();
+    pictureBytes_.clear();
+    dotsPerMeterX_ = dotsPerMeterY_ = 0;
+    foreign_.reset();
+    if (!storage)
+        return;
+    const bool pictureOnly = storage->storages.empty() && storage->streams.size() == 1
+                             && storage->streams.front().name == kPictureStream
+                             && storage->classId == varnel::ClassId{};
+    if (pictureOnly) {
+        const QByteArray &bytes = storage->streams.front().data;
+        QImage image;
+        if (bytes.startsWith("\x89PNG\r\n\x1a\n") && image.loadFromData(bytes, "PNG") && !image.isNull()) {
+            pictureBytes_ = bytes;
+            picture_ = image;
+            const QPair<int, int> dpm = pngDotsPerMeter(bytes);
+            dotsPerMeterX_ = dpm.first;
+            dotsPerMeterY_ = dpm.second;
+            return;
+        }
+    }
+    foreign_ = *storage;
+}
+
+std::optional<varnel::CompoundStorage> CDrawItem::storage() const
+{
+    if (isPicture()) {
+        varnel::CompoundStorage s;
+        s.name = storageName();
+        s.streams.push_back({kPictureStream, pictureBytes_});
+        return s;
+    }
+    if (!foreign_)
+        return std::nullopt;
+    varnel::CompoundStorage s = *foreign_;
+    s.name = storageName();
+    return s;
+}
+
+void CDrawItem::copyContentFrom(const CDrawItem &other)
+{
+    pictureBytes_ = other.pictureBytes_;
+    picture_ = other.picture_;
+    dotsPerMeterX_ = other.dotsPerMeterX_;
+    dotsPerMeterY_ = other.dotsPerMeterY_;
+    foreign_ = other.foreign_;
+    adviseAspect = other.adviseAspect;
+    monikerFlag = other.monikerFlag;
+    drawAspect = other.drawAspect;
+}
+
+std::optional<QSize> CDrawItem::naturalExtent() const
+{
+    if (!isPicture())
+        return std::nullopt;
+    return QSize(toHimetric(picture_.width(), dotsPerMeterX_), toHimetric(picture_.height(), dotsPerMeterY_));
+}
+
+bool CDrawItem::UpdateExtent()
+{
+    const std::optional<QSize> size = naturalExtent();
+    if (!size || !drawObject)
+        return false;
+    CDrawOleObj &object = *drawObject;
+    if (*size == object.extent)
+        return false;
+    PlanRect &pos = object.position;
+    // An extent with a zero side cannot be scaled from: size the object as the first time.
+    if (object.extent.width() == 0 || object.extent.height() == 0) {
+        pos.right = pos.left + MulDiv(size->width(), 10, 254);
+        pos.bottom = pos.top - MulDiv(size->height(), 10, 254);
+    } else {
+        pos.right = pos.left + MulDiv(pos.right - pos.left, size->width(), object.extent.width());
+        pos.bottom = pos.top + MulDiv(pos.bottom - pos.top, size->height(), object.extent.height());
+    }
+    object.extent = *size;
+    object.Invalidate();
+    return true;
+}
+
+PlanRect CDrawItem::OnGetItemPosition()
+{
+    if (drawObject) {
+        const PlanRect &pos = drawObject->position;
+        if (pos.right <= pos.left || pos.bottom <= pos.top)
+            UpdateExtent();
+        return drawObject->position;
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------

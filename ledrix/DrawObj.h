@@ -4,9 +4,11 @@
 //
 // Coordinates are logical plan units (PlanMapping.h). Operations that take a view repaint
 // through it; without one they ask every view of the document to repaint the object.
+#include "CompoundFile.h"
 #include "GdiStyle.h"
 #include "PlanMapping.h"
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QSize>
@@ -14,6 +16,7 @@
 #include <QTransform>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -140,12 +143,65 @@ public:
     bool RecalcBounds(PlanViewInterface *view);
 };
 
-// The embedded item of a CDrawOleObj: its picture and storage.
+// The embedded item of a CDrawOleObj. A picture item keeps its image as PNG in the stream
+// "Picture" of its storage "Embedding <number>". An item whose storage holds anything else was
+// made by another program: its storage is kept as read, never interpreted, written back
+// unchanged and drawn as a framed placeholder.
 class CDrawItem {
 public:
-    virtual ~CDrawItem() = default;
+    // Joins the item list of `doc` (when given) with `number`, by default the next unused one.
+    CDrawItem(CDrawDoc *doc, CDrawOleObj *object, std::optional<std::uint32_t> number = std::nullopt);
+    // Leaves the document's item list and its draw object.
+    virtual ~CDrawItem();
+    CDrawItem(const CDrawItem &) = delete;
+    CDrawItem &operator=(const CDrawItem &) = delete;
+
+    static constexpr std::uint32_t kItemFormTag = 256;
+    static constexpr std::uint32_t kAspectContent = 1;
+
+    CDrawDoc *document = nullptr;        // not owned
     CDrawOleObj *drawObject = nullptr;   // not owned
+    std::uint32_t itemNumber = 0;
+    std::uint32_t adviseAspect = kAspectContent;
+    std::uint16_t monikerFlag = 0;
+    std::uint32_t drawAspect = kAspectContent;
+
+    // "Embedding <itemNumber>".
+    QString storageName() const;
+    bool isPicture() const { return !picture_.isNull(); }
+    const QImage &picture() const { return picture_; }
+    const QByteArray &pictureBytes() const { return pictureBytes_; }
+    // The item changed: its image becomes `image`; the document is marked modified and the
+    // extent brought up to date.
+    bool setPicture(const QImage &image);
+    // Takes the content of a storage read from a file: a readable PNG in a lone "Picture"
+    // stream makes a picture; anything else, or no storage, a foreign item.
+    void loadStorage(const varnel::CompoundStorage *storage);
+    // The storage to write, or nullopt for a foreign item that came without one.
+    std::optional<varnel::CompoundStorage> storage() const;
+    // Content of `other` (picture or foreign storage) and its record values but the number.
+    void copyContentFrom(const CDrawItem &other);
+
+    // The natural size in 0.01 mm: pixels at the picture's own resolution (96 dpi when it
+    // states none). nullopt for a foreign item, whose size is not known here.
+    std::optional<QSize> naturalExtent() const;
+    // Brings the draw object's extent and position up to date with the natural size.
+    bool UpdateExtent();
+    // Where the item lies, in logical units; a rectangle with no area in y-up terms is first
+    // sized from the natural extent.
+    PlanRect OnGetItemPosition();
+
+private:
+    QByteArray pictureBytes_;
+    QImage picture_;
+    int dotsPerMeterX_ = 0;   // 0 when the picture states no resolution
+    int dotsPerMeterY_ = 0;
+    std::optional<varnel::CompoundStorage> foreign_;
 };
+
+// a * b / c in 64 bits, rounded to the nearest integer, halves away from zero; -1 when c is
+// 0 or the result does not fit in 32 bits.
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 
 class CDrawOleObj : public CDrawObj {
 public:
@@ -158,9 +214,14 @@ public:
 
     void Draw(QPainter &painter) override;
     void MoveTo(const PlanRect &rect, PlanViewInterface *view) override;
+    // Activation and verbs have no counterpart here: opening and the properties of an
+    // embedded object do nothing.
     void OpenObject(PlanViewInterface *view) override;
     void EditProperties() override;
+    // A copy of the item's content with extent (0, 0), so the first position query sizes it.
     CDrawObj *Clone(CDrawDoc *doc) override;
+    // Deletes the item, which takes its storage out of the document, then the object.
+    void Destroy() override;
 };
 
 // The line properties of an object as the General page shows them, and their application.

@@ -16,6 +16,14 @@ namespace ledrix {
 inline constexpr int kStrAppName = 57344;            // "Plan Editor"
 inline constexpr int kStrProperties = 61453;         // "Properties"
 
+inline constexpr int kStrUnnamed = 106;              // "Unnamed"
+
+// Dialog 104, the Summary page, and dialog 105, the Statistics page: caption, then labels.
+inline constexpr int kStrSummary = 10400;
+inline constexpr int kStrSummaryLabels = 10401;      // 10401 to 10407
+inline constexpr int kStrStatistics = 10500;
+inline constexpr int kStrStatisticsLabels = 10501;   // 10501 to 10510
+
 // Dialog 101, the line properties page.
 inline constexpr int kStrGeneral = 10100;            // "General"
 inline constexpr int kStrExternalLine = 10101;       // "External line"
@@ -28,6 +36,12 @@ inline constexpr int kStrEnterInteger = 61700;       // "Please enter an integer
 inline constexpr int kStrEnterUnsigned = 61701;      // "Please enter a positive integer."
 inline constexpr int kStrEnterIntRange = 61702;      // "Please enter an integer between %1 and %2."
 inline constexpr int kStrEnterMaxChars = 61703;      // "Please enter no more than %1 characters."
+
+// The document.
+inline constexpr int kStrFailedToOpen = 61760;       // "Failed to open document."
+inline constexpr int kStrFailedToSave = 61761;       // "Failed to save document."
+inline constexpr int kStrForeignObject = 61762;      // label of another program's object
+inline constexpr int kStrDocProperties = 61763;      // "Document Properties"
 
 // The font dialog.
 inline constexpr int kStrFontTitle = 61720;

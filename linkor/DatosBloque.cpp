@@ -32,23 +32,20 @@ int DatosBloque::Palabra(int pos) const
 
 QString DatosBloque::Texto(int pos, int n) const
 {
-    QString out;
-    out.reserve(n);
+    QString out(n, Qt::Uninitialized);
     for (int i = 0; i < n; ++i)
-        out += CaracterPanel(Byte(pos + i));
+        out[i] = CaracterPanel(Byte(pos + i));
     return out;
 }
 
 QChar CaracterPanel(int byte)
 {
-    const QString s = varnel::fromAnsi(QByteArray(1, static_cast<char>(byte)));
-    return s.size() == 1 ? s.front() : QChar(byte);
+    return varnel::fromAnsiChar(static_cast<char>(byte));
 }
 
 int CodigoPanel(QChar c)
 {
-    const QByteArray b = varnel::toAnsi(QString(c));
-    return b.size() == 1 ? static_cast<std::uint8_t>(b[0]) : '?';
+    return static_cast<std::uint8_t>(varnel::toAnsiChar(c));
 }
 
 HostError ErrorNull()

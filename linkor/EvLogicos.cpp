@@ -65,14 +65,12 @@ void CodificarEvLogico(Bloque &buffer, const Recordset &fila, int pos)
 
     // Older projects lack the cancel event: its bytes go out as 0 then. An empty value is
     // still refused, as for every other field.
-    QVariant cancelacion;
-    try {
-        cancelacion = fila.Campo(QStringLiteral("evento_cancelacion"));
-    } catch (const HostError &) {
+    if (!fila.tieneCampo(QStringLiteral("evento_cancelacion"))) {
         buffer[pos + 24] = 0;
         buffer[pos + 25] = 0;
         return;
     }
+    const QVariant cancelacion = fila.Campo(QStringLiteral("evento_cancelacion"));
     if (cancelacion.isNull())
         throw ErrorNull();
     try {
@@ -115,11 +113,9 @@ public:
             fila.Asignar(nombreEvento(n + 1), e.eventos[n]);
         fila.Asignar(QStringLiteral("Delay"), e.delay);
         fila.Asignar(QStringLiteral("nuevo_evento"), e.nuevoEvento);
-        try {
+        // an older project without the field: the row is saved without it
+        if (fila.tieneCampo(QStringLiteral("evento_cancelacion")))
             fila.Asignar(QStringLiteral("evento_cancelacion"), e.eventoCancelacion);
-        } catch (const HostError &) {
-            // an older project without the field: the row is saved without it
-        }
     }
     int longitud(int) const override { return kLongitudBloque; }
     int posicion(int, int k) const override { return 8 + k * kLongitudRegistro; }
@@ -135,12 +131,12 @@ private:
 
 bool VrConf::DescargaEvLogicos()
 {
-    return Leer(SeccionEvLogicos(false));
+    return intercambio_.Leer(SeccionEvLogicos(false));
 }
 
 bool VrConf::CargarEvLogicos()
 {
-    return Escribir(SeccionEvLogicos(true));
+    return intercambio_.Escribir(SeccionEvLogicos(true));
 }
 
 } // namespace linkor

@@ -92,12 +92,16 @@ void CodificarElemento(Bloque &buffer, const Recordset &fila, int offset, int di
         accion |= 0x01;
     else
         accion &= ~0x01;
-    // Projects from before virtual outputs lack the field: their modules send bit 1 clear.
+    // Projects from before virtual outputs lack the field, and a value that reads as no
+    // Boolean is no mark: their modules send bit 1 clear.
     bool virtual_ = false;
-    try {
-        virtual_ = Marcado(fila.Campo(QStringLiteral("SalidaVirtual")));
-    } catch (const HostError &) {
-        virtual_ = false;
+    if (fila.tieneCampo(QStringLiteral("SalidaVirtual"))) {
+        try {
+            virtual_ = Marcado(fila.Campo(QStringLiteral("SalidaVirtual")));
+        } catch (const HostError &e) {
+            if (e.number() != TypeMismatch)
+                throw;
+        }
     }
     if (virtual_)
         accion |= 0x02;
@@ -132,96 +136,73 @@ void DecodificarElemento(Elemento &e, const DatosBloque &datos, int offset, int 
     e.evacuacion = (e.accion & 0x01) ? 1 : 0;
     e.salidaVirtual = (e.accion & 0x02) ? 1 : 0;
 }
+
+
+class SeccionLazo : public Seccion {
+public:
+    SeccionLazo(short lazo, bool modelo701) : lazo_(lazo), d_(disposicion(modelo701)) {}
+    QString tabla() const override { return QStringLiteral("Elementos"); }
+    QString consulta() const override { return kConsulta; }
+    QVariantList parametros() const override { return {int(lazo_) + 1}; }
+    int bloques() const override { return kDirecciones / d_.registros; }
+    Selector selector(int b) const override
+    {
+        const int primera = b * d_.registros;
+        return {kTipoLazo, lazo_, primera, primera + d_.registros - 1};
+    }
+    int registros(int) const override { return d_.registros; }
+    Progreso progreso(int b) const override { return {kMaxPaquetes, static_cast<short>((b + 1) * d_.registros)}; }
+    bool errorGenerico() const override { return true; }
+    bool sinFila(int b, int k) const override { return direccion(b, k) == 0; }
+    void asignar(const DatosBloque &datos, int b, int k, Recordset &filas) const override
+    {
+        Elemento e;
+        DecodificarElemento(e, datos, k * d_.hueco, direccion(b, k));
+        if (sinFila(b, k))
+            return;
+        std::int16_t tipo = static_cast<std::int16_t>(e.codigo);
+        QString nombre;
+        TiposElemento::NombreTipo(tipo, nombre);
+        filas.Edit();
+        filas.Asignar(QStringLiteral("txtPunto"), e.texto);
+        filas.Asignar(QStringLiteral("Zona"), e.zona);
+        filas.Asignar(QStringLiteral("Tipo"), tipo);
+        filas.Asignar(QStringLiteral("TxtTipo"), nombre);
+        filas.Asignar(QStringLiteral("evento"), e.evento);
+        filas.Asignar(QStringLiteral("pre_alarma"), e.prealarma);
+        filas.Asignar(QStringLiteral("Alarma"), e.alarma);
+        filas.Asignar(QStringLiteral("Evento2"), e.evento2);
+        filas.Asignar(QStringLiteral("Esquema"), e.maniobra);
+        filas.Asignar(QStringLiteral("Accion"), e.accion);
+        filas.Asignar(QStringLiteral("Con_Evacuacion"), e.evacuacion == 1);
+        // Projects from before virtual outputs lack the field; the rest still stores.
+        if (filas.tieneCampo(QStringLiteral("SalidaVirtual")))
+            filas.Asignar(QStringLiteral("SalidaVirtual"), e.salidaVirtual == 1);
+    }
+    int longitud(int) const override { return kLongitudBloque; }
+    int posicion(int, int k) const override { return 8 + k * d_.hueco; }
+    void codificar(Bloque &buffer, int pos, const Recordset &fila, int b, int k) const override
+    {
+        // Address 0 and address 1 are both built from the first row.
+        CodificarElemento(buffer, fila, pos, direccion(b, k));
+    }
+
+private:
+    int direccion(int b, int k) const { return b * d_.registros + k; }
+
+    short lazo_;
+    Disposicion d_;
+};
 } // namespace
 
 bool VrConf::DescargaLazos(short Lazo)
 {
-    guard();
-    Llamada llamada(this);
-    Recordset filas(BaseDatos(), QStringLiteral("Elementos"), kConsulta, {int(Lazo) + 1},
-                    Recordset::Modo::Actualizable);
-    const Disposicion d = disposicion(esModelo701());
-    Elemento e;
-    int direccion = 0;
-    bool guardada = false; // rows of an earlier block are stored
-    try {
-        for (int primera = 0; primera < kDirecciones; primera += d.registros) {
-            QByteArray data;
-            short length = 0;
-            if (!LeerBloque(SiguienteSecuencia(), data, length, kTipoLazo, Lazo, primera,
-                            primera + d.registros - 1))
-                return false;
-            const DatosBloque datos(data, length);
-            TransaccionBloque transaccion(BaseDatos());
-            for (int k = 0; k < d.registros; ++k, ++direccion) {
-                DecodificarElemento(e, datos, k * d.hueco, direccion);
-                if (direccion == 0)
-                    continue;
-                std::int16_t tipo = static_cast<std::int16_t>(e.codigo);
-                QString nombre;
-                TiposElemento::NombreTipo(tipo, nombre);
-                filas.Edit();
-                filas.Asignar(QStringLiteral("txtPunto"), e.texto);
-                filas.Asignar(QStringLiteral("Zona"), e.zona);
-                filas.Asignar(QStringLiteral("Tipo"), tipo);
-                filas.Asignar(QStringLiteral("TxtTipo"), nombre);
-                filas.Asignar(QStringLiteral("evento"), e.evento);
-                filas.Asignar(QStringLiteral("pre_alarma"), e.prealarma);
-                filas.Asignar(QStringLiteral("Alarma"), e.alarma);
-                filas.Asignar(QStringLiteral("Evento2"), e.evento2);
-                filas.Asignar(QStringLiteral("Esquema"), e.maniobra);
-                filas.Asignar(QStringLiteral("Accion"), e.accion);
-                filas.Asignar(QStringLiteral("Con_Evacuacion"), e.evacuacion == 1);
-                // Projects from before virtual outputs lack the field; the rest still stores.
-                try {
-                    filas.Asignar(QStringLiteral("SalidaVirtual"), e.salidaVirtual == 1);
-                } catch (const HostError &) {
-                }
-                filas.Update();
-                if (!filas.atEnd())
-                    filas.MoveNext();
-            }
-            transaccion.commit();
-            guardada = true;
-            if (RaisePaquetes(0, kMaxPaquetes, static_cast<short>(primera + d.registros)))
-                return true;
-        }
-    } catch (const HostError &error) {
-        if (guardada)
-            throw ErrorGenerico(error);
-        throw;
-    }
-    return true;
+    return intercambio_.Leer(SeccionLazo(Lazo, esModelo701()));
 }
 
 bool VrConf::CargarLazos(short Lazo)
 {
-    guard();
-    Llamada llamada(this);
-    Bloque buffer(kTamanoBuffer, 0);
-    Recordset filas(BaseDatos(), QStringLiteral("Elementos"), kConsulta, {int(Lazo) + 1},
-                    Recordset::Modo::SoloLectura);
-    const Disposicion d = disposicion(esModelo701());
-    int direccion = 0;
-    for (int primera = 0; primera < kDirecciones; primera += d.registros) {
-        const int comando = esModelo701() ? kEscribir701 : kEscribir;
-        Cabecera cabecera{};
-        CrearCabecera(cabecera, kOrigenPC, DirCentral(), kLongitudBloque, comando, SiguienteSecuencia());
-        PrefijoBloque(buffer, kTipoLazo, Lazo, primera, primera + d.registros - 1);
-        for (int k = 0; k < d.registros; ++k, ++direccion) {
-            CodificarElemento(buffer, filas, 8 + k * d.hueco, direccion);
-            // Address 0 and address 1 are both built from the first row.
-            if (!filas.atEnd() && direccion != 0)
-                filas.MoveNext();
-        }
-        // Throws on a value that is no byte, before any byte of this block is sent.
-        AnadirCrcBloque(buffer, kLongitudBloque);
-        if (!EscribirBloque(cabecera, buffer, kLongitudBloque))
-            return false;
-        if (RaisePaquetes(0, kMaxPaquetes, static_cast<short>(primera + d.registros)))
-            return true;
-    }
-    return true;
+    return intercambio_.Escribir(SeccionLazo(Lazo, esModelo701()));
 }
 
 } // namespace linkor

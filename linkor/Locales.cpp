@@ -86,12 +86,12 @@ public:
 
 bool VrConf::DescargaLocales()
 {
-    return Leer(SeccionLocales());
+    return intercambio_.Leer(SeccionLocales());
 }
 
 bool VrConf::CargarLocales()
 {
-    return Escribir(SeccionLocales());
+    return intercambio_.Escribir(SeccionLocales());
 }
 
 } // namespace linkor

@@ -74,12 +74,12 @@ private:
 
 bool VrConf::DescargaManiobras()
 {
-    return Leer(SeccionManiobras(esModelo701()));
+    return intercambio_.Leer(SeccionManiobras(esModelo701()));
 }
 
 bool VrConf::CargarManiobras()
 {
-    return Escribir(SeccionManiobras(esModelo701()));
+    return intercambio_.Escribir(SeccionManiobras(esModelo701()));
 }
 
 } // namespace linkor

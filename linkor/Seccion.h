@@ -2,6 +2,7 @@
 // What the block walks need to know of one section of a project: its rows, its blocks,
 // where each record sits and how it maps onto a row, and its progress values.
 #include "DatosBloque.h"
+#include "HostError.h"
 #include "Recordset.h"
 #include "comunicaciones.h"
 
@@ -10,6 +11,11 @@
 #include <QVariantList>
 
 namespace linkor {
+
+// The error number a host sees from a section that hides its errors' own numbers.
+constexpr std::uint32_t kErrorGenerico = 0x80040001u;
+// That error, carrying the cause's text.
+varnel::HostError ErrorGenerico(const varnel::HostError &original);
 
 struct Selector {
     int tipo = 0, p1 = 0, p2 = 0, p3 = 0;
@@ -40,10 +46,14 @@ public:
     // Rows passed over after a block's records (rows the panel does not have); passing
     // beyond the last row is an error.
     virtual int filasTrasBloque(int) const { return 0; }
+    // A record that the panel has but no row takes (a loop's address 0): a receive decodes
+    // it, so that a reply too short for it fails as such, and stores it nowhere; a send
+    // builds it from the row that the next record takes.
+    virtual bool sinFila(int, int) const { return false; }
 
-    // Reading: decode record k, then put the current row in edit and assign its fields.
-    // Decoding comes first, so a reply too short for the record fails as such even where
-    // no row is left to edit.
+    // Reading: decode record k, then (unless sinFila) put the current row in edit and assign
+    // its fields. Decoding comes first, so a reply too short for the record fails as such
+    // even where no row is left to edit.
     virtual void asignar(const DatosBloque &datos, int bloque, int registro, Recordset &fila) const = 0;
 
     // Writing: whole length of the block, buffer index of record k, and its encoder.

@@ -1,11 +1,5 @@
 #include "VrConf.h"
 
-#include "Database.h"
-#include "EventWait.h"
-#include "SerialLink.h"
-#include "TcpLink.h"
-
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -16,17 +10,9 @@ using namespace comunicaciones;
 using varnel::HostError;
 
 namespace {
-constexpr int kModelo701 = 701;
-
-std::span<const std::uint8_t> span(const QByteArray &b)
-{
-    return {reinterpret_cast<const std::uint8_t *>(b.constData()), static_cast<std::size_t>(b.size())};
-}
-
-QByteArray bytes(std::span<const std::uint8_t> s)
-{
-    return QByteArray(reinterpret_cast<const char *>(s.data()), static_cast<qsizetype>(s.size()));
-}
+constexpr int kBloqueModelo = 255;
+constexpr int kLongitudCadena = 80;
+const QString kSerie = QStringLiteral("Norix-");
 
 // Saved values come back as whatever the store kept; convert them as the runtime would.
 qint64 toInteger(const QVariant &v, qint64 low, qint64 high)
@@ -74,68 +60,66 @@ bool validAtPrefix(const QString &s)
     return true;
 }
 
-// Thrown out of a wait when the host closed the link meanwhile; the exchange ends with false.
-struct CerradoEnEspera {};
+// A plain decimal number with blanks around it. The text's NUL padding counts as blanks,
+// so model digits at the very end of the text still read.
+bool numeroDecimal(QString s, double &value)
+{
+    s.replace(QChar(0), QLatin1Char(' '));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral(" *([0-9]+\\.?[0-9]*|\\.[0-9]+) *")));
+    const auto m = re.match(s);
+    if (!m.hasMatch())
+        return false;
+    bool ok = false;
+    value = m.captured(1).toDouble(&ok); // QString::toDouble always reads '.' as the point
+    return ok;
+}
+
+QVariant numero(double v)
+{
+    if (v == std::floor(v) && std::fabs(v) < 2147483647.0)
+        return QVariant(static_cast<int>(v));
+    return QVariant(v);
+}
+
+// Mid() of the runtime: 1-based start, fewer characters at the end; a start before 1 is an error.
+QString mid(const QString &s, int start, int n)
+{
+    if (start < 1)
+        throw HostError::runtime(5, QStringLiteral("Invalid procedure call or argument"));
+    return s.mid(start - 1, n);
+}
 } // namespace
 
-// Marks the control as waiting: calls from the host are refused meanwhile, and a close
-// asked for during the wait ends the exchange (and is carried out when the call ends).
-class VrConf::WaitScope {
-public:
-    explicit WaitScope(VrConf *c) : c_(c) { c_->waiting_ = true; }
-    ~WaitScope() { c_->waiting_ = false; }
-    // True when the host asked for a close during the wait; the exchange then stops.
-    bool closedDuringWait()
-    {
-        c_->waiting_ = false;
-        return c_->closePending_;
-    }
-
-private:
-    VrConf *c_;
-};
-
-VrConf::VrConf(QObject *parent)
-    : QObject(parent), cmConf_(new varnel::SerialLink(this)), netConf_(new varnel::TcpLink(this))
+VrConf::VrConf(QObject *parent) : QObject(parent)
 {
-    // A new instance: the child links keep their design settings.
-    netConf_->setRemoteHost(QStringLiteral("127.0.0.1"));
-    netConf_->setRemotePort(1000);
-    connectionName_ = QStringLiteral("linkor-%1").arg(reinterpret_cast<quintptr>(this), 0, 16);
+    // A new instance: the link keeps its design settings.
+    intercambio_.ajustes().ip = QStringLiteral("127.0.0.1");
+    intercambio_.ajustes().port = 1000;
+    intercambio_.setProgreso([this](short min, short max, short valor) {
+        bool cancel = false;
+        emit Paquetes(min, max, valor, cancel);
+        return cancel;
+    });
 }
 
-VrConf::~VrConf()
-{
-    close();
-}
-
-void VrConf::guard() const
-{
-    if (waiting_ || raising_)
-        throw HostError(kBusyHresult, HostError::Busy,
-                        QStringLiteral("The control is busy with an exchange; call rejected"));
-}
+VrConf::~VrConf() = default;
 
 // ---- properties -----------------------------------------------------------------
 
 bool VrConf::ConfOpen() const
 {
-    return cmConf_->isOpen();
+    return intercambio_.serieAbierta();
 }
 
 void VrConf::setConfOpen(bool open)
 {
-    if (!open && (waiting_ || raising_ || llamadas_ > 0)) {
-        closePending_ = true;
+    if (!open) {
+        intercambio_.cerrar(); // during a call, when it ends
         return;
     }
     guard();
-    if (open) {
-        Llamada llamada(this); // a dial waits, and the host may close meanwhile
-        this->open();
-    } else {
-        close();
-    }
+    this->open();
 }
 
 void VrConf::setDataBase(const QString &path)
@@ -148,44 +132,55 @@ void VrConf::setDataBase(const QString &path)
 void VrConf::setDirCentral(short address)
 {
     guard();
-    dirCentral_ = address;
+    intercambio_.setDirCentral(address);
     changed("DirCentral");
 }
 
 short VrConf::ConfPort() const
 {
-    return static_cast<short>(cmConf_->portNumber());
+    return static_cast<short>(intercambio_.ajustes().confPort);
 }
+
+namespace {
+void comprobarPuerto(const Intercambio &intercambio, int port)
+{
+    if (port < 1 || port > 255)
+        throw HostError::runtime(HostError::InvalidPortNumber, QStringLiteral("Invalid port number"));
+    if (intercambio.serieAbierta())
+        throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
+}
+} // namespace
 
 void VrConf::setConfPort(short port)
 {
     guard();
-    cmConf_->setPortNumber(port);
+    comprobarPuerto(intercambio_, port);
+    intercambio_.ajustes().confPort = port;
     changed("ConfPort");
 }
 
 void VrConf::setTcpIp(bool on)
 {
     guard();
-    tcpIp_ = on;
+    intercambio_.ajustes().tcpIp = on;
     changed("TcpIp");
 }
 
 QString VrConf::Ip() const
 {
-    return netConf_->remoteHost();
+    return intercambio_.ajustes().ip;
 }
 
 void VrConf::setIp(const QString &host)
 {
     guard();
-    netConf_->setRemoteHost(host);
+    intercambio_.ajustes().ip = host;
     changed("Ip");
 }
 
 int VrConf::Port() const
 {
-    return netConf_->remotePort();
+    return intercambio_.ajustes().port;
 }
 
 void VrConf::setPort(int port)
@@ -193,7 +188,7 @@ void VrConf::setPort(int port)
     guard();
     if (port < 0 || port > 65535)
         throw HostError::overflow();
-    netConf_->setRemotePort(port);
+    intercambio_.ajustes().port = port;
     changed("Port");
 }
 
@@ -221,12 +216,15 @@ void VrConf::setSeqAT(const QString &prefix)
 void VrConf::ReadProperties(const PropertyBag &bag)
 {
     guard();
-    cmConf_->setPortNumber(toShort(bag.ReadProperty(QStringLiteral("ConfPort"), 1)));
+    const short port = toShort(bag.ReadProperty(QStringLiteral("ConfPort"), 1));
+    comprobarPuerto(intercambio_, port);
+    varnel::LinkSettings &ajustes = intercambio_.ajustes();
+    ajustes.confPort = port;
     dataBase_ = bag.ReadProperty(QStringLiteral("DataBase"), QString()).toString();
-    dirCentral_ = toShort(bag.ReadProperty(QStringLiteral("DirCentral"), 1));
-    tcpIp_ = toBoolean(bag.ReadProperty(QStringLiteral("TcpIp"), false));
-    netConf_->setRemoteHost(bag.ReadProperty(QStringLiteral("Ip"), QString()).toString());
-    netConf_->setRemotePort(static_cast<int>(toInteger(bag.ReadProperty(QStringLiteral("Port"), 0), 0, 65535)));
+    intercambio_.setDirCentral(toShort(bag.ReadProperty(QStringLiteral("DirCentral"), 1)));
+    ajustes.tcpIp = toBoolean(bag.ReadProperty(QStringLiteral("TcpIp"), false));
+    ajustes.ip = bag.ReadProperty(QStringLiteral("Ip"), QString()).toString();
+    ajustes.port = static_cast<int>(toInteger(bag.ReadProperty(QStringLiteral("Port"), 0), 0, 65535));
     modem_ = toBoolean(bag.ReadProperty(QStringLiteral("Modem"), false));
     telefono_ = bag.ReadProperty(QStringLiteral("Telefono"), QString()).toString();
     seqAT_ = bag.ReadProperty(QStringLiteral("SeqAT"), QStringLiteral("ATDT")).toString();
@@ -236,8 +234,8 @@ void VrConf::WriteProperties(PropertyBag &bag) const
 {
     bag.WriteProperty(QStringLiteral("ConfPort"), int(ConfPort()), 1);
     bag.WriteProperty(QStringLiteral("DataBase"), dataBase_, QString());
-    bag.WriteProperty(QStringLiteral("DirCentral"), int(dirCentral_), 1);
-    bag.WriteProperty(QStringLiteral("TcpIp"), tcpIp_, false);
+    bag.WriteProperty(QStringLiteral("DirCentral"), int(DirCentral()), 1);
+    bag.WriteProperty(QStringLiteral("TcpIp"), TcpIp(), false);
     bag.WriteProperty(QStringLiteral("Ip"), Ip(), QString());
     bag.WriteProperty(QStringLiteral("Port"), Port(), 0);
     bag.WriteProperty(QStringLiteral("Modem"), modem_, false);
@@ -245,264 +243,88 @@ void VrConf::WriteProperties(PropertyBag &bag) const
     bag.WriteProperty(QStringLiteral("SeqAT"), seqAT_, QStringLiteral("ATDT"));
 }
 
-// ---- opening and closing --------------------------------------------------------
+// ---- opening --------------------------------------------------------------------
 
 void VrConf::open()
 {
-    closePending_ = false;
-    bool openedSerial = false;
-    bool openedTcp = false;
-    if (tcpIp_) {
+    QByteArray marcado;
+    if (TcpIp()) {
         if (Port() == 0)
             throw HostError::runtime(HostError::InvalidArgument,
                                      QStringLiteral("Invalid argument: no TCP port is set"));
-        netConf_->connectToHost();
-        openedTcp = true;
-    } else {
+    } else if (modem_) {
         // Checked before the port opens, so that nothing reaches a modem.
-        if (modem_ && !validPhoneNumber(telefono_))
+        if (!validPhoneNumber(telefono_))
             throw HostError::runtime(HostError::InvalidPropertyValue,
                                      QStringLiteral("Invalid property value: Telefono"));
-        if (modem_ && !validAtPrefix(seqAT_))
+        if (!validAtPrefix(seqAT_))
             throw HostError::runtime(HostError::InvalidPropertyValue,
                                      QStringLiteral("Invalid property value: SeqAT"));
-        cmConf_->open();
-        openedSerial = true;
-        if (modem_ && !MarcarModem()) {
-            cmConf_->close();
-            openedSerial = false;
-        }
+        marcado = seqAT_.toLatin1() + telefono_.toLatin1() + '\r';
     }
-    try {
-        varnel::openExistingDatabase(dataBase_, connectionName_);
-        baseAbierta_ = true;
-    } catch (...) {
-        // Leave nothing open that this opening opened.
-        if (openedSerial)
-            cmConf_->close();
-        if (openedTcp)
-            netConf_->close();
-        throw;
-    }
-    secuencia_ = 0;
-    filtro_.reiniciar();
+    intercambio_.abrir(dataBase_, marcado);
 }
 
-void VrConf::close()
+// ---- the panel's model ----------------------------------------------------------
+
+void VrConf::setModelo(const QVariant &nTipo, const QVariant &nVers)
 {
-    closePending_ = false;
-    if (baseAbierta_) {
-        varnel::closeDatabase(connectionName_);
-        baseAbierta_ = false;
-    }
-    if (cmConf_->isOpen())
-        cmConf_->close();
-    netConf_->close();
+    nTipo_ = nTipo;
+    nVers_ = nVers;
+    intercambio_.setModelo701(linkor::esModelo701(nTipo));
 }
 
-QSqlDatabase VrConf::BaseDatos() const
+bool VrConf::esModelo701() const
 {
-    return baseAbierta_ ? QSqlDatabase::database(connectionName_, false) : QSqlDatabase();
+    return linkor::esModelo701(nTipo_);
 }
 
-bool VrConf::MarcarModem()
-{
-    cmConf_->write(seqAT_.toLatin1() + telefono_.toLatin1() + '\r');
-    WaitScope scope(this);
-    varnel::EventWait(tiempos_.portadora).wakeOn(cmConf_, &varnel::Link::stateChanged).until([this] {
-        return cmConf_->carrierDetect();
-    });
-    if (scope.closedDuringWait())
-        return false;
-    return cmConf_->carrierDetect();
-}
-
-// ---- sequence numbers -----------------------------------------------------------
-
-short VrConf::SiguienteSecuencia()
-{
-    ++secuencia_;
-    if (secuencia_ <= 0 || secuencia_ > 255)
-        secuencia_ = 1;
-    return secuencia_;
-}
-
-short VrConf::NuevaSecuencia()
-{
-    const double r = QRandomGenerator::global()->generateDouble();
-    secuencia_ = static_cast<short>(1 + std::nearbyint(250.0 * r));
-    return secuencia_;
-}
-
-// ---- exchanges ------------------------------------------------------------------
-
-varnel::Link &VrConf::link() const
-{
-    if (tcpIp_)
-        return *netConf_;
-    return *cmConf_;
-}
-
-void VrConf::VaciarEntrada()
-{
-    link().flushInput();
-}
-
-void VrConf::EnviarPeticion(const Cabecera &header, const Cabecera &request)
-{
-    VaciarEntrada();
-    link().write(bytes(header));
-    link().write(bytes(request));
-}
-
-void VrConf::EnviarBloque(const Cabecera &header, const std::vector<std::uint8_t> &block)
-{
-    VaciarEntrada();
-    varnel::Link &l = link();
-    l.write(bytes(header));
-    for (std::uint8_t b : block)
-        l.write(QByteArray(1, static_cast<char>(b)));
-}
-
-bool VrConf::EsperarConexion()
-{
-    if (!tcpIp_)
-        return true;
-    WaitScope scope(this);
-    const bool up = varnel::EventWait(tiempos_.conexionTcp)
-                        .wakeOn(netConf_, &varnel::Link::stateChanged)
-                        .until([this] { return netConf_->isConnected(); });
-    if (scope.closedDuringWait())
-        return false;
-    return up;
-}
-
-bool VrConf::esperarBytes(qint64 count, QDeadlineTimer plazo)
-{
-    varnel::Link &l = link();
-    WaitScope scope(this);
-    const bool got = varnel::EventWait(static_cast<int>(plazo.remainingTime()))
-                         .wakeOn(&l, &varnel::Link::readyRead)
-                         .wakeOn(&l, &varnel::Link::stateChanged)
-                         .until([&l, count] { return l.bytesAvailable() >= count; });
-    if (scope.closedDuringWait())
-        throw CerradoEnEspera{};
-    return got;
-}
-
-VrConf::Llegada VrConf::esperarCabecera(int secuencia, QDeadlineTimer plazo, Cabecera &recibida)
-{
-    for (;;) {
-        if (!esperarBytes(kLongitudCabecera, plazo))
-            return Llegada::NadaATiempo;
-        if (!ComprobarCabecera(recibida, span(link().read(kLongitudCabecera))))
-            return Llegada::CrcErroneo;
-        if (!filtro_.descartar(recibida[7], secuencia))
-            return Llegada::Respuesta;
-        // A late or stray frame goes whole, its data part too; the wait goes on.
-        const int l = recibida[4];
-        if (!esperarBytes(l, plazo))
-            return Llegada::NadaATiempo;
-        link().read(l);
-    }
-}
-
-bool VrConf::LeerBloque(short sequence, QByteArray &data, short &length, short type, short parameter1,
-                        short parameter2, short parameter3)
+bool VrConf::leerModelo(QString &Cadena, QVariant &NVers, QVariant &NTipo, bool digitosVersion)
 {
     guard();
-    Llamada llamada(this);
-    if (closePending_)
+    QByteArray data;
+    short length = 0;
+    if (!intercambio_.LeerBloque(intercambio_.SiguienteSecuencia(), data, length, kBloqueModelo, 0, 0, 0))
         return false;
-    if (!EsperarConexion())
-        return false;
-    short s = sequence;
-    filtro_.numeroNuevo(s);
-    try {
-        for (int intentos = 0; intentos < kIntentos; ++intentos) {
-            Cabecera header{}, request{};
-            const int command = nTipo_.isValid() && nTipo_.toInt() == kModelo701 ? kLeer701 : kLeer;
-            CrearCabecera(header, kOrigenPC, dirCentral_, kLongitudPeticion, command, s);
-            CrearParametros(request, type, parameter1, parameter2, parameter3);
-            EnviarPeticion(header, request);
+    const DatosBloque datos(data, length);
+    if (datos.size() > kLongitudCadena)
+        throw HostError::runtime(DatosBloque::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+    QString texto(kLongitudCadena, QChar(0));
+    for (int i = 0; i < datos.size(); ++i)
+        texto[i] = CaracterPanel(datos.Byte(i));
+    Cadena = texto;
 
-            Cabecera recibida{};
-            const Llegada llegada = esperarCabecera(s, QDeadlineTimer(tiempos_.cabecera), recibida);
-            if (llegada == Llegada::NadaATiempo)
-                filtro_.sinRespuesta(s);
-            if (llegada != Llegada::Respuesta)
-                continue;
-            const int l = recibida[4];
-            if (!esperarBytes(l, QDeadlineTimer(tiempos_.datos)))
-                continue; // the data part did not come in time
-            if (link().bytesAvailable() == 0) {
-                // An empty reply (L = 0 and nothing behind it): start again from a fresh
-                // sequence number.
-                s = NuevaSecuencia();
-                filtro_.numeroNuevo(s);
-                continue;
-            }
-            const QByteArray part = tcpIp_ ? link().read(l) : link().readAll();
-            if (ComprobarBloque(span(part), l)) {
-                filtro_.aceptada(recibida[7], s);
-                data = part;
-                length = static_cast<short>(l);
-                return true;
-            }
-        }
-        return false;
-    } catch (const CerradoEnEspera &) {
-        // A link closed by the host during a wait ends the exchange quietly.
-        return false;
+    const int p = int(texto.indexOf(QLatin1Char('.'))) + 1;
+    double version = 1.9;
+    double v = 0;
+    if (!digitosVersion) {
+        // the five characters from two before the point
+        if (numeroDecimal(mid(texto, p - 2, 5), v))
+            version = v;
+    } else {
+        // the digit before the point and the two after it, in hundredths
+        if (numeroDecimal(mid(texto, p - 1, 1) + mid(texto, p + 1, 2), v))
+            version = v / 100.0;
     }
+    const int q = int(texto.indexOf(kSerie)) + 1;
+    QVariant modelo = 700;
+    if (numeroDecimal(mid(texto, q + int(kSerie.size()), 4), v))
+        modelo = numero(v);
+
+    setModelo(modelo, QVariant(version));
+    NVers = QVariant(version);
+    NTipo = modelo;
+    return true;
 }
 
-bool VrConf::EscribirBloque(const Cabecera &header, const Bloque &block, short length)
+bool VrConf::DescargaModelo(QString &Cadena, QVariant &NVers, QVariant &NTipo)
 {
-    guard();
-    Llamada llamada(this);
-    // Every value must be a byte before anything goes on the wire.
-    const std::vector<std::uint8_t> wire = BytesDeBloque(block, length);
-    if (closePending_)
-        return false;
-    if (!EsperarConexion())
-        return false;
-    const int s = header[7];
-    filtro_.numeroNuevo(s);
-    try {
-        for (int intentos = 0; intentos < kIntentos; ++intentos) {
-            EnviarBloque(header, wire);
-            Cabecera recibida{};
-            const Llegada llegada = esperarCabecera(s, QDeadlineTimer(tiempos_.cabecera), recibida);
-            if (llegada == Llegada::NadaATiempo)
-                filtro_.sinRespuesta(s);
-            if (llegada == Llegada::Respuesta) {
-                filtro_.aceptada(recibida[7], s);
-                return true;
-            }
-        }
-        return false;
-    } catch (const CerradoEnEspera &) {
-        return false;
-    }
+    return leerModelo(Cadena, NVers, NTipo, false);
 }
 
-bool VrConf::RaisePaquetes(short Min, short Max, short Valor)
+bool VrConf::GetVersionStringEx(QString &Cadena, QVariant &NVers, QVariant &NTipo)
 {
-    bool cancel = false;
-    raising_ = true;
-    try {
-        emit Paquetes(Min, Max, Valor, cancel);
-    } catch (...) {
-        raising_ = false;
-        throw;
-    }
-    raising_ = false;
-    // The host closed the link from its handler: stop after this block. The close itself
-    // waits for the end of the call.
-    if (closePending_)
-        cancel = true;
-    return cancel;
+    return leerModelo(Cadena, NVers, NTipo, true);
 }
 
 } // namespace linkor

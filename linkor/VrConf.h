@@ -5,24 +5,13 @@
 // Failed block exchanges come back as false; everything else (a port, connection or
 // database that cannot be opened, a value that cannot be sent) is thrown to the host as
 // varnel::HostError. The control shows no message.
-#include "FiltroRespuestas.h"
 #include "HostError.h"
+#include "Intercambio.h"
 #include "PropertyBag.h"
-#include "Seccion.h"
-#include "comunicaciones.h"
 
-#include <QByteArray>
-#include <QDeadlineTimer>
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
-
-namespace varnel {
-class SerialLink;
-class TcpLink;
-class Link;
-} // namespace varnel
 
 namespace linkor {
 
@@ -40,15 +29,9 @@ class VrConf : public QObject {
     Q_PROPERTY(QString SeqAT READ SeqAT WRITE setSeqAT)
 
 public:
-    // Limits of the link's waits, in milliseconds; tests shorten them.
-    struct Tiempos {
-        int portadora = 60000;  // carrier after dialling
-        int conexionTcp = 6000; // TCP connection, at the start of each exchange
-        int cabecera = 3000;    // reply header
-        int datos = 3000;       // data part of a read reply
-    };
-    static constexpr int kIntentos = 4;
-    static constexpr std::uint32_t kBusyHresult = 0x80010001u; // call rejected by callee
+    using Tiempos = Intercambio::Tiempos;
+    // The error a host sees from a section that hides its errors' own numbers.
+    static constexpr std::uint32_t kErrorGenerico = linkor::kErrorGenerico;
 
     explicit VrConf(QObject *parent = nullptr);
     ~VrConf() override;
@@ -59,11 +42,11 @@ public:
     void setConfOpen(bool open);
     QString DataBase() const { return dataBase_; }
     void setDataBase(const QString &path);
-    short DirCentral() const { return dirCentral_; }
+    short DirCentral() const { return intercambio_.dirCentral(); }
     void setDirCentral(short address);
     short ConfPort() const;
     void setConfPort(short port);
-    bool TcpIp() const { return tcpIp_; }
+    bool TcpIp() const { return intercambio_.ajustes().tcpIp; }
     void setTcpIp(bool on);
     QString Ip() const;
     void setIp(const QString &host);
@@ -107,32 +90,13 @@ public:
     bool DescargaEvLogicos();
     bool CargarEvLogicos();
 
-    // The block walks that the sections share.
-    bool Leer(const Seccion &seccion);
-    bool Escribir(const Seccion &seccion);
-    static constexpr std::uint32_t kErrorGenerico = 0x80040001u;
-    // The error a host sees from a section that hides its errors' own numbers.
-    static varnel::HostError ErrorGenerico(const varnel::HostError &original);
+    // Limits of the link's waits; tests and hosts may shorten them.
+    void setTiempos(const Tiempos &tiempos) { intercambio_.setTiempos(tiempos); }
+    const Tiempos &tiempos() const { return intercambio_.tiempos(); }
 
-    // The link's exchanges, for the section methods.
-    short SiguienteSecuencia();
-    short NuevaSecuencia();
-    short Secuencia() const { return secuencia_; }
-    bool LeerBloque(short sequence, QByteArray &data, short &length, short type, short parameter1,
-                    short parameter2, short parameter3);
-    bool EscribirBloque(const comunicaciones::Cabecera &header, const comunicaciones::Bloque &block,
-                        short length);
-    // The project database while the link is open.
-    QSqlDatabase BaseDatos() const;
-
-    // Raises Paquetes and returns the host's Cancel.
-    bool RaisePaquetes(short Min, short Max, short Valor);
-
-    void setTiempos(const Tiempos &tiempos) { tiempos_ = tiempos; }
-    const Tiempos &tiempos() const { return tiempos_; }
-
-    varnel::SerialLink &CmConf() { return *cmConf_; }
-    varnel::TcpLink &NetConf() { return *netConf_; }
+    // The exchange layer: the link, the database while open, the block exchanges and walks.
+    Intercambio &intercambio() { return intercambio_; }
+    const Intercambio &intercambio() const { return intercambio_; }
 
 signals:
     // Progress after each block; a handler that sets Cancel stops the method after it.
@@ -142,68 +106,22 @@ signals:
 
 protected:
     // The model state is written by the model read.
-    void setModelo(const QVariant &nTipo, const QVariant &nVers)
-    {
-        nTipo_ = nTipo;
-        nVers_ = nVers;
-    }
+    void setModelo(const QVariant &nTipo, const QVariant &nVers);
     // Refuses a call that arrives while a wait or the progress event is running.
-    void guard() const;
+    void guard() const { intercambio_.guard(); }
 
 private:
-    class WaitScope;
-    // Marks a member call under way. The outermost one carries out a close that the host
-    // asked for meanwhile, when it ends: declared before a call's recordsets and queries, it
-    // outlives them, so the database is never closed under them.
-    class Llamada {
-    public:
-        explicit Llamada(VrConf *c) : c_(c) { ++c_->llamadas_; }
-        ~Llamada()
-        {
-            if (--c_->llamadas_ == 0 && c_->closePending_)
-                c_->close();
-        }
-        Llamada(const Llamada &) = delete;
-        Llamada &operator=(const Llamada &) = delete;
-
-    private:
-        VrConf *c_;
-    };
-    // What came in answer to one attempt.
-    enum class Llegada { Respuesta, NadaATiempo, CrcErroneo };
-
     void open();
-    void close();
     bool leerModelo(QString &Cadena, QVariant &NVers, QVariant &NTipo, bool digitosVersion);
-    bool MarcarModem();
-    void VaciarEntrada();
-    void EnviarPeticion(const comunicaciones::Cabecera &header, const comunicaciones::Cabecera &request);
-    void EnviarBloque(const comunicaciones::Cabecera &header, const std::vector<std::uint8_t> &block);
-    bool EsperarConexion();
-    bool esperarBytes(qint64 count, QDeadlineTimer plazo);
-    Llegada esperarCabecera(int secuencia, QDeadlineTimer plazo, comunicaciones::Cabecera &recibida);
-    varnel::Link &link() const;
     void changed(const char *name) { emit PropertyChanged(QString::fromLatin1(name)); }
 
-    varnel::SerialLink *cmConf_;
-    varnel::TcpLink *netConf_;
+    Intercambio intercambio_;
     QString dataBase_;
-    short dirCentral_ = 0;
-    bool tcpIp_ = false;
     bool modem_ = false;
     QString telefono_;
     QString seqAT_;
-    short secuencia_ = 0;
     QVariant nTipo_;
     QVariant nVers_;
-    QString connectionName_;
-    bool baseAbierta_ = false;
-    Tiempos tiempos_;
-    bool waiting_ = false;
-    bool raising_ = false;
-    bool closePending_ = false;
-    int llamadas_ = 0; // member calls under way, nested
-    FiltroRespuestas filtro_;
 };
 
 } // namespace linkor

@@ -93,22 +93,22 @@ public:
 
 bool VrConf::DescargaZonas()
 {
-    return Leer(SeccionZonas(esModelo701()));
+    return intercambio_.Leer(SeccionZonas(esModelo701()));
 }
 
 bool VrConf::CargarZonas()
 {
-    return Escribir(SeccionZonas(esModelo701()));
+    return intercambio_.Escribir(SeccionZonas(esModelo701()));
 }
 
 bool VrConf::GetGeneralEvents()
 {
-    return Leer(SeccionEventosGenerales());
+    return intercambio_.Leer(SeccionEventosGenerales());
 }
 
 bool VrConf::SetGeneralEvents()
 {
-    return Escribir(SeccionEventosGenerales());
+    return intercambio_.Escribir(SeccionEventosGenerales());
 }
 
 } // namespace linkor

@@ -14,7 +14,12 @@ public:
     using QObject::QObject;
     ~Link() override = default;
 
+    // Opens the link; a TCP link starts connecting and returns at once (isOpen() tells when
+    // it is up). Throws varnel::HostError when the link cannot be opened or already is.
+    virtual void open() = 0;
     virtual bool isOpen() const = 0;
+    // Open, or a connection under way.
+    virtual bool isOpenOrOpening() const { return isOpen(); }
     virtual qint64 bytesAvailable() const = 0;
     // Reads up to maxBytes of what is waiting (all of it for maxBytes < 0).
     virtual QByteArray read(qint64 maxBytes) = 0;
@@ -27,6 +32,10 @@ public:
     virtual void close() = 0;
     // Carrier detect line; links without one report false.
     virtual bool carrierDetect() const { return false; }
+    // Line speed from the next open on, and the RTS and DTR lines while open: serial ports
+    // only; other links have none and ignore them.
+    virtual void setBaudRate(qint32) {}
+    virtual void setRtsDtr(bool) {}
 
 protected:
     // Takes up to maxBytes (all for maxBytes < 0) from the front of a receive buffer.

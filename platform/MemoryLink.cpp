@@ -90,6 +90,65 @@ void MemoryPipe::setCarrier(bool on)
     emit b_->stateChanged();
 }
 
+MemoryPortLink::MemoryPortLink(QString name, QObject *parent) : Link(parent), name_(std::move(name)) {}
+
+MemoryPortLink::~MemoryPortLink()
+{
+    close();
+}
+
+void MemoryPortLink::open()
+{
+    if (isOpen())
+        throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
+    MemoryEndpoint *endpoint = MemoryPorts::find(name_);
+    if (!endpoint)
+        throw HostError::runtime(HostError::InvalidPortNumber,
+                                 QStringLiteral("Invalid port number: no device %1%2").arg(QLatin1String(MemoryPorts::prefix), name_));
+    endpoint->reopen();
+    endpoint->read(-1);
+    endpoint_ = endpoint;
+    connect(endpoint, &Link::readyRead, this, &Link::readyRead);
+    connect(endpoint, &Link::stateChanged, this, &Link::stateChanged);
+    emit stateChanged();
+}
+
+bool MemoryPortLink::isOpen() const
+{
+    return endpoint_ && endpoint_->isOpen();
+}
+
+qint64 MemoryPortLink::bytesAvailable() const
+{
+    return endpoint_ ? endpoint_->bytesAvailable() : 0;
+}
+
+QByteArray MemoryPortLink::read(qint64 maxBytes)
+{
+    return endpoint_ ? endpoint_->read(maxBytes) : QByteArray();
+}
+
+void MemoryPortLink::write(const QByteArray &bytes)
+{
+    if (!isOpen())
+        throw HostError::runtime(HostError::PortNotOpen, QStringLiteral("Port is not open"));
+    endpoint_->write(bytes);
+}
+
+void MemoryPortLink::close()
+{
+    if (!endpoint_)
+        return;
+    disconnect(endpoint_, nullptr, this, nullptr);
+    endpoint_ = nullptr;
+    emit stateChanged();
+}
+
+bool MemoryPortLink::carrierDetect() const
+{
+    return endpoint_ && endpoint_->carrierDetect();
+}
+
 namespace MemoryPorts {
 void publish(const QString &name, MemoryEndpoint *endpoint) { registry().insert(name, endpoint); }
 void withdraw(const QString &name) { registry().remove(name); }

@@ -1,7 +1,8 @@
 #pragma once
 // An in-memory serial line: two endpoints joined back to back, with a carrier line
 // that the far end (a modem) raises. Endpoints can be published under a device name
-// "mem:NAME", which a SerialLink opens like any device.
+// "mem:NAME"; the link factory then opens that name as a MemoryPortLink, as it opens a
+// port. Tests and benchmarks use them; nothing publishes one otherwise.
 #include "Link.h"
 
 #include <QPointer>
@@ -15,6 +16,7 @@ class MemoryPipe;
 class MemoryEndpoint : public Link {
     Q_OBJECT
 public:
+    void open() override { reopen(); }
     bool isOpen() const override { return open_; }
     qint64 bytesAvailable() const override { return buffer_.size(); }
     QByteArray read(qint64 maxBytes) override;
@@ -60,6 +62,30 @@ private:
     MemoryEndpoint *a_;
     MemoryEndpoint *b_;
     bool carrier_ = false;
+};
+
+// A published endpoint opened by its name, as a serial port is opened: it takes the line
+// over while open and lets it go at close, so that the line can be opened again.
+class MemoryPortLink : public Link {
+    Q_OBJECT
+public:
+    // name: the published name, without the "mem:" prefix.
+    explicit MemoryPortLink(QString name, QObject *parent = nullptr);
+    ~MemoryPortLink() override;
+
+    // Throws HostError: PortAlreadyOpen, or InvalidPortNumber when nothing is published
+    // under the name.
+    void open() override;
+    bool isOpen() const override;
+    qint64 bytesAvailable() const override;
+    QByteArray read(qint64 maxBytes) override;
+    void write(const QByteArray &bytes) override;
+    void close() override;
+    bool carrierDetect() const override;
+
+private:
+    QString name_;
+    QPointer<MemoryEndpoint> endpoint_;
 };
 
 // Process-wide names of in-memory devices, so that code that opens a port by name can

@@ -16,6 +16,8 @@ public:
 
     QString slavePath() const { return slavePath_; }
 
+    // The pseudo-terminal is open from its making until close().
+    void open() override {}
     bool isOpen() const override { return masterFd_ >= 0; }
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;

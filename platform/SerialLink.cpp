@@ -1,7 +1,6 @@
 #include "SerialLink.h"
 
 #include "HostError.h"
-#include "MemoryLink.h"
 #include "SettingsStore.h"
 
 #include <QFileInfo>
@@ -42,20 +41,6 @@ void SerialLink::open()
     if (isOpen())
         throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
     const QString name = deviceName();
-
-    if (name.startsWith(QLatin1String(MemoryPorts::prefix))) {
-        MemoryEndpoint *endpoint = MemoryPorts::find(name.mid(int(qstrlen(MemoryPorts::prefix))));
-        if (!endpoint)
-            throw HostError::runtime(HostError::InvalidPortNumber,
-                                     QStringLiteral("Invalid port number: no device %1").arg(name));
-        endpoint->reopen();
-        endpoint->read(-1);
-        memory_ = endpoint;
-        connect(endpoint, &Link::readyRead, this, &Link::readyRead);
-        connect(endpoint, &Link::stateChanged, this, &Link::stateChanged);
-        emit stateChanged();
-        return;
-    }
 
     auto *port = new QSerialPort(this);
     port->setPortName(name);
@@ -117,22 +102,16 @@ void SerialLink::onPortError()
 
 bool SerialLink::isOpen() const
 {
-    if (memory_)
-        return memory_->isOpen();
     return port_ && port_->isOpen();
 }
 
 qint64 SerialLink::bytesAvailable() const
 {
-    if (memory_)
-        return memory_->bytesAvailable();
     return port_ ? port_->bytesAvailable() : 0;
 }
 
 QByteArray SerialLink::read(qint64 maxBytes)
 {
-    if (memory_)
-        return memory_->read(maxBytes);
     if (!port_)
         return {};
     return maxBytes < 0 ? port_->readAll() : port_->read(maxBytes);
@@ -140,10 +119,6 @@ QByteArray SerialLink::read(qint64 maxBytes)
 
 void SerialLink::flushInput()
 {
-    if (memory_) {
-        memory_->read(-1);
-        return;
-    }
     if (!port_)
         return;
     // Qt's buffer and the driver's input queue.
@@ -154,10 +129,6 @@ void SerialLink::write(const QByteArray &bytes)
 {
     if (!isOpen())
         throw HostError::runtime(HostError::PortNotOpen, QStringLiteral("Port is not open"));
-    if (memory_) {
-        memory_->write(bytes);
-        return;
-    }
     if (port_->write(bytes) != bytes.size())
         throw HostError::runtime(HostError::PortOpenFailed,
                                  QStringLiteral("Write failed: %1").arg(port_->errorString()));
@@ -165,11 +136,6 @@ void SerialLink::write(const QByteArray &bytes)
 
 void SerialLink::close()
 {
-    if (memory_) {
-        disconnect(memory_, nullptr, this, nullptr);
-        memory_ = nullptr;
-        emit stateChanged();
-    }
     if (port_) {
         QSerialPort *port = port_;
         port_ = nullptr;
@@ -182,8 +148,6 @@ void SerialLink::close()
 
 bool SerialLink::carrierDetect() const
 {
-    if (memory_)
-        return memory_->carrierDetect();
     if (!port_ || !port_->isOpen())
         return false;
     return port_->pinoutSignals().testFlag(QSerialPort::DataCarrierDetectSignal);

@@ -1,16 +1,11 @@
 #pragma once
 // A serial port by number (see serialDeviceForPort) or by device path, 8N1 at 9600 bit/s
 // unless another speed is set.
-// Devices named "mem:NAME" are in-memory lines published with MemoryPorts.
 #include "Link.h"
-
-#include <QPointer>
 
 class QSerialPort;
 
 namespace varnel {
-
-class MemoryEndpoint;
 
 class SerialLink : public Link {
     Q_OBJECT
@@ -27,13 +22,12 @@ public:
 
     // Throws HostError: PortAlreadyOpen, InvalidPortNumber (no such device),
     // PermissionDenied (with a word on the dialout group), PortOpenFailed.
-    void open();
-    // Speed used from the next open on.
-    void setBaudRate(qint32 baud) { baudRate_ = baud; }
+    void open() override;
+    void setBaudRate(qint32 baud) override { baudRate_ = baud; }
     qint32 baudRate() const { return baudRate_; }
     // Raises or lowers RTS and DTR together while open. A device without modem lines (a
-    // pseudo-terminal, an in-memory line) refuses quietly and stays usable.
-    void setRtsDtr(bool on);
+    // pseudo-terminal) refuses quietly and stays usable.
+    void setRtsDtr(bool on) override;
     bool isOpen() const override;
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
@@ -49,7 +43,6 @@ private:
     qint32 baudRate_ = 9600;
     QString device_;
     QSerialPort *port_ = nullptr;
-    QPointer<MemoryEndpoint> memory_;
 };
 
 } // namespace varnel

@@ -28,7 +28,9 @@ public:
     bool isConnected() const;
     QAbstractSocket::SocketState state() const;
 
+    void open() override { connectToHost(); }
     bool isOpen() const override { return isConnected(); }
+    bool isOpenOrOpening() const override { return state() != QAbstractSocket::UnconnectedState; }
     qint64 bytesAvailable() const override;
     QByteArray read(qint64 maxBytes) override;
     void flushInput() override;

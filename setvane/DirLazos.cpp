@@ -47,8 +47,6 @@ bool esDe(const QString &campo, const QStringList &lista)
 DirLazos::DirLazos(ProjectStore &store, QWidget *owner)
     : VentanaEditor(store, owner, QStringLiteral("DirLazos"), kStrDirLazos)
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
     pestanas_ = new QTabWidget(this);
     pestanas_->setObjectName(QStringLiteral("SSTab1"));
     auto pagina = [this](const char *nombre, int texto, RejillaEditor *&rejilla, const char *nombreRejilla) {
@@ -94,7 +92,7 @@ DirLazos::DirLazos(ProjectStore &store, QWidget *owner)
     auto *todo = new QVBoxLayout(this);
     todo->addWidget(pestanas_, 1);
     todo->addLayout(abajo);
-    setFixedSize(kTamanoDirLazos);
+    fijarTamano(kTamanoDirLazos);
 }
 
 RejillaEditor *DirLazos::rejillaMostrada() const
@@ -232,7 +230,7 @@ ModeloRejilla *DirLazos::crearModelo(RejillaEditor *rejilla, bool modulos)
         return c && esDe(c->campo, kUmbrales) && modelo->valor(i.row(), c->campo).toString().startsWith(QLatin1Char('0'));
     };
     if (!modelo->cargar(QStringLiteral("Elementos"), columnas(modulos), condicionDe(modulos, false), parametros(modulos),
-                        kDireccion))
+                        {kDireccion}))
         return nullptr;
     rejilla->setModelo(modelo);
     connect(rejilla, &RejillaEditor::edicionIniciada, this, [this] { store().setSaved(false); });

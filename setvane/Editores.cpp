@@ -1,33 +1,65 @@
 #include "Editores.h"
 
 #include "DirLazos.h"
-#include "Inicio.h"
+#include "EvlLogicos.h"
+#include "GeneralEventsDlg.h"
+#include "SalSalidas.h"
 #include "TxtZonas.h"
 
 #include <QGuiApplication>
 
 namespace setvane {
 
-void abrirEditor(Inicio &inicio, const QString &ventana, int lazo)
+namespace {
+
+template <typename Ventana, typename... Args>
+void abrir(Inicio &inicio, Args... args)
 {
-    if (ventana == QLatin1String("TxtZonas")) {
-        TxtZonas editor(inicio.store(), &inicio);
-        if (editor.cargar())
-            editor.exec();
-    } else if (ventana == QLatin1String("DirLazos")) {
+    Ventana editor(args..., inicio.store(), &inicio);
+    if (editor.cargar())
+        editor.exec();
+}
+
+} // namespace
+
+void abrirEditor(Inicio &inicio, Inicio::Editor editor, int lazo)
+{
+    using E = Inicio::Editor;
+    switch (editor) {
+    case E::TxtZonas:
+        abrir<TxtZonas>(inicio);
+        return;
+    case E::DirLazos: {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        DirLazos editor(inicio.store(), &inicio);
-        const bool cargado = editor.LazoSeleccionado(lazo);
+        DirLazos lazos(inicio.store(), &inicio);
+        const bool cargado = lazos.LazoSeleccionado(lazo);
         QGuiApplication::restoreOverrideCursor();
         if (cargado)
-            editor.exec();
+            lazos.exec();
+        return;
+    }
+    case E::SalSirenas:
+        abrir<SalSalidas>(inicio, SalSalidas::Tipo::Sirenas);
+        return;
+    case E::SalReles:
+        abrir<SalSalidas>(inicio, SalSalidas::Tipo::Reles);
+        return;
+    case E::SalExtinciones:
+        abrir<SalExtinciones>(inicio);
+        return;
+    case E::EvlLogicos:
+        abrir<EvlLogicos>(inicio);
+        return;
+    case E::GeneralEventsDlg:
+        abrir<GeneralEventsDlg>(inicio);
+        return;
     }
 }
 
 void conectarEditores(Inicio &inicio)
 {
     QObject::connect(&inicio, &Inicio::editorSolicitado, &inicio,
-                     [&inicio](const QString &ventana, int lazo) { abrirEditor(inicio, ventana, lazo); });
+                     [&inicio](Inicio::Editor editor, int lazo) { abrirEditor(inicio, editor, lazo); });
 }
 
 } // namespace setvane

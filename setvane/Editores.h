@@ -1,14 +1,12 @@
 #pragma once
 // Opens the section editors for the main window's commands: each modal, owned by the main
 // window, loaded afresh at every opening.
-#include <QString>
+#include "Inicio.h"
 
 namespace setvane {
 
-class Inicio;
-
-// Opens the editor named by its window name ("TxtZonas", "DirLazos" with its loop).
-void abrirEditor(Inicio &inicio, const QString &ventana, int lazo);
+// Opens the editor (the loop editor on loop `lazo`).
+void abrirEditor(Inicio &inicio, Inicio::Editor editor, int lazo);
 // Makes the main window's editor commands open their editors.
 void conectarEditores(Inicio &inicio);
 

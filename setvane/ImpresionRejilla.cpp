@@ -46,12 +46,35 @@ QString cabeceraPagina(QDate fecha, const DocumentoRejilla &documento)
     return fechaImpresion(fecha, QLocale()) + documento.separador + documento.titulo;
 }
 
+TablaImpresa tablaDeRejilla(const RejillaEditor &rejilla)
+{
+    TablaImpresa tabla;
+    const ModeloRejilla *modelo = rejilla.modelo();
+    if (!modelo)
+        return tabla;
+    const QList<int> columnas = rejilla.columnasMostradas();
+    for (const int c : columnas) {
+        const Columna *def = modelo->columna(c);
+        tabla.columnas.append({modelo->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                               qMax(1, rejilla.columnWidth(c)),
+                               def && (def->centrada || def->tipo == TipoColumna::SiNo)});
+    }
+    for (int fila = 0; fila < modelo->rowCount(); ++fila) {
+        QStringList celdas;
+        for (const int c : columnas)
+            celdas << rejilla.textoCelda(fila, c);
+        tabla.filas.append(celdas);
+    }
+    return tabla;
+}
+
 bool imprimirRejilla(QPrinter &impresora, const DocumentoRejilla &documento, QDate fecha)
 {
-    const RejillaEditor &rejilla = *documento.rejilla;
-    const ModeloRejilla *modelo = rejilla.modelo();
+    if (documento.rejilla && !documento.rejilla->modelo())
+        return false;
+    const TablaImpresa tabla = documento.rejilla ? tablaDeRejilla(*documento.rejilla) : documento.tabla;
     QPainter p;
-    if (!modelo || !p.begin(&impresora))
+    if (!p.begin(&impresora))
         return false;
 
     QFont letra(QStringLiteral("DejaVu Sans"));
@@ -64,18 +87,17 @@ bool imprimirRejilla(QPrinter &impresora, const DocumentoRejilla &documento, QDa
     const qreal margen = fm.height() * 0.3;
     const QRectF pagina(QPointF(0, 0), impresora.pageLayout().paintRectPixels(impresora.resolution()).size());
 
-    // Relative widths of the shown columns, stretched over the page's width.
-    const QList<int> columnas = rejilla.columnasMostradas();
+    // Relative widths of the columns, stretched over the page's width.
     qreal total = 0;
-    for (const int c : columnas)
-        total += qMax(1, rejilla.columnWidth(c));
+    for (const TablaImpresa::ColumnaImpresa &c : tabla.columnas)
+        total += qMax(1, c.ancho);
     QList<qreal> anchos;
-    for (const int c : columnas)
-        anchos.append(total > 0 ? pagina.width() * qMax(1, rejilla.columnWidth(c)) / total : 0);
+    for (const TablaImpresa::ColumnaImpresa &c : tabla.columnas)
+        anchos.append(total > 0 ? pagina.width() * qMax(1, c.ancho) / total : 0);
 
     const QString cabecera = cabeceraPagina(fecha, documento);
     const QString textoPagina = text(kStrPagina).value_or(QString());
-    const int filas = modelo->rowCount();
+    const int filas = int(tabla.filas.size());
     const qreal arribaFilas = alto * 2.5;
     const qreal abajoFilas = pagina.height() - alto * 1.5;
     const int porPagina = qMax(1, int((abajoFilas - arribaFilas) / alto));
@@ -100,21 +122,18 @@ bool imprimirRejilla(QPrinter &impresora, const DocumentoRejilla &documento, QDa
         p.drawText(QRectF(0, 0, pagina.width(), alto), Qt::AlignLeft | Qt::AlignVCenter, cabecera);
         qreal x = 0;
         const qreal yCabeceras = alto * 1.5;
-        for (int i = 0; i < columnas.size(); ++i) {
+        for (int i = 0; i < tabla.columnas.size(); ++i) {
             p.fillRect(QRectF(x, yCabeceras, anchos[i], alto), QColor(224, 224, 224));
-            celda(x, yCabeceras, anchos[i],
-                  modelo->headerData(columnas[i], Qt::Horizontal, Qt::DisplayRole).toString(), negrita,
-                  Qt::AlignLeft);
+            celda(x, yCabeceras, anchos[i], tabla.columnas[i].cabecera, negrita, Qt::AlignLeft);
             x += anchos[i];
         }
         qreal y = arribaFilas;
         for (int k = 0; k < porPagina && fila < filas; ++k, ++fila) {
             x = 0;
-            for (int i = 0; i < columnas.size(); ++i) {
-                const Columna *def = modelo->columna(columnas[i]);
-                const bool centrada = def && (def->centrada || def->tipo == TipoColumna::SiNo);
-                celda(x, y, anchos[i], rejilla.textoCelda(fila, columnas[i]), letra,
-                      centrada ? Qt::AlignHCenter : Qt::AlignLeft);
+            const QStringList &celdas = tabla.filas[fila];
+            for (int i = 0; i < tabla.columnas.size(); ++i) {
+                celda(x, y, anchos[i], celdas.value(i), letra,
+                      tabla.columnas[i].centrada ? Qt::AlignHCenter : Qt::AlignLeft);
                 x += anchos[i];
             }
             y += alto;

@@ -4,6 +4,8 @@
 // the page number. The printer, the page-setup step and the date come from one small service,
 // which tests replace with one that writes PDF files.
 #include <QDate>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 class QPrinter;
@@ -32,19 +34,40 @@ public:
 ServicioImpresion &servicioImpresion();
 void setServicioImpresion(ServicioImpresion *servicio); // nullptr: the system's again
 
-// One grid to print and the title of its pages.
+// What a printed table holds: its column headers with relative widths and alignments, and
+// the texts of its cells, row by row.
+struct TablaImpresa {
+    struct ColumnaImpresa {
+        QString cabecera;
+        int ancho = 1;
+        bool centrada = false;
+    };
+    QList<ColumnaImpresa> columnas;
+    QList<QStringList> filas;
+};
+
+// A grid as it prints: every row of its model with its shown columns, their headers and widths.
+TablaImpresa tablaDeRejilla(const RejillaEditor &rejilla);
+
+// One grid (or a table built for printing) and the title of its pages.
 struct DocumentoRejilla {
+    DocumentoRejilla(const RejillaEditor *r, QString t, QString s = QStringLiteral("  - "))
+        : rejilla(r), titulo(std::move(t)), separador(std::move(s))
+    {
+    }
+    DocumentoRejilla(TablaImpresa t, QString titulo_) : titulo(std::move(titulo_)), tabla(std::move(t)) {}
+
     const RejillaEditor *rejilla = nullptr;
     QString titulo;
     QString separador = QStringLiteral("  - "); // between the date and the title
+    TablaImpresa tabla;                          // printed when there is no grid
 };
 
 // The header line of a page: the date of `fecha` in the default locale's pattern, the
 // separator and the title.
 QString cabeceraPagina(QDate fecha, const DocumentoRejilla &documento);
 
-// Prints every row of the grid with its shown columns, their headers and relative widths.
-// False when the printer could not be started.
+// Prints the document's grid (or its table). False when the printer could not be started.
 bool imprimirRejilla(QPrinter &impresora, const DocumentoRejilla &documento, QDate fecha);
 
 } // namespace setvane

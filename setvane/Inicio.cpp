@@ -323,44 +323,44 @@ void Inicio::salir()
     terminando_ = false;
 }
 
-void Inicio::abrirEditor(const QString &ventana, int lazo)
+void Inicio::abrirEditor(Editor editor, int lazo)
 {
-    emit editorSolicitado(ventana, lazo);
+    emit editorSolicitado(editor, lazo);
 }
 
 void Inicio::zonas()
 {
-    abrirEditor(QStringLiteral("TxtZonas"));
+    abrirEditor(Editor::TxtZonas);
 }
 
 void Inicio::lazo(int numero)
 {
-    abrirEditor(QStringLiteral("DirLazos"), numero);
+    abrirEditor(Editor::DirLazos, numero);
 }
 
 void Inicio::sirenas()
 {
-    abrirEditor(QStringLiteral("SalSirenas"));
+    abrirEditor(Editor::SalSirenas);
 }
 
 void Inicio::reles()
 {
-    abrirEditor(QStringLiteral("SalReles"));
+    abrirEditor(Editor::SalReles);
 }
 
 void Inicio::extinciones()
 {
-    abrirEditor(QStringLiteral("SalExtinciones"));
+    abrirEditor(Editor::SalExtinciones);
 }
 
 void Inicio::logicos()
 {
-    abrirEditor(QStringLiteral("EvlLogicos"));
+    abrirEditor(Editor::EvlLogicos);
 }
 
 void Inicio::generales()
 {
-    abrirEditor(QStringLiteral("GeneralEventsDlg"));
+    abrirEditor(Editor::GeneralEventsDlg);
 }
 
 void Inicio::enviar()

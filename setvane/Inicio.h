@@ -57,6 +57,10 @@ struct AccionesInicio {
 class Inicio : public QMainWindow, private ProjectView {
     Q_OBJECT
 public:
+    // The section editors, one per window.
+    enum class Editor { TxtZonas, DirLazos, SalSirenas, SalReles, SalExtinciones, EvlLogicos, GeneralEventsDlg };
+    Q_ENUM(Editor)
+
     explicit Inicio(const varnel::ProgramFolder &carpeta, ServiciosInicio servicios = {});
     ~Inicio() override;
 
@@ -78,8 +82,8 @@ public:
     QPoint posicionLogo() const;
 
 signals:
-    // A section editor command: the editor's window name and, for the loop editor, the loop.
-    void editorSolicitado(const QString &ventana, int lazo);
+    // A section editor command: the editor and, for the loop editor, the loop.
+    void editorSolicitado(setvane::Inicio::Editor editor, int lazo);
     // The user closed the main window or chose Exit: the program ends.
     void programaTerminado();
 
@@ -118,7 +122,7 @@ private:
     void iniciarFlashor();
     void cambiarIdioma(int indice);
     void acercaDe();
-    void abrirEditor(const QString &ventana, int lazo = 0);
+    void abrirEditor(Editor editor, int lazo = 0);
 
     varnel::ProgramFolder carpeta_;
     std::unique_ptr<ProjectPrompts> promptsPropios_;

@@ -3,6 +3,7 @@
 #include "Numero.h"
 #include "TraducirFormulario.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -42,12 +43,12 @@ ModeloRejilla::ModeloRejilla(const QSqlDatabase &db, QObject *parent) : QSqlTabl
 }
 
 bool ModeloRejilla::cargar(const QString &tabla, const QList<Columna> &columnas, const QString &filtro,
-                           const QVariantList &valores, const QString &orden)
+                           const QVariantList &valores, const QStringList &orden)
 {
     tabla_ = tabla;
     filtro_ = filtro;
     valoresFiltro_ = valores;
-    campoOrden_ = orden;
+    camposOrden_ = orden;
     columnas_.clear();
     orden_.clear();
     setTable(tabla_);
@@ -86,7 +87,6 @@ bool ModeloRejilla::leerFilas()
     // The columns stay as they are, and with them the grid's layout.
     leyendo_ = true;
     QSqlTableModel::setFilter(QStringLiteral("0"));
-    setSort(campoOrden_.isEmpty() ? -1 : fieldIndex(campoOrden_), Qt::AscendingOrder);
     const bool vacio = QSqlTableModel::select();
     QSqlTableModel::setFilter(filtro_);
     leyendo_ = false;
@@ -111,6 +111,17 @@ bool ModeloRejilla::leerFilas()
     while (canFetchMore())
         fetchMore();
     return !lastError().isValid();
+}
+
+QString ModeloRejilla::orderByClause() const
+{
+    // The fields are the editor's own names, never a user's text; one the table lacks is left out.
+    QStringList campos;
+    for (const QString &campo : camposOrden_) {
+        if (fieldIndex(campo) >= 0)
+            campos << database().driver()->escapeIdentifier(campo, QSqlDriver::FieldName);
+    }
+    return campos.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + campos.join(QStringLiteral(", "));
 }
 
 const Columna *ModeloRejilla::columna(int indice) const

@@ -76,10 +76,11 @@ public:
     ModeloRejilla(const QSqlDatabase &db, QObject *parent = nullptr);
 
     // Binds the model to `tabla`. `filtro` is a condition with "?" for each of `valores`, bound
-    // when the rows are read; `orden` the field the rows are ordered by (empty: stored order).
-    // Columns whose field the table lacks are left out. False when the rows cannot be read.
+    // when the rows are read; `orden` the fields the rows are ordered by, in turn (empty: stored
+    // order). Columns whose field the table lacks are left out. False when the rows cannot be
+    // read.
     bool cargar(const QString &tabla, const QList<Columna> &columnas, const QString &filtro = {},
-                const QVariantList &valores = {}, const QString &orden = {});
+                const QVariantList &valores = {}, const QStringList &orden = {});
     // Reads the rows again with another bound condition (the same table and columns).
     bool cambiarFiltro(const QString &filtro, const QVariantList &valores);
 
@@ -125,6 +126,7 @@ public:
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
                        int role = Qt::EditRole) override;
     bool select() override;
+    QString orderByClause() const override;
     // Rows are written only through guardarFilas(): a closing editor does not write its row, and
     // Escape in a cell drops that cell's typing only.
     bool submit() override { return true; }
@@ -152,7 +154,7 @@ private:
     QString tabla_;
     QString filtro_;
     QVariantList valoresFiltro_;
-    QString campoOrden_;
+    QStringList camposOrden_;
     QList<std::function<bool(QSqlDatabase &, QSqlError &)>> pendientes_;
     QSet<int> editadas_;
     int filaActual_ = -1;

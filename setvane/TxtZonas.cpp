@@ -7,10 +7,8 @@
 #include "TraducirFormulario.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace setvane {
 
@@ -28,26 +26,11 @@ TxtZonas::TxtZonas(ProjectStore &store, QWidget *owner)
                    Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
 
-    auto *marco = new QGroupBox(this);
-    marco->setObjectName(QStringLiteral("Frame1"));
-    marco->setProperty(kTextIdProperty, kStrMarcoZonas);
-    rejilla_ = new RejillaEditor(marco);
-    rejilla_->setObjectName(QStringLiteral("TDBZonas"));
-    auto *enMarco = new QVBoxLayout(marco);
-    enMarco->addWidget(rejilla_);
-
+    QGroupBox *marco = marcoConRejilla("Frame1", kStrMarcoZonas, rejilla_, "TDBZonas");
     QPushButton *imprimir = crearBotonImprimir(this, [this] {
         return QList<DocumentoRejilla>{{rejilla_, text(kStrListadoZonas).value_or(QString())}};
     });
-    QPushButton *salir = crearBotonCerrar(this);
-
-    auto *botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(imprimir);
-    botones->addWidget(salir);
-    auto *todo = new QVBoxLayout(this);
-    todo->addWidget(marco, 1);
-    todo->addLayout(botones);
+    disponer({{marco, 1}}, {imprimir, crearBotonCerrar(this)});
 
     setMinimumSize(kMinimoTxtZonas);
     resize(kMinimoTxtZonas);

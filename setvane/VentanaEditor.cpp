@@ -7,10 +7,14 @@
 #include "StringTable.h"
 #include "TraducirFormulario.h"
 
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QVBoxLayout>
+#include "RejillaEditor.h"
 
 namespace setvane {
 
@@ -105,6 +109,38 @@ QPushButton *VentanaEditor::crearBotonImprimir(QWidget *parent, std::function<QL
     return b;
 }
 
+void VentanaEditor::fijarTamano(QSize tamano)
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(tamano);
+}
+
+QGroupBox *VentanaEditor::marcoConRejilla(const char *nombreMarco, int titulo, RejillaEditor *&rejilla,
+                                          const char *nombreRejilla)
+{
+    auto *marco = new QGroupBox(this);
+    marco->setObjectName(QLatin1String(nombreMarco));
+    marco->setProperty(kTextIdProperty, titulo);
+    rejilla = new RejillaEditor(marco);
+    rejilla->setObjectName(QLatin1String(nombreRejilla));
+    auto *enMarco = new QVBoxLayout(marco);
+    enMarco->addWidget(rejilla);
+    return marco;
+}
+
+void VentanaEditor::disponer(const QList<std::pair<QWidget *, int>> &marcos, const QList<QPushButton *> &botones)
+{
+    auto *fila = new QHBoxLayout;
+    fila->addStretch();
+    for (QPushButton *b : botones)
+        fila->addWidget(b);
+    auto *todo = new QVBoxLayout(this);
+    for (const auto &[marco, parte] : marcos)
+        todo->addWidget(marco, parte);
+    todo->addLayout(fila);
+}
+
 void VentanaEditor::imprimir(const QList<DocumentoRejilla> &documentos, bool prepararPaginas)
 {
     ServicioImpresion &servicio = servicioImpresion();
@@ -125,6 +161,8 @@ void VentanaEditor::mostrarMensaje(int baseId)
 
 void VentanaEditor::mostrarErrorBaseDatos(const QString &texto)
 {
+    if (erroresCallados_)
+        return;
     QMessageBox caja(QMessageBox::Warning, AppTitle(), texto, QMessageBox::Ok, this);
     caja.exec();
 }

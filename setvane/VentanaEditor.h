@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <functional>
 
+class QGroupBox;
 class QPushButton;
 
 namespace setvane {
@@ -50,12 +51,21 @@ protected:
     QPushButton *crearBotonCerrar(QWidget *parent, bool deshabilitarse = true);
     QPushButton *crearBotonImprimir(QWidget *parent, std::function<QList<DocumentoRejilla>()> documentos,
                                     bool prepararPaginas = true);
+    // A fixed-size window with a close box only.
+    void fijarTamano(QSize tamano);
+    // A frame (its caption the text `titulo`) around a new grid.
+    QGroupBox *marcoConRejilla(const char *nombreMarco, int titulo, RejillaEditor *&rejilla, const char *nombreRejilla);
+    // The frames one above the other, each with its share of the height, and the buttons in a
+    // row below them on the right.
+    void disponer(const QList<std::pair<QWidget *, int>> &marcos, const QList<QPushButton *> &botones);
     // Prints the documents in order after at most one page-setup step; without the step, a
     // system without a printer still asks for one rather than printing nothing.
     void imprimir(const QList<DocumentoRejilla> &documentos, bool prepararPaginas);
 
     void mostrarMensaje(int baseId);
     void mostrarErrorBaseDatos(const QString &texto);
+    // While set, a working copy or table that cannot be read shows no message.
+    void setErroresCallados(bool callados) { erroresCallados_ = callados; }
 
     // The first showing and the return from a child window.
     virtual void activar() {}
@@ -73,6 +83,7 @@ private:
     QList<ModeloRejilla *> modelos_;
     bool mostrada_ = false;
     bool cerrada_ = false;
+    bool erroresCallados_ = false;
 };
 
 } // namespace setvane

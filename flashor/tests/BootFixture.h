@@ -2,8 +2,9 @@
 // Flash_H8 against the boot-loader simulator over an in-memory serial line.
 #include "BootLoaderSimulator.h"
 #include "Flash_H8.h"
+#include "HostError.h"
+#include "LinkFactory.h"
 #include "MemoryLink.h"
-#include "SerialLink.h"
 
 #include <QCursor>
 #include <QFile>
@@ -83,11 +84,61 @@ inline QByteArray kernelFile(const QByteArray &kernel, quint32 offset = 12)
     return file + kernel;
 }
 
+// A port that a case may point at another device between opens, as a user picks another port:
+// each open makes the link of its device through the link factory.
+class TestPort : public varnel::Link {
+public:
+    void setDevice(const QString &device) { device_ = device; }
+    qint32 baudRate() const { return baud_; }
+
+    void open() override
+    {
+        if (!link_ || !link_->isOpen()) {
+            link_ = varnel::makeSerialLink(device_);
+            connect(link_.get(), &Link::readyRead, this, &Link::readyRead);
+            connect(link_.get(), &Link::stateChanged, this, &Link::stateChanged);
+        }
+        link_->setBaudRate(baud_);
+        link_->open();
+    }
+    bool isOpen() const override { return link_ && link_->isOpen(); }
+    qint64 bytesAvailable() const override { return link_ ? link_->bytesAvailable() : 0; }
+    QByteArray read(qint64 maxBytes) override { return link_ ? link_->read(maxBytes) : QByteArray(); }
+    void flushInput() override
+    {
+        if (link_)
+            link_->flushInput();
+    }
+    void write(const QByteArray &bytes) override
+    {
+        if (!link_)
+            throw varnel::HostError::runtime(varnel::HostError::PortNotOpen, QStringLiteral("Port is not open"));
+        link_->write(bytes);
+    }
+    void close() override
+    {
+        if (link_)
+            link_->close();
+    }
+    bool carrierDetect() const override { return link_ && link_->carrierDetect(); }
+    void setBaudRate(qint32 baud) override { baud_ = baud; }
+    void setRtsDtr(bool on) override
+    {
+        if (link_)
+            link_->setRtsDtr(on);
+    }
+
+private:
+    QString device_;
+    qint32 baud_ = 9600;
+    std::unique_ptr<varnel::Link> link_;
+};
+
 struct BootFixture {
     QTemporaryDir folder;
     varnel::MemoryPipe pipe;
     varnel::sim::BootLoaderSimulator loader;
-    varnel::SerialLink port;
+    TestPort port;
     RecordingView view;
     Flash_H8 flash{port, view, folder.path()};
     QString name;

@@ -2,6 +2,7 @@
 #include "EventWait.h"
 #include "HostError.h"
 #include "PtyLink.h"
+#include "SerialLink.h"
 #include "Textos.h"
 
 #include <QSettings>

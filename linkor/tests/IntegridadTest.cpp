@@ -403,7 +403,7 @@ TEST_F(Integridad, ACloseDuringAWalkWaitsForTheCallToEnd)
         QObject::disconnect(conexion);
         EXPECT_EQ(resultado, !c.enEspera); // a cancel after block 2, or a failed exchange
         EXPECT_FALSE(conf.ConfOpen());
-        EXPECT_FALSE(conf.BaseDatos().isValid());
+        EXPECT_FALSE(conf.intercambio().BaseDatos().isValid());
         EXPECT_TRUE(VigilaConexiones::avisos().isEmpty()) << VigilaConexiones::avisos().join('\n').toStdString();
 
         EXPECT_EQ(valor(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));

@@ -232,6 +232,12 @@ struct Modelo {
     int comando;
 };
 
+// Names the case in test listings, instead of the parameter's bytes.
+void PrintTo(const Modelo &m, std::ostream *os)
+{
+    *os << (m.m701 ? "model 701" : "model 700") << ", " << m.n << " records a block";
+}
+
 class LazosPorModelo : public Lazos, public ::testing::WithParamInterface<Modelo> {};
 
 INSTANTIATE_TEST_SUITE_P(Modelos, LazosPorModelo,

@@ -1,9 +1,10 @@
 // Exchanges of the control against the panel simulator: bytes on the wire, retries,
 // faults and sequence numbers.
 #include "EventWait.h"
+#include "Intercambio.h"
 #include "LinkFixture.h"
-#include "SerialLink.h"
 
+#include <QLoggingCategory>
 #include <QTimer>
 
 using namespace comunicaciones;
@@ -31,7 +32,7 @@ WriteBlock zoneBlock(linkor::VrConf &conf, const QByteArray &text)
     for (int i = 0; i < text.size(); ++i)
         w.block[8 + i] = static_cast<std::uint8_t>(text[i]);
     AnadirCrcBloque(w.block, w.length);
-    CrearCabecera(w.header, kOrigenPC, conf.DirCentral(), w.length, kEscribir, conf.SiguienteSecuencia());
+    CrearCabecera(w.header, kOrigenPC, conf.DirCentral(), w.length, kEscribir, conf.intercambio().SiguienteSecuencia());
     return w;
 }
 
@@ -48,7 +49,7 @@ TEST_F(Exchanges, ModelReadRequestGoesOutAsGivenAndItsReplyComesBack)
     conf.setConfOpen(true);
     QByteArray data;
     short length = -1;
-    ASSERT_TRUE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+    ASSERT_TRUE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 255, 0, 0, 0));
     EXPECT_EQ(wire(), hex("A5 53 01 1E 0A 1A 97 01 44 0F FF 00 00 00 00 00 00 00 4F 94"));
     EXPECT_EQ(length, 42);
     const QByteArray text(varnel::sim::PanelSimulator::kDefaultModelText);
@@ -61,7 +62,7 @@ TEST_F(Exchanges, WriteBlockGoesOutAsFramedAndIsStored)
     conf.setConfOpen(true);
     const QByteArray text = "Planta baja         ";
     const WriteBlock w = zoneBlock(conf, text);
-    ASSERT_TRUE(conf.EscribirBloque(w.header, w.block, w.length));
+    ASSERT_TRUE(conf.intercambio().EscribirBloque(w.header, w.block, w.length));
     QByteArray expected(reinterpret_cast<const char *>(w.header.data()), 10);
     for (int i = 0; i < w.length; ++i)
         expected += char(w.block[i]);
@@ -78,7 +79,7 @@ TEST_F(Exchanges, ReadRetriesSilenceUpToFourSends)
         panel.queueFaults(QList<Fault>(silent, Fault::Silent));
         QByteArray data("untouched");
         short length = -7;
-        const bool ok = conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 1, 0, 9, 0);
+        const bool ok = conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 1, 0, 9, 0);
         EXPECT_EQ(ok, silent < 4) << silent;
         EXPECT_EQ(panel.requestCount(), std::min(silent + 1, 4)) << silent;
         if (!ok) {
@@ -98,7 +99,7 @@ TEST_F(Exchanges, WriteResendsTheSameHeaderAndFailsAfterFourSends)
         panel.clearLog();
         panel.queueFaults(QList<Fault>(silent, Fault::Silent));
         const WriteBlock w = zoneBlock(conf, "Zona                ");
-        EXPECT_EQ(conf.EscribirBloque(w.header, w.block, w.length), silent < 4) << silent;
+        EXPECT_EQ(conf.intercambio().EscribirBloque(w.header, w.block, w.length), silent < 4) << silent;
         ASSERT_EQ(panel.requestCount(), std::min(silent + 1, 4));
         for (const auto &f : panel.received())
             EXPECT_EQ(f.header, QByteArray(reinterpret_cast<const char *>(w.header.data()), 10));
@@ -120,14 +121,14 @@ TEST_F(Exchanges, EachFaultCostsOneAttempt)
         panel.queueFaults({c.fault});
         QByteArray data;
         short length = 0;
-        EXPECT_TRUE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+        EXPECT_TRUE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 255, 0, 0, 0));
         EXPECT_EQ(panel.requestCount(), c.onRead ? 2 : 1) << int(c.fault);
         EXPECT_EQ(length, 42);
 
         panel.clearLog();
         panel.queueFaults({c.fault});
         const WriteBlock w = zoneBlock(conf, "x");
-        EXPECT_TRUE(conf.EscribirBloque(w.header, w.block, w.length));
+        EXPECT_TRUE(conf.intercambio().EscribirBloque(w.header, w.block, w.length));
         EXPECT_EQ(panel.requestCount(), c.onWrite ? 2 : 1) << int(c.fault);
     }
     // Four faults of any kind in a row fail the exchange.
@@ -135,7 +136,7 @@ TEST_F(Exchanges, EachFaultCostsOneAttempt)
     panel.queueFaults({Fault::CorruptDataCrc, Fault::ShortData, Fault::JunkBefore, Fault::CorruptHeaderCrc});
     QByteArray data;
     short length = 0;
-    EXPECT_FALSE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+    EXPECT_FALSE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 255, 0, 0, 0));
     EXPECT_EQ(panel.requestCount(), 4);
 }
 
@@ -145,14 +146,14 @@ TEST_F(Exchanges, EmptyReplyMovesToARandomSequence)
     panel.queueFaults({Fault::EmptyReply});
     QByteArray data;
     short length = 0;
-    ASSERT_TRUE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+    ASSERT_TRUE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 255, 0, 0, 0));
     ASSERT_EQ(panel.requestCount(), 2);
     EXPECT_EQ(sequenceOf(panel.received()[0]), 1);
     const int fresh = sequenceOf(panel.received()[1]);
     EXPECT_GE(fresh, 1);
     EXPECT_LE(fresh, 251);
-    EXPECT_EQ(conf.Secuencia(), fresh);
-    ASSERT_TRUE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+    EXPECT_EQ(conf.intercambio().Secuencia(), fresh);
+    ASSERT_TRUE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 255, 0, 0, 0));
     EXPECT_EQ(sequenceOf(panel.received()[2]), fresh + 1);
 }
 
@@ -160,17 +161,17 @@ TEST_F(Exchanges, SequenceRunsFromOneTo255AndWraps)
 {
     conf.setConfOpen(true);
     for (int i = 1; i <= 255; ++i)
-        ASSERT_EQ(conf.SiguienteSecuencia(), i);
-    EXPECT_EQ(conf.SiguienteSecuencia(), 1);
+        ASSERT_EQ(conf.intercambio().SiguienteSecuencia(), i);
+    EXPECT_EQ(conf.intercambio().SiguienteSecuencia(), 1);
     for (int i = 0; i < 1000; ++i) {
-        const short s = conf.NuevaSecuencia();
+        const short s = conf.intercambio().NuevaSecuencia();
         ASSERT_GE(s, 1);
         ASSERT_LE(s, 251);
     }
     // Reopening starts again at 1.
     conf.setConfOpen(false);
     conf.setConfOpen(true);
-    EXPECT_EQ(conf.SiguienteSecuencia(), 1);
+    EXPECT_EQ(conf.intercambio().SiguienteSecuencia(), 1);
 }
 
 TEST_F(Exchanges, Model701ReadsWithItsOwnCommand)
@@ -182,7 +183,7 @@ TEST_F(Exchanges, Model701ReadsWithItsOwnCommand)
     static_cast<Model701 &>(conf).setModelo(701, 2.16);
     QByteArray data;
     short length = 0;
-    ASSERT_TRUE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 1, 0, 9, 0));
+    ASSERT_TRUE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 1, 0, 9, 0));
     EXPECT_EQ(static_cast<std::uint8_t>(panel.received().last().header[6]), kLeer701);
 }
 
@@ -215,7 +216,7 @@ TEST_F(Exchanges, ReplyLengthEdges)
         });
         QByteArray data;
         short length = -1;
-        EXPECT_EQ(conf.LeerBloque(1, data, length, 1, 0, 0, 0), c.ok) << c.name;
+        EXPECT_EQ(conf.intercambio().LeerBloque(1, data, length, 1, 0, 0, 0), c.ok) << c.name;
         EXPECT_EQ(answered, c.ok ? 1 : 4) << c.name;
         if (c.ok) {
             EXPECT_EQ(length, c.length) << c.name;
@@ -230,13 +231,13 @@ TEST_F(Exchanges, OutOfByteValueSendsNothingOfItsBlock)
     conf.setConfOpen(true);
     WriteBlock w = zoneBlock(conf, "abc");
     w.block[9] = 300;
-    EXPECT_EQ(hostErrorNumber([&] { conf.EscribirBloque(w.header, w.block, w.length); }),
+    EXPECT_EQ(hostErrorNumber([&] { conf.intercambio().EscribirBloque(w.header, w.block, w.length); }),
               varnel::HostError::Overflow);
     EXPECT_TRUE(wire().isEmpty());
     conf.setDirCentral(256);
     QByteArray data;
     short length = 0;
-    EXPECT_EQ(hostErrorNumber([&] { conf.LeerBloque(1, data, length, 1, 0, 0, 0); }), varnel::HostError::Overflow);
+    EXPECT_EQ(hostErrorNumber([&] { conf.intercambio().LeerBloque(1, data, length, 1, 0, 0, 0); }), varnel::HostError::Overflow);
     EXPECT_TRUE(wire().isEmpty());
 }
 
@@ -249,18 +250,18 @@ TEST_F(Exchanges, CallsDuringAWaitAreRefusedAndACloseWaitsForItsEnd)
         refusedPut = hostErrorNumber([&] { conf.setDirCentral(5); });
         QByteArray d;
         short l;
-        refusedRead = hostErrorNumber([&] { conf.LeerBloque(1, d, l, 1, 0, 0, 0); });
+        refusedRead = hostErrorNumber([&] { conf.intercambio().LeerBloque(1, d, l, 1, 0, 0, 0); });
         conf.setConfOpen(false); // taken up when the wait ends
         EXPECT_TRUE(conf.ConfOpen());
     });
     QByteArray data;
     short length = 0;
-    EXPECT_FALSE(conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 1, 0, 0, 0));
+    EXPECT_FALSE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 1, 0, 0, 0));
     EXPECT_EQ(refusedPut, varnel::HostError::Busy);
     EXPECT_EQ(refusedRead, varnel::HostError::Busy);
     EXPECT_EQ(conf.DirCentral(), 1);
     EXPECT_FALSE(conf.ConfOpen());
-    EXPECT_FALSE(conf.BaseDatos().isValid());
+    EXPECT_FALSE(conf.intercambio().BaseDatos().isValid());
     EXPECT_EQ(panel.requestCount(), 1); // no attempt after the close
 }
 
@@ -269,13 +270,13 @@ TEST_F(Exchanges, PortThatIsNoLongerOpenRaisesItsError)
     // Only a close asked for during a wait ends an exchange quietly; a port that went away
     // before the exchange reaches the host as the port's own error.
     conf.setConfOpen(true);
-    conf.CmConf().close();
+    conf.intercambio().link()->close();
     QByteArray data;
     short length = 0;
-    EXPECT_EQ(hostErrorNumber([&] { conf.LeerBloque(1, data, length, 1, 0, 0, 0); }),
+    EXPECT_EQ(hostErrorNumber([&] { conf.intercambio().LeerBloque(1, data, length, 1, 0, 0, 0); }),
               varnel::HostError::PortNotOpen);
     const WriteBlock w = zoneBlock(conf, "x");
-    EXPECT_EQ(hostErrorNumber([&] { conf.EscribirBloque(w.header, w.block, w.length); }),
+    EXPECT_EQ(hostErrorNumber([&] { conf.intercambio().EscribirBloque(w.header, w.block, w.length); }),
               varnel::HostError::PortNotOpen);
 }
 
@@ -289,8 +290,98 @@ TEST_F(Exchanges, ProgressHandlerCanCancelAndMayNotCallBack)
         cancel = valor >= 3;
         EXPECT_EQ(hostErrorNumber([&] { conf.setTcpIp(true); }), varnel::HostError::Busy);
     });
-    EXPECT_FALSE(conf.RaisePaquetes(0, 10, 1));
-    EXPECT_TRUE(conf.RaisePaquetes(0, 10, 3));
+    EXPECT_FALSE(conf.intercambio().RaisePaquetes(0, 10, 1));
+    EXPECT_TRUE(conf.intercambio().RaisePaquetes(0, 10, 3));
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(conf.TcpIp());
+}
+
+// ---- why an exchange failed ---------------------------------------------------------------
+
+TEST_F(Exchanges, AFailedExchangeKeepsItsCause)
+{
+    using linkor::Fallo;
+    conf.setConfOpen(true);
+    linkor::Intercambio &x = conf.intercambio();
+    struct Case { Fault fault; Fallo read, write; };
+    // An empty reply is a good acknowledgement for a write.
+    const Case cases[] = {
+        {Fault::Silent, Fallo::SinRespuesta, Fallo::SinRespuesta},
+        {Fault::CorruptHeaderCrc, Fallo::CrcCabecera, Fallo::CrcCabecera},
+        {Fault::CorruptDataCrc, Fallo::CrcDatos, Fallo::Ninguno},
+        {Fault::ShortData, Fallo::DatosCortos, Fallo::Ninguno},
+        {Fault::EmptyReply, Fallo::DatosCortos, Fallo::Ninguno},
+    };
+    for (const Case &c : cases) {
+        panel.queueFaults(QList<Fault>(4, c.fault));
+        QByteArray data;
+        short length = 0;
+        EXPECT_FALSE(x.LeerBloque(x.SiguienteSecuencia(), data, length, 255, 0, 0, 0)) << int(c.fault);
+        EXPECT_EQ(x.ultimoFallo(), c.read) << int(c.fault) << " " << linkor::textoFallo(x.ultimoFallo());
+
+        panel.queueFaults(QList<Fault>(c.write == Fallo::Ninguno ? 1 : 4, c.fault));
+        const WriteBlock w = zoneBlock(conf, "x");
+        EXPECT_EQ(x.EscribirBloque(w.header, w.block, w.length), c.write == Fallo::Ninguno) << int(c.fault);
+        EXPECT_EQ(x.ultimoFallo(), c.write) << int(c.fault) << " " << linkor::textoFallo(x.ultimoFallo());
+    }
+    // A success clears the cause.
+    QByteArray data;
+    short length = 0;
+    EXPECT_TRUE(x.LeerBloque(x.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+    EXPECT_EQ(x.ultimoFallo(), Fallo::Ninguno);
+
+    // On an echoing link, frames that answer other requests and nothing else.
+    panel.detach();
+    int answered = 0;
+    auto connection = QObject::connect(pipe.a(), &varnel::Link::readyRead, [&] {
+        if (pipe.a()->bytesAvailable() < 20)
+            return;
+        const int sequence = static_cast<std::uint8_t>(pipe.a()->readAll().at(7));
+        ++answered;
+        pipe.a()->write(varnel::sim::replyHeader(30, 1, 0, kLeer, (sequence + 100) % 256));
+    });
+    EXPECT_FALSE(x.LeerBloque(x.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+    EXPECT_EQ(answered, 4);
+    EXPECT_EQ(x.ultimoFallo(), Fallo::TramaVieja);
+    QObject::disconnect(connection);
+
+    // The host closed the link during the wait; a port that went away.
+    QTimer::singleShot(30, [&] { conf.setConfOpen(false); });
+    EXPECT_FALSE(x.LeerBloque(x.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
+    EXPECT_EQ(x.ultimoFallo(), Fallo::EnlaceCerrado);
+    conf.setConfOpen(true);
+    x.link()->close();
+    EXPECT_EQ(hostErrorNumber([&] { x.LeerBloque(1, data, length, 1, 0, 0, 0); }), varnel::HostError::PortNotOpen);
+    EXPECT_EQ(x.ultimoFallo(), Fallo::ErrorPuerto);
+}
+
+TEST_F(Exchanges, TheLinkCategoryLogsEveryFrameInHex)
+{
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        if (QLatin1String(context.category) == QLatin1String("varnel.link"))
+            lines << text;
+    });
+    QLoggingCategory::setFilterRules(QStringLiteral("varnel.link.debug=true"));
+    conf.setConfOpen(true);
+    panel.queueFaults({Fault::Silent, Fault::CorruptHeaderCrc});
+    const bool sent = conf.CargarZonas();
+    QLoggingCategory::setFilterRules(QString());
+    const QStringList logged = lines;
+    lines.clear();
+    const bool again = conf.CargarZonas(); // nothing is written while the category is off
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
+
+    // The first block's header, as it went on the wire, and the causes of its two failed attempts.
+    const QByteArray header = wire().left(10).toHex(' ');
+    ASSERT_TRUE(header.startsWith("a5 53 01 1e d2 1a 96 01"));
+    const QString all = logged.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("sent ") + QString::fromLatin1(header))) << all.left(2000).toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("failed: no reply")));
+    EXPECT_TRUE(all.contains(QStringLiteral("failed: header CRC")));
+    EXPECT_TRUE(all.contains(QStringLiteral("received header a5 ")));
 }

@@ -16,7 +16,7 @@ bool readModel(linkor::VrConf &conf)
 {
     QByteArray data;
     short length = 0;
-    return conf.LeerBloque(conf.SiguienteSecuencia(), data, length, 255, 0, 0, 0) && length == 42;
+    return conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 255, 0, 0, 0) && length == 42;
 }
 } // namespace
 
@@ -29,7 +29,7 @@ TEST_F(OpenClose, SerialOverAPseudoTerminal)
 
     conf.setConfOpen(true);
     EXPECT_TRUE(conf.ConfOpen());
-    EXPECT_TRUE(conf.BaseDatos().isOpen());
+    EXPECT_TRUE(conf.intercambio().BaseDatos().isOpen());
     EXPECT_TRUE(readModel(conf));
     EXPECT_EQ(ptyPanel.requestCount(), 1);
     // A second opening is refused by the port and leaves the link as it was.
@@ -39,7 +39,7 @@ TEST_F(OpenClose, SerialOverAPseudoTerminal)
 
     conf.setConfOpen(false);
     EXPECT_FALSE(conf.ConfOpen());
-    EXPECT_FALSE(conf.BaseDatos().isValid());
+    EXPECT_FALSE(conf.intercambio().BaseDatos().isValid());
     conf.setConfOpen(false); // closing a closed link is harmless
 }
 
@@ -54,13 +54,13 @@ TEST_F(OpenClose, TcpOnLoopback)
     conf.setPort(server.port());
     conf.setConfOpen(true);
     EXPECT_FALSE(conf.ConfOpen()); // reports the serial port
-    EXPECT_TRUE(conf.BaseDatos().isOpen());
+    EXPECT_TRUE(conf.intercambio().BaseDatos().isOpen());
     EXPECT_TRUE(readModel(conf));
     EXPECT_TRUE(panel.modemInput().isEmpty());
     EXPECT_EQ(server.connectionCount(), 1);
     EXPECT_TRUE(wire().isEmpty()); // nothing went to the serial line
     conf.setConfOpen(false);
-    EXPECT_FALSE(conf.BaseDatos().isValid());
+    EXPECT_FALSE(conf.intercambio().BaseDatos().isValid());
 }
 
 TEST_F(OpenClose, TcpWithoutAConnectionSendsNothingAndFails)
@@ -81,7 +81,7 @@ TEST_F(OpenClose, TcpWithoutAConnectionSendsNothingAndFails)
     conf.setConfOpen(false);
     conf.setPort(0);
     EXPECT_EQ(hostErrorNumber([&] { conf.setConfOpen(true); }), HostError::InvalidArgument);
-    EXPECT_FALSE(conf.BaseDatos().isValid());
+    EXPECT_FALSE(conf.intercambio().BaseDatos().isValid());
 }
 
 TEST_F(OpenClose, ModemDialsThenTalks)
@@ -107,7 +107,7 @@ TEST_F(OpenClose, ModemWithoutCarrierClosesThePortButKeepsTheDatabase)
     panel.detach(); // nobody answers the dial
     conf.setConfOpen(true);
     EXPECT_FALSE(conf.ConfOpen());
-    EXPECT_TRUE(conf.BaseDatos().isOpen());
+    EXPECT_TRUE(conf.intercambio().BaseDatos().isOpen());
     EXPECT_EQ(wire(), QByteArray("ATDT112\r"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(OpenClose, ModemTextsThatAreNotDialTextsAreRefusedBeforeTheLineOpens)
         EXPECT_EQ(hostErrorNumber([&] { conf.setConfOpen(true); }), HostError::InvalidPropertyValue)
             << c.prefix.toStdString() << "|" << c.number.toStdString();
         EXPECT_FALSE(conf.ConfOpen());
-        EXPECT_FALSE(conf.BaseDatos().isValid());
+        EXPECT_FALSE(conf.intercambio().BaseDatos().isValid());
     }
     EXPECT_TRUE(wire().isEmpty());
     // The same texts are harmless without a modem.
@@ -171,7 +171,7 @@ TEST_F(OpenClose, PortThatCannotBeOpenedLeavesTheDatabaseClosed)
     setPortDevice(kPort, dir.path() + "/no-such-tty");
     EXPECT_EQ(hostErrorNumber([&] { conf.setConfOpen(true); }), HostError::InvalidPortNumber);
     EXPECT_FALSE(conf.ConfOpen());
-    EXPECT_FALSE(conf.BaseDatos().isValid());
+    EXPECT_FALSE(conf.intercambio().BaseDatos().isValid());
 }
 
 TEST_F(OpenClose, AReplyWaitingInTheDriverOrTheSocketIsNotTakenForTheNextOne)
@@ -186,7 +186,7 @@ TEST_F(OpenClose, AReplyWaitingInTheDriverOrTheSocketIsNotTakenForTheNextOne)
     auto modelo = [&] {
         QByteArray data;
         short length = 0;
-        return conf.LeerBloque(1, data, length, 255, 0, 0, 0) ? data.left(text.size()) : QByteArray();
+        return conf.intercambio().LeerBloque(1, data, length, 255, 0, 0, 0) ? data.left(text.size()) : QByteArray();
     };
 
     varnel::PtyLink pty;

@@ -1,5 +1,6 @@
 #include "EventWait.h"
 #include "HostError.h"
+#include "LinkFactory.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
 #include "SerialLink.h"
@@ -89,24 +90,43 @@ TEST(SerialLink, PortNumberNamesADeviceThroughThePortsFile)
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-TEST(SerialLink, OpensAPublishedMemoryLineWithItsCarrier)
+TEST(LinkFactory, OpensAPublishedMemoryLineWithItsCarrier)
 {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    {
+        QSettings ports(config.path() + "/Varnel/Ports.ini", QSettings::IniFormat);
+        ports.setValue("COM3", "mem:panel");
+        ports.setValue("COM4", "mem:nobody");
+    }
     MemoryPipe pipe;
     MemoryPorts::publish("panel", pipe.b()); // the simulator keeps a
-    SerialLink serial;
-    serial.setDevice("mem:panel");
+    const std::unique_ptr<Link> serial = makeLink({false, 3, {}, 0});
+    ASSERT_TRUE(qobject_cast<MemoryPortLink *>(serial.get()));
     pipe.a()->write("stale"); // waiting before the open: dropped by it
-    serial.open();
-    EXPECT_EQ(serial.bytesAvailable(), 0);
-    serial.write("ATDT1\r");
+    serial->open();
+    EXPECT_EQ(serial->bytesAvailable(), 0);
+    EXPECT_EQ(errorNumber([&] { serial->open(); }), HostError::PortAlreadyOpen);
+    serial->write("ATDT1\r");
     EXPECT_EQ(readSome(*pipe.a(), 6), QByteArray("ATDT1\r"));
-    EXPECT_FALSE(serial.carrierDetect());
+    EXPECT_FALSE(serial->carrierDetect());
     pipe.setCarrier(true);
-    EXPECT_TRUE(serial.carrierDetect());
-    serial.close();
-    SerialLink missing;
-    missing.setDevice("mem:nobody");
-    EXPECT_EQ(errorNumber([&] { missing.open(); }), HostError::InvalidPortNumber);
+    EXPECT_TRUE(serial->carrierDetect());
+    serial->close();
+    EXPECT_EQ(errorNumber([&] { serial->write("x"); }), HostError::PortNotOpen);
+    const std::unique_ptr<Link> missing = makeLink({false, 4, {}, 0});
+    EXPECT_EQ(errorNumber([&] { missing->open(); }), HostError::InvalidPortNumber);
+    // A serial port knows no in-memory line: the name is no device of the system.
+    SerialLink port;
+    port.setDevice("mem:panel");
+    EXPECT_EQ(errorNumber([&] { port.open(); }), HostError::InvalidPortNumber);
+    // The other kinds.
+    EXPECT_TRUE(qobject_cast<SerialLink *>(makeLink({false, 5, {}, 0}).get()));
+    const std::unique_ptr<Link> tcp = makeLink({true, 3, "127.0.0.1", 1000});
+    ASSERT_TRUE(qobject_cast<TcpLink *>(tcp.get()));
+    EXPECT_EQ(static_cast<TcpLink *>(tcp.get())->remotePort(), 1000);
+    EXPECT_EQ(errorNumber([] { makeLink({false, 256, {}, 0}); }), HostError::InvalidPortNumber);
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(MemoryLink, DataIsAnnouncedFromTheEventLoop)

@@ -110,6 +110,12 @@ void EditorTest::dejarFila(RejillaEditor &rejilla, int fila)
     rejilla.setCurrentIndex(rejilla.model()->index(fila, columna));
 }
 
+void EditorTest::procesar()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
 QStringList EditorTest::mensajesDurante(const std::function<void()> &paso)
 {
     QStringList textos;

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPrinter>
+#include <memory>
 
 namespace setvane::prueba {
 
@@ -61,6 +62,21 @@ protected:
     void escribir(RejillaEditor &rejilla, int fila, int columna, const QString &texto);
     // Moves the current cell to another row, which writes the row left.
     void dejarFila(RejillaEditor &rejilla, int fila);
+
+    // Makes an editor over the main window, loads it and shows it.
+    template <typename Ventana, typename... Args>
+    std::unique_ptr<Ventana> cargarEditor(Args... args)
+    {
+        auto v = std::make_unique<Ventana>(args..., ventana_->store(), ventana_.get());
+        EXPECT_TRUE(v->cargar());
+        v->show();
+        procesar();
+        return v;
+    }
+    // Lets the event loop run a few rounds (layouts, queued messages).
+    static void procesar();
+    // The model column of a field of the grid.
+    static int col(RejillaEditor &r, const char *campo) { return r.modelo()->indiceCampo(QLatin1String(campo)); }
 
     // The message boxes that came up while a step ran, each answered with its default button.
     QStringList mensajesDurante(const std::function<void()> &paso);

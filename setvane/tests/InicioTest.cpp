@@ -481,19 +481,20 @@ TEST_F(VentanaTest, SectionCommandsOpenTheirEditorsFromMenuAndToolbarAlike)
     Inicio &v = arrancar();
     proyectoAbierto();
     QSignalSpy editores(&v, &Inicio::editorSolicitado);
+    using E = Inicio::Editor;
     struct Caso {
         const char *menu;
         const char *boton;
-        const char *ventana;
+        E editor;
         int lazo;
     };
     const Caso casos[] = {
-        {"ZonasTextos", "zonas", "TxtZonas", 0}, {"Lazo1", "lazo1", "DirLazos", 1},
-        {"Lazo2", "lazo2", "DirLazos", 2},       {"Lazo3", "lazo3", "DirLazos", 3},
-        {"Lazo4", "lazo4", "DirLazos", 4},       {"Lazo5", "lazo5", "DirLazos", 5},
-        {"Ssirenas", "sirena", "SalSirenas", 0}, {"Sreles", "reles", "SalReles", 0},
-        {"Sextinciones", "extinguishing", "SalExtinciones", 0},
-        {"EvConfig", "eventos", "EvlLogicos", 0}, {"GeneralEvents", "gen_events", "GeneralEventsDlg", 0},
+        {"ZonasTextos", "zonas", E::TxtZonas, 0},   {"Lazo1", "lazo1", E::DirLazos, 1},
+        {"Lazo2", "lazo2", E::DirLazos, 2},         {"Lazo3", "lazo3", E::DirLazos, 3},
+        {"Lazo4", "lazo4", E::DirLazos, 4},         {"Lazo5", "lazo5", E::DirLazos, 5},
+        {"Ssirenas", "sirena", E::SalSirenas, 0},   {"Sreles", "reles", E::SalReles, 0},
+        {"Sextinciones", "extinguishing", E::SalExtinciones, 0},
+        {"EvConfig", "eventos", E::EvlLogicos, 0},  {"GeneralEvents", "gen_events", E::GeneralEventsDlg, 0},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.menu);
@@ -501,7 +502,7 @@ TEST_F(VentanaTest, SectionCommandsOpenTheirEditorsFromMenuAndToolbarAlike)
             editores.clear();
             a->trigger();
             ASSERT_EQ(editores.count(), 1);
-            EXPECT_EQ(editores[0][0].toString(), QLatin1String(c.ventana));
+            EXPECT_EQ(editores[0][0].value<E>(), c.editor);
             EXPECT_EQ(editores[0][1].toInt(), c.lazo);
         }
     }

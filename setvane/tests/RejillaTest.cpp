@@ -33,7 +33,7 @@ protected:
             Columna::de(TipoColumna::Texto, QStringLiteral("NoSuchField"), 1067, 900),
         };
         ASSERT_TRUE(modelo_->cargar(QStringLiteral("Locales"), columnas, QStringLiteral("id <= ?"), {2},
-                                    QStringLiteral("id")));
+                                    {QStringLiteral("id")}));
         rejilla_.setModelo(modelo_.get());
         rejilla_.resize(600, 300);
         rejilla_.show();

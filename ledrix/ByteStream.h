@@ -1,0 +1,122 @@
+#pragma once
+// Little-endian reading and writing of the plan file's streams. The reader checks every read
+// against the bytes left: once a read fails, it stays failed and every later read gives 0,
+// so a parser can read a record and check once.
+#include <QByteArray>
+#include <QtEndian>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace ledrix {
+
+class ByteReader {
+public:
+    explicit ByteReader(const QByteArray &bytes, qsizetype start = 0, qsizetype end = -1)
+        : data_(bytes.constData()), end_(end < 0 || end > bytes.size() ? bytes.size() : end),
+          pos_(start < 0 || start > end_ ? end_ : start)
+    {
+    }
+
+    bool ok() const { return ok_; }
+    void fail() { ok_ = false; }
+    qsizetype remaining() const { return ok_ ? end_ - pos_ : 0; }
+    qsizetype position() const { return pos_; }
+    bool atEnd() const { return remaining() == 0; }
+
+    template <typename T>
+    T read()
+    {
+        static_assert(std::is_integral_v<T>);
+        if (!need(sizeof(T)))
+            return T(0);
+        T value;
+        std::memcpy(&value, data_ + pos_, sizeof(T));
+        pos_ += qsizetype(sizeof(T));
+        return qFromLittleEndian(value);
+    }
+    std::uint8_t u8() { return read<std::uint8_t>(); }
+    std::uint16_t u16() { return read<std::uint16_t>(); }
+    std::uint32_t u32() { return read<std::uint32_t>(); }
+    std::int32_t i32() { return read<std::int32_t>(); }
+    std::uint64_t u64() { return read<std::uint64_t>(); }
+
+    QByteArray bytes(qsizetype count)
+    {
+        if (count < 0 || !need(std::size_t(count)))
+            return {};
+        QByteArray out(data_ + pos_, count);
+        pos_ += count;
+        return out;
+    }
+    void raw(void *into, std::size_t count)
+    {
+        if (!need(count)) {
+            std::memset(into, 0, count);
+            return;
+        }
+        std::memcpy(into, data_ + pos_, count);
+        pos_ += qsizetype(count);
+    }
+    void skip(qsizetype count)
+    {
+        if (count >= 0 && need(std::size_t(count)))
+            pos_ += count;
+    }
+    // A count of items of at least `minItemSize` bytes each that must fit in what is left.
+    bool fits(std::uint64_t count, std::uint64_t minItemSize)
+    {
+        if (ok_ && count <= std::uint64_t(remaining()) / (minItemSize ? minItemSize : 1))
+            return true;
+        ok_ = false;
+        return false;
+    }
+
+private:
+    bool need(std::size_t count)
+    {
+        if (ok_ && count <= std::size_t(end_ - pos_))
+            return true;
+        ok_ = false;
+        return false;
+    }
+
+    const char *data_;
+    qsizetype end_;
+    qsizetype pos_;
+    bool ok_ = true;
+};
+
+class ByteWriter {
+public:
+    QByteArray &bytes() { return out_; }
+    const QByteArray &bytes() const { return out_; }
+    qsizetype size() const { return out_.size(); }
+
+    template <typename T>
+    void write(T value)
+    {
+        static_assert(std::is_integral_v<T>);
+        const T le = qToLittleEndian(value);
+        out_.append(reinterpret_cast<const char *>(&le), qsizetype(sizeof(T)));
+    }
+    void u8(std::uint8_t v) { write(v); }
+    void u16(std::uint16_t v) { write(v); }
+    void u32(std::uint32_t v) { write(v); }
+    void i32(std::int32_t v) { write(v); }
+    void u64(std::uint64_t v) { write(v); }
+    void raw(const void *data, qsizetype size) { out_.append(static_cast<const char *>(data), size); }
+    void raw(const QByteArray &data) { out_.append(data); }
+    void zeros(qsizetype count) { out_.append(count, '\0'); }
+    // Overwrites a value written earlier.
+    void patchU32(qsizetype at, std::uint32_t v)
+    {
+        const std::uint32_t le = qToLittleEndian(v);
+        std::memcpy(out_.data() + at, &le, sizeof le);
+    }
+
+private:
+    QByteArray out_;
+};
+
+} // namespace ledrix

@@ -1,0 +1,56 @@
+#pragma once
+// Compound (structured-storage) files: a storage is a folder of named streams and storages.
+// A file is read whole into a tree and written whole from one; plan files are small, and a
+// tree lets a storage that nobody here understands be copied exactly as it was read.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace varnel {
+
+using ClassId = std::array<std::uint8_t, 16>;
+
+struct CompoundStream {
+    QString name;
+    QByteArray data;
+    bool operator==(const CompoundStream &) const = default;
+};
+
+struct CompoundStorage {
+    QString name;          // empty for the root
+    ClassId classId{};
+    std::vector<CompoundStream> streams;
+    std::vector<CompoundStorage> storages;
+
+    const QByteArray *stream(const QString &streamName) const;
+    const CompoundStorage *storage(const QString &storageName) const;
+    // Replaces the stream or storage of that name, or appends it.
+    void setStream(const QString &streamName, QByteArray data);
+    void setStorage(CompoundStorage child);
+    // Names of the streams and storages, in the order they are held.
+    QStringList entryNames() const;
+    bool operator==(const CompoundStorage &) const = default;
+};
+
+// Why a read or write failed; the message is for logs and tests, not for users.
+struct CompoundError {
+    QString message;
+};
+
+class CompoundFile {
+public:
+    // Storages nest at most this deep; deeper trees are refused as damaged.
+    static constexpr int kMaxDepth = 32;
+
+    static std::optional<CompoundStorage> read(const QString &path, CompoundError *error = nullptr);
+    static std::optional<CompoundStorage> fromBytes(const QByteArray &bytes, CompoundError *error = nullptr);
+    // Writes a temporary file in the same folder and renames it over `path`, so that a crash
+    // or a failed write leaves the old file as it was.
+    static bool write(const QString &path, const CompoundStorage &root, CompoundError *error = nullptr);
+    static std::optional<QByteArray> toBytes(const CompoundStorage &root, CompoundError *error = nullptr);
+};
+
+} // namespace varnel
