@@ -8,6 +8,7 @@
 #include "TcpPanelServer.h"
 #include "UmbralesDetector.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QMovie>
 #include <QProgressBar>
@@ -454,4 +455,35 @@ TEST_F(TransferTest, AModemWithoutCarrierEndsTheRunBeforeAnySection)
     EXPECT_EQ(llamando, QStringLiteral("Calling To... ( 112 )"));
     EXPECT_EQ(linea.b()->written(), QByteArray("ATDT112\r"));
     EXPECT_TRUE(ventana_->isSaved());
+}
+
+// Pictures of the options form and of the transfer window during a run, for looking at them:
+// written only when VARNEL_GRAB_DIR names a folder.
+TEST_F(TransferTest, GrabWindows)
+{
+    const QString carpeta = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (carpeta.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR is not set";
+    const std::pair<int, const char *> idiomas[] = {{int(kEnglish), "en"}, {int(kRussian), "ru"}};
+    for (const auto &[idioma, sufijo] : idiomas) {
+        setIdioma(idioma);
+        const QString s = QString::fromLatin1(sufijo);
+        auto form = formulario(idioma == kRussian);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(form->grab().save(QDir(carpeta).filePath(QStringLiteral("Seleccion_%1.png").arg(s))));
+        bool hecha = false;
+        vigilante_.alMostrarTransfer = [&](Transfer &t) {
+            QObject::connect(&t.VrConfig(), &linkor::VrConf::Paquetes, &t, [&, &t = t](short, short, short valor, bool &) {
+                if (!hecha && valor == 128) { // halfway through loop 1
+                    hecha = true;
+                    QApplication::processEvents();
+                    EXPECT_TRUE(t.grab().save(QDir(carpeta).filePath(QStringLiteral("Transfer_%1.png").arg(s))));
+                }
+            });
+        };
+        iniciar(*form);
+        vigilante_.alMostrarTransfer = nullptr;
+        EXPECT_TRUE(hecha);
+    }
 }
