@@ -12,19 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include "TiempoHilo.h"
 
 namespace {
 
-constexpr double kBitsPerByte = 10.0; // start, 8 data, stop
+using bench::kBitsPerByte;
+using bench::threadCpuSeconds;
 constexpr double kBaud = 38400.0;
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 class QuietView : public flashor::FlashView {
 public:

@@ -128,8 +128,10 @@ void MemoryPortLink::open()
     if (!endpoint)
         throw HostError::runtime(HostError::InvalidPortNumber,
                                  QStringLiteral("Invalid port number: no device %1%2").arg(QLatin1String(MemoryPorts::prefix), name_));
-    // A line the far end closed under an earlier open still has that open's connections.
-    close();
+    // An endpoint closed from the far end (as by a port error) still has its connections:
+    // they go before the device is taken again, so nothing is announced twice.
+    if (endpoint_)
+        disconnect(endpoint_, nullptr, this, nullptr);
     endpoint->reopen();
     endpoint->read(-1);
     endpoint_ = endpoint;

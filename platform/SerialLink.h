@@ -24,6 +24,7 @@ public:
     // PermissionDenied (with a word on the dialout group), PortOpenFailed.
     // A port closed by a close or by an error opens again the same way.
     void open() override;
+    // Speed used from the next open on.
     void setBaudRate(qint32 baud) override { baudRate_ = baud; }
     qint32 baudRate() const { return baudRate_; }
     // Raises or lowers RTS and DTR together while open. A device without modem lines (a

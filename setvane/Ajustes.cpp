@@ -48,6 +48,17 @@ std::optional<qint16> aEntero(const QString &texto)
     return static_cast<qint16>(r);
 }
 
+std::optional<quint16> aPuertoTcp(const QString &texto)
+{
+    const auto d = aNumero(texto);
+    if (!d)
+        return std::nullopt;
+    const double r = std::nearbyint(*d);
+    if (r < 0 || r > std::numeric_limits<quint16>::max())
+        return std::nullopt;
+    return static_cast<quint16>(r);
+}
+
 std::optional<bool> aBooleano(const QString &texto)
 {
     const auto d = aNumero(texto);
@@ -99,7 +110,8 @@ int leerAjustes(QSettings &store, Ajustes &valores)
     entero(tomar(claves[1]), valores.Puerto);
     booleano(tomar(claves[2]), valores.TcpIp);
     valores.Ip = tomar(claves[3]);
-    entero(tomar(claves[4]), valores.IpPort);
+    if (const auto v = aPuertoTcp(tomar(claves[4])))
+        valores.IpPort = *v;
     if (const auto v = aEntero(tomar(claves[5])))
         idioma = *v;
     valores.Telefono = tomar(claves[6]);

@@ -21,7 +21,7 @@ struct Ajustes {
     qint16 Puerto = 0;
     bool TcpIp = false;
     QString Ip;
-    qint16 IpPort = 0;
+    quint16 IpPort = 0; // a TCP port, 0 when none is set
     QString Telefono;
     QString AT;
     bool Modem = false;
@@ -33,6 +33,8 @@ Ajustes &ajustes();
 // Whole-number conversion of a stored text: a number, rounded half to even, that fits a
 // signed 16-bit integer; nothing otherwise.
 std::optional<qint16> aEntero(const QString &texto);
+// The same for a TCP port: a whole number of 0 to 65535 after rounding.
+std::optional<quint16> aPuertoTcp(const QString &texto);
 // True exactly when the text's numeric value is 1; nothing when it is no number.
 std::optional<bool> aBooleano(const QString &texto);
 

@@ -54,10 +54,23 @@ bool descartarDiarios(const QString &destino)
     return true;
 }
 
+std::function<bool(const QString &)> &falloCopia()
+{
+    static std::function<bool(const QString &)> falla;
+    return falla;
+}
+
 } // namespace
+
+void setFalloCopiaParaPruebas(std::function<bool(const QString &destino)> falla)
+{
+    falloCopia() = std::move(falla);
+}
 
 bool copiarArchivo(const QString &origen, const QString &destino, Destino modo)
 {
+    if (falloCopia() && falloCopia()(destino))
+        return false;
     QFile entrada(origen);
     if (!QFileInfo(origen).isFile() || !entrada.open(QIODevice::ReadOnly))
         return false;

@@ -2,6 +2,7 @@
 // Whole-file copies of project databases. A copy never leaves half a file behind: the bytes
 // go to a temporary file in the target's folder, which is then renamed into place.
 #include <QString>
+#include <functional>
 
 namespace setvane {
 
@@ -11,6 +12,9 @@ enum class Destino {
 };
 
 bool copiarArchivo(const QString &origen, const QString &destino, Destino modo);
+
+// Tests only: a copy to a target for which this returns true fails before the target is touched.
+void setFalloCopiaParaPruebas(std::function<bool(const QString &destino)> falla);
 
 // Closes every open database connection of this process to `archivo`, so that a copy over
 // it or from it sees a complete, settled file.

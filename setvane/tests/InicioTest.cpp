@@ -207,7 +207,7 @@ TEST_F(VentanaTest, StoredSettingsAreConvertedByTheirRules)
     auto tcp = [] { return QVariant(ajustes().TcpIp); };
     auto modem = [] { return QVariant(ajustes().Modem); };
     auto puerto = [] { return QVariant(ajustes().Puerto); };
-    auto ipPort = [] { return QVariant(ajustes().IpPort); };
+    auto ipPort = [] { return QVariant(int(ajustes().IpPort)); };
     auto idioma = [] { return QVariant(Idioma()); };
     const CasoAjuste casos[] = {
         {"TcpIp", "1", tcp, true, "1"},
@@ -226,8 +226,10 @@ TEST_F(VentanaTest, StoredSettingsAreConvertedByTheirRules)
         {"Central", "abc", central, qint16(0), "abc"},
         {"Central", "none", central, qint16(1), "1"},
         {"Puerto", "-3", puerto, qint16(-3), "-3"},
-        {"IpPort", "32767", ipPort, qint16(32767), "32767"},
-        {"IpPort", "32768", ipPort, qint16(0), "32768"},
+        {"IpPort", "32768", ipPort, 32768, "32768"},       // a TCP port takes 16 bits unsigned
+        {"IpPort", "65535", ipPort, 65535, "65535"},
+        {"IpPort", "65535.5", ipPort, 0, "65535.5"},      // beyond the range: no conversion
+        {"IpPort", "-1", ipPort, 0, "-1"},
         {"Idioma", "3", idioma, int(kRussian), "3"},
         {"Idioma", "abc", idioma, int(kSpanish), "abc"}, // keeps the value of a fresh start
         {"Idioma", "9", idioma, int(kEnglish), "9"},     // outside the table: English shown

@@ -1,0 +1,67 @@
+// Pictures of the viewer's windows for looking at, in English and in Russian, at 1x and 2x:
+// VARNEL_GRAB_DIR=/tmp/grabs xvfb-run -a chronel_tests --gtest_filter='*Grab*'
+#include "ViewerTestSupport.h"
+
+#include "AboutDlg.h"
+#include "EventReport.h"
+#include "Grab.h"
+#include "Language.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QPainter>
+
+using namespace chronel;
+using namespace chronel::test;
+
+namespace {
+
+// A report page drawn as it prints, on a landscape sheet at 144 dots per inch.
+void saveReportPage(const QString &dir, const QString &name)
+{
+    const int dpi = 144;
+    QImage image(QSize(11 * dpi, int(8.27 * dpi)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(dpi / 4.0, dpi / 4.0);
+    p.scale(dpi / 1440.0, dpi / 1440.0);
+    std::vector<EventRow> rows;
+    const char *descriptions[] = {"Session start", "Communication error", "FIRE ALARM"};
+    for (int i = 0; i < 21; ++i)
+        rows.push_back({i + 1, "07/03/2024", QString("10:%1:00").arg(i, 2, 10, QChar('0')), descriptions[i % 3],
+                        "Panel: 001 Loop: 002 Address: 017    Main stairs, second floor landing, north side", i % 3});
+    paintReportPage(p, layoutReportPage(fillReportBuffers(rows), 1, QDateTime::currentDateTime(), reportLineHeight(),
+                                        ReportTexts::current()));
+    p.end();
+    EXPECT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(dir, name)));
+}
+
+} // namespace
+
+TEST_F(ViewerFolder, GrabWindows)
+{
+    const QString dir = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    addRows({{"09:00:01", "07/03/2024", 0, "Session start", ""},
+             {"09:12:40", "07/03/2024", 1, "Communication error", "Panel: 004 Loop: 000 Address: 000    "},
+             {"09:13:05", "07/03/2024", 1, "Communications Re-established.", "Panel: 004 Loop: 000 Address: 000    "},
+             {"09:20:17", "07/03/2024", 2, "FIRE ALARM", "Panel: 001 Loop: 002 Address: 017    Main stairs"},
+             {"09:20:30", "07/03/2024", 0, "MUTE (ACK) pushed in the Panel Emulation", ""},
+             {"09:21:00", "07/03/2024", 7, "Unknown kind", ""}});
+    for (const char *language : {"ENG", "RUS"}) {
+        varnel::writeLanguage(QLatin1String(language));
+        start();
+        const QString suffix = QString::fromLatin1(language).toLower();
+        frame().showNormal();
+        frame().resize(1000, 420);
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "main_" + suffix));
+        CAboutDlg about;
+        EXPECT_TRUE(varnel::test::saveGrabs(about, dir, "about_" + suffix));
+        saveReportPage(dir, "report_" + suffix);
+        app.reset();
+    }
+}

@@ -1,0 +1,115 @@
+#include "ViewerTestSupport.h"
+
+#include "Resources.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
+using namespace chronel;
+using namespace chronel::test;
+
+namespace {
+
+class Printing : public ViewerFolder {
+protected:
+    void SetUp() override
+    {
+        ViewerFolder::SetUp();
+        dialogs.file = out.filePath("report.pdf");
+    }
+    void startPrinting()
+    {
+        start();
+        view().setPrintDialogs(&dialogs);
+    }
+    PdfPrintDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(Printing, TwentyTwoEventsPrintOnTwoLandscapePages)
+{
+    QList<Row> rows;
+    for (int i = 1; i <= 22; ++i)
+        rows << Row{QString("10:00:%1").arg(i, 2, 10, QChar('0')), "07/03/2024", 2, QString("Alarm number %1").arg(i),
+                    "Panel: 001 Loop: 002 Address: 017    Stairs"};
+    addRows(rows);
+    startPrinting();
+    trigger(ID_FILE_PRINT);
+    EXPECT_EQ(dialogs.maxPages, QList<int>({2}));
+    EXPECT_EQ(view().GetDocument().report().size(), 0);  // emptied when printing ended
+
+    const PdfPages pages = pdfPages(dialogs.file);
+    EXPECT_EQ(pages.count, 2);
+    EXPECT_TRUE(pages.landscape);
+    const QString text = pdfText(dialogs.file);
+    const QStringList pageTexts = text.split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pageTexts.size(), 2) << text.toStdString();
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(pageTexts[p].contains("Event report ")) << p;
+        EXPECT_TRUE(pageTexts[p].contains("TIME DATE EVENT DESCRIPTION DETAILS")) << pageTexts[p].toStdString();
+        EXPECT_TRUE(pageTexts[p].contains("Event Viewer")) << p;
+        EXPECT_TRUE(pageTexts[p].contains(QString("Page %1").arg(p + 1))) << p;
+    }
+    EXPECT_TRUE(pageTexts[0].contains("10:00:22 07/03/2024 ALARM Alarm number 22 Panel: 001 Loop: 002 Address: 017 Sta"))
+        << pageTexts[0].toStdString();
+    EXPECT_FALSE(pageTexts[0].contains("Alarm number 1 "));
+    EXPECT_TRUE(pageTexts[1].contains("Alarm number 1 ")) << pageTexts[1].toStdString();
+    EXPECT_EQ(pageTexts[1].count("ALARM"), 1);
+}
+
+TEST_F(Printing, NothingToShowPrintsTheEmptyReport)
+{
+    QFile::remove(eventFile());
+    messageDuring([&] { startPrinting(); });
+    trigger(ID_FILE_PRINT);
+    EXPECT_EQ(dialogs.maxPages, QList<int>({1}));
+    EXPECT_EQ(pdfPages(dialogs.file).count, 1);
+    const QString text = pdfText(dialogs.file);
+    EXPECT_TRUE(text.contains("Event report") && text.contains("TIME DATE EVENT DESCRIPTION DETAILS") &&
+                text.contains("Page 1"))
+        << text.toStdString();
+    EXPECT_FALSE(QFile::exists(eventFile()));
+}
+
+TEST_F(Printing, ThePreviewShowsEveryPageInLandscapeAndEmptiesTheBuffersWhenClosed)
+{
+    addNumberedRows(43);
+    startPrinting();
+    dialogs.from = dialogs.to = 2;  // a range chosen earlier does not cut the preview
+    trigger(ID_FILE_PRINT);
+    int pages = 0;
+    int buffered = 0;
+    bool seen = false;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    view().setPrintDialogs(nullptr);  // the framework's own preview
+    QPointer<QTimer> watch = varnel::test::whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        seen = true;
+        if (auto *widget = preview->findChild<QPrintPreviewWidget *>()) {
+            pages = widget->pageCount();
+            orientation = widget->orientation() == QPageLayout::Landscape ? QPageLayout::Landscape : orientation;
+        }
+        buffered = int(view().GetDocument().report().size());
+        preview->reject();
+    });
+    trigger(ID_FILE_PRINT_PREVIEW);
+    delete watch.data();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    EXPECT_EQ(buffered, 43);
+    EXPECT_EQ(view().GetDocument().report().size(), 0);
+}
+
+TEST_F(Printing, PrinterConfigurationOpensThePageSetUpOfTheViewersPrinter)
+{
+    start();
+    bool seen = false;
+    QPointer<QTimer> watch = varnel::test::whenModal<QDialog>([&](QDialog *setup) {
+        seen = true;
+        setup->reject();
+    });
+    trigger(ID_FILE_PRINT_SETUP);
+    delete watch.data();
+    EXPECT_TRUE(seen);
+}
