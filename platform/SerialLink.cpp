@@ -40,9 +40,6 @@ void SerialLink::open()
 {
     if (isOpen())
         throw HostError::runtime(HostError::PortAlreadyOpen, QStringLiteral("Port already open"));
-    // A device that went away under an earlier open (an in-memory line closed from the far
-    // end) still has its connections: they go before the device is taken again.
-    close();
     const QString name = deviceName();
 
     auto *port = new QSerialPort(this);

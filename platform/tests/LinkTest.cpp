@@ -307,6 +307,13 @@ TEST(MemoryPortLink, OpensAgainAfterTheFarEndClosedItAndAnnouncesDataOnce)
     EXPECT_TRUE(EventWait(1000).until([&] { return announced > 0; }));
     EventWait(50).until([] { return false; });
     EXPECT_EQ(announced, 1);
+    // What waits to go out and what came in go with a clearing, through the port as on the line.
+    pipe.b()->setOutputStalled(true);
+    serial.write("held");
+    EXPECT_EQ(serial.bytesToWrite(), 4);
+    serial.clearBuffers();
+    EXPECT_EQ(serial.bytesToWrite(), 0);
+    EXPECT_EQ(serial.bytesAvailable(), 0);
     serial.close();
     MemoryPorts::withdraw("reopen");
 }
