@@ -65,6 +65,9 @@ inline constexpr int kStrAboutCaption = 62100;        // "About the GUI..."
 inline constexpr int kStrAboutProgram = 62101;        // "Lumora-Graphic v3.03"
 inline constexpr int kStrOk = 62102;
 inline constexpr int kStrCancel = 62103;
+inline constexpr int kStrAbort = 62104;
+inline constexpr int kStrRetry = 62105;
+inline constexpr int kStrIgnore = 62106;
 // Dialog bar 103.
 inline constexpr int kStrModeGroup = 62110;
 inline constexpr int kStrAutomatic = 62111;
@@ -75,6 +78,10 @@ inline constexpr int kStrFirePanelTip = 62115;        // "View fire panel"
 inline constexpr int kStrAboutTip = 62116;
 inline constexpr int kStrWindowTitle = 62117;         // "Lumora-Graphic (Graphic Monitor)"
 inline constexpr int kStrUntitled = 62118;
+inline constexpr int kStrIndicatorFault = 62120;      // "FAULT"
+inline constexpr int kStrIndicatorMultiple = 62121;   // "MULTIPLE ALARM"
+inline constexpr int kStrIndicatorAlarm = 62122;      // "ALARM"
+inline constexpr int kStrIndicatorDisabled = 62123;   // "DISABLED"
 // Dialogs 164 and 187, the password keypad and its notice.
 inline constexpr int kStrSafetyKeysCaption = 62164;   // "Safety keys"
 inline constexpr int kStrIntroducePassword = 62165;   // "Introduce the user password:"

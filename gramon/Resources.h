@@ -16,9 +16,9 @@ inline constexpr int ID_SEND = 32780;
 inline constexpr int ID_RESET = 32781;
 
 // The dialog bar's controls.
-inline constexpr int IDC_INDICATOR_ALARM = 1001;
+inline constexpr int IDC_INDICATOR_FAULT = 1001;
 inline constexpr int IDC_INDICATOR_MULTIPLE = 1002;
-inline constexpr int IDC_INDICATOR_FAULT = 1003;
+inline constexpr int IDC_INDICATOR_ALARM = 1003;
 inline constexpr int IDC_INDICATOR_DISABLED = 1004;
 inline constexpr int IDC_AUTOMATIC = 1005;
 inline constexpr int IDC_MANUAL = 1008;
@@ -33,12 +33,23 @@ inline constexpr int IDC_UP = 1035;
 inline constexpr int IDC_FIRE_PANEL = 1036;
 inline constexpr int IDC_LABEL_1037 = 1037;
 
+// The status bar's panes, by the numbers of their first texts; pane 0 is the message pane.
+inline constexpr int ID_SEPARATOR = 0;
+inline constexpr int ID_INDICATOR_LINK = 153;
+inline constexpr int ID_INDICATOR_PLAN = 61210;
+inline constexpr int ID_INDICATOR_LEVEL = 61211;
+inline constexpr int ID_INDICATOR_DATE = 110;
+inline constexpr int ID_INDICATOR_TIME = 111;
+
 // The password keypad.
 inline constexpr int IDC_PASSWORD = 1062;
 inline constexpr int IDC_DIGIT_0 = 1068;
 inline constexpr int IDC_DIGIT_1 = 1069;  // 1069 to 1077: the digits 1 to 9
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+// The keypad's answers: password 1, password 2; anything else is IDCANCEL.
+inline constexpr int IDPASSWORD1 = 140;
+inline constexpr int IDPASSWORD2 = 141;
 
 // Icons.
 inline constexpr int IDI_UP = 143;

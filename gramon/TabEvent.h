@@ -12,6 +12,11 @@
 
 namespace gramon {
 
+using varnel::EventKind;
+using varnel::kEventAlarm;
+using varnel::kEventFault;
+using varnel::kEventInformation;
+
 // More rows than this, and the oldest goes before the next append.
 inline constexpr int kEventLogLimit = 2000;
 

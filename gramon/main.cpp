@@ -1,5 +1,7 @@
 // The graphic monitor.
 #include "GramonApp.h"
+#include "MainFrame.h"
+#include "MonitorPrompts.h"
 #include "ProtocolLibrary.h"
 
 #include <QApplication>
@@ -10,7 +12,15 @@ int main(int argc, char **argv)
     // The protocol library is linked at load time: these are its own three functions.
     const gramon::ProtocolFunctions protocol{&::ProtocolName, &::RXDecoder, &::TXDecoder};
     gramon::CGramonApp theApp(varnel::ProgramFolder::ofExecutable(QCoreApplication::applicationFilePath()), protocol);
-    if (!theApp.InitInstance())
+    gramon::MessageBoxPrompts prompts;
+    const bool started = theApp.InitInstance([&](gramon::CGramonApp &a) -> std::unique_ptr<QWidget> {
+        auto frame = std::make_unique<gramon::CMainFrame>(a, prompts);
+        prompts.setParent(frame.get());
+        if (!frame->Create())
+            return {};
+        return frame;
+    });
+    if (!started)
         return 1;
-    return 0;
+    return app.exec();
 }

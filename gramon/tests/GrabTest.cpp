@@ -1,13 +1,13 @@
 // Pictures of the monitor's windows for looking at, in English and in Russian, at 1x and 2x:
-// VARNEL_GRAB_DIR=/tmp/grabs xvfb-run -a gramon_tests --gtest_filter='*Grab*'
-#include "MonitorTestSupport.h"
+// VARNEL_GRAB_DIR=/tmp/grabs QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" gramon_tests --gtest_filter='*Grab*'
+#include "MainFrameTestSupport.h"
 
 #include "AboutDlg.h"
-#include "GramonApp.h"
 #include "Language.h"
-#include "SettingsStore.h"
+#include "Resources.h"
 
 #include <QApplication>
+#include <QLabel>
 
 using namespace gramon;
 
@@ -15,7 +15,8 @@ namespace {
 
 void save(QWidget &w, const QString &dir, const QString &name)
 {
-    w.show();
+    if (!w.isVisible())
+        w.show();
     QApplication::processEvents();
     for (qreal ratio : {1.0, 2.0}) {
         QPixmap pixmap(w.size() * ratio);
@@ -28,7 +29,7 @@ void save(QWidget &w, const QString &dir, const QString &name)
 
 } // namespace
 
-TEST_F(MonitorFolder, GrabWindows)
+TEST_F(Monitor, GrabWindows)
 {
     const QString dir = qEnvironmentVariable("VARNEL_GRAB_DIR");
     if (dir.isEmpty())
@@ -36,10 +37,26 @@ TEST_F(MonitorFolder, GrabWindows)
     QDir().mkpath(dir);
     for (const char *language : {"ENG", "RUS"}) {
         varnel::writeLanguage(QLatin1String(language));
-        CGramonApp app(folder(), {&::ProtocolName, &::RXDecoder, &::TXDecoder});
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(start());
         const QString suffix = QString::fromLatin1(language).toLower();
-        CAboutDlg about;
+        frame().watchdogTimer()->stop();
+        frame().resize(1280, 720);  // as on a screen, also where no window manager maximises
+        frame().watchdogTick();  // the communication error on line 1
+        save(frame(), dir, "mainframe_" + suffix);
+        frame().ResetToNormal();
+        frame().setLabelBackground(IDC_DISPLAY_LINE1, CMainFrame::kNormalBackground);
+        frame().label(IDC_DISPLAY_LINE1)->setText("Incident: 1 Of 1 at 12:05");
+        save(frame(), dir, "mainframe_normal_" + suffix);
+        {
+        CAboutDlg about(&frame());
         save(about, dir, "about_" + suffix);
+        CSafetyKeysDlg keys(*app, 20000, 1500, &frame());
+        save(keys, dir, "keypad_" + suffix);
+        keys.hide();
+        CIncorrectKeyDlg notice(60000, &frame());
+        save(notice, dir, "incorrectkey_" + suffix);
+        notice.hide();
+        }
+        app.reset();
     }
 }

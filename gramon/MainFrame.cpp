@@ -1,0 +1,703 @@
+#include "MainFrame.h"
+
+#include "AboutDlg.h"
+#include "AnsiCodePage.h"
+#include "Artwork.h"
+#include "GramonTexts.h"
+#include "HostError.h"
+#include "ModemDial.h"
+#include "MonitorPrompts.h"
+#include "Resources.h"
+#include "SafetyKeysDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "EventWait.h"
+
+#include <algorithm>
+
+namespace gramon {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcLink, "varnel.monitor.link", QtCriticalMsg) // off unless QT_LOGGING_RULES switch it on
+
+constexpr int kDisplayLabels[] = {IDC_DISPLAY_LINE1, IDC_DISPLAY_LINE2, IDC_DISPLAY_LINE3, IDC_DISPLAY_LINE4};
+constexpr int kPaneIds[6] = {ID_SEPARATOR, ID_INDICATOR_LINK, ID_INDICATOR_PLAN,
+                             ID_INDICATOR_LEVEL, ID_INDICATOR_DATE, ID_INDICATOR_TIME};
+
+QToolButton *barButton(QWidget *parent, int id, int icon, int tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::number(id));
+    b->setIcon(monitorIcon(icon));
+    b->setIconSize(QSize(32, 32));
+    b->setToolTip(text(tip));
+    b->setAutoRaise(false);
+    return b;
+}
+
+QLabel *displayLabel(QWidget *parent, int id)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::number(id));
+    l->setAutoFillBackground(true);
+    l->setFrameStyle(QFrame::NoFrame);
+    l->setIndent(6);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, CMainFrame::kNormalBackground);
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 40);
+    return l;
+}
+
+QLabel *indicator(QWidget *parent, int id, int textId)
+{
+    auto *l = new QLabel(text(textId), parent);
+    l->setObjectName(QString::number(id));
+    l->setAlignment(Qt::AlignCenter);
+    l->setAutoFillBackground(true);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setMargin(2);
+    l->setIndent(6);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+} // namespace
+
+const QColor CMainFrame::kErrorBackground(255, 255, 0);
+const QColor CMainFrame::kNormalBackground(255, 255, 255);
+
+CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings timings, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint),
+      app_(app), prompts_(prompts), timings_(timings), events_(app.programFolder()),
+      project_(app.programFolder(), *this)
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowIcon(monitorIcon(IDR_MAINFRAME));
+    setDocumentTitle(QString());
+    events_.setStatus(this);
+
+    watchdog_ = new QTimer(this);
+    watchdog_->setObjectName(QStringLiteral("10"));
+    rotation_ = new QTimer(this);
+    rotation_->setObjectName(QStringLiteral("5"));
+    flash_ = new QTimer(this);
+    flash_->setObjectName(QStringLiteral("100"));
+    clock_ = new QTimer(this);
+    clock_->setObjectName(QStringLiteral("4096"));
+    connect(watchdog_, &QTimer::timeout, this, &CMainFrame::watchdogTick);
+    connect(rotation_, &QTimer::timeout, this, [this] {
+        if (hooks_.rotationTick)
+            hooks_.rotationTick();
+    });
+    connect(flash_, &QTimer::timeout, this, [this] { QApplication::alert(this); });
+    connect(clock_, &QTimer::timeout, this, &CMainFrame::updateClock);
+
+    auto *reset = new QAction(this);
+    reset->setObjectName(QString::number(ID_RESET));
+    connect(reset, &QAction::triggered, this, &CMainFrame::ResetToNormal);
+    addAction(reset);
+    auto *send = new QAction(this);  // has no work of its own
+    send->setObjectName(QString::number(ID_SEND));
+    addAction(send);
+    auto *about = new QAction(this);
+    about->setObjectName(QString::number(ID_APP_ABOUT));
+    connect(about, &QAction::triggered, this, [this] {
+        CAboutDlg dlg(this);
+        dlg.exec();
+    });
+    addAction(about);
+
+    connect(&link_, &varnel::Link::readyRead, this, &CMainFrame::onReadyRead);
+    connect(&link_, &varnel::Link::stateChanged, this, &CMainFrame::onLinkStateChanged);
+
+    // The dialog bar over the plan view's area, which stays empty until a project is shown.
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildDialogBar();
+    column->addWidget(dialogBar_);
+    view_ = new QWidget(central);
+    view_->setObjectName(QStringLiteral("view"));
+    view_->setAutoFillBackground(true);
+    column->addWidget(view_, 1);
+    setCentralWidget(central);
+    buildStatusBar();
+}
+
+void CMainFrame::setViewWidget(QWidget *view)
+{
+    auto *column = static_cast<QVBoxLayout *>(centralWidget()->layout());
+    column->replaceWidget(view_, view);
+    delete view_;
+    view_ = view;
+    column->setStretchFactor(view_, 1);
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+    events_.setStatus(nullptr);
+}
+
+void CMainFrame::buildDialogBar()
+{
+    dialogBar_ = new QFrame(this);
+    dialogBar_->setObjectName(QString::number(IDD_DIALOGBAR));
+    dialogBar_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    QWidget *bar = dialogBar_;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(6);
+
+    auto *buttons = new QGridLayout;
+    buttons->setSpacing(2);
+    auto *home = barButton(bar, IDC_HOME, IDI_HOME, kStrHomeTip);
+    auto *up = barButton(bar, IDC_UP, IDI_UP, kStrUpTip);
+    auto *panel = barButton(bar, IDC_FIRE_PANEL, IDI_FIRE_PANEL, kStrFirePanelTip);
+    auto *about = barButton(bar, ID_APP_ABOUT, IDI_ABOUT, kStrAboutTip);
+    connect(about, &QToolButton::clicked, this, [this] {
+        for (QAction *a : actions())
+            if (a->objectName() == QString::number(ID_APP_ABOUT))
+                a->trigger();
+    });
+    buttons->addWidget(home, 0, 0);
+    buttons->addWidget(up, 0, 1);
+    buttons->addWidget(panel, 1, 0);
+    buttons->addWidget(about, 1, 1);
+    row->addLayout(buttons);
+
+    auto *display = new QFrame(bar);
+    display->setObjectName(QStringLiteral("display"));
+    display->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    display->setAutoFillBackground(true);
+    QPalette dp = display->palette();
+    dp.setColor(QPalette::Window, kNormalBackground);
+    display->setPalette(dp);
+    auto *lines = new QVBoxLayout(display);
+    lines->setContentsMargins(2, 2, 2, 2);
+    lines->setSpacing(0);
+    for (int id : kDisplayLabels)
+        lines->addWidget(displayLabel(display, id));
+    row->addWidget(display, 1);
+
+    auto *spin = new QWidget(bar);
+    spin->setObjectName(QString::number(IDC_SPIN));
+    auto *spinColumn = new QVBoxLayout(spin);
+    spinColumn->setContentsMargins(0, 0, 0, 0);
+    spinColumn->setSpacing(0);
+    for (int step : {+1, -1}) {
+        auto *arrow = new QToolButton(spin);
+        arrow->setObjectName(step > 0 ? QStringLiteral("up") : QStringLiteral("down"));
+        arrow->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setAutoRepeat(true);
+        arrow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        connect(arrow, &QToolButton::clicked, this, [this, step] {
+            if (hooks_.spinStep)
+                hooks_.spinStep(step);
+        });
+        spinColumn->addWidget(arrow);
+    }
+    row->addWidget(spin);
+
+    auto *modeBox = new QGroupBox(text(kStrModeGroup), bar);
+    modeBox->setObjectName(QStringLiteral("mode"));
+    auto *modeColumn = new QVBoxLayout(modeBox);
+    auto *automatic = new QRadioButton(text(kStrAutomatic), modeBox);
+    automatic->setObjectName(QString::number(IDC_AUTOMATIC));
+    auto *manual = new QRadioButton(text(kStrManual), modeBox);
+    manual->setObjectName(QString::number(IDC_MANUAL));
+    mode_ = new QButtonGroup(this);
+    mode_->addButton(automatic, IDC_AUTOMATIC);
+    mode_->addButton(manual, IDC_MANUAL);
+    automatic->setChecked(true);
+    modeColumn->addWidget(automatic);
+    modeColumn->addWidget(manual);
+    row->addWidget(modeBox);
+
+    auto *indicators = new QGridLayout;
+    indicators->setSpacing(3);
+    QLabel *lamps[] = {indicator(bar, IDC_INDICATOR_ALARM, kStrIndicatorAlarm),
+                       indicator(bar, IDC_INDICATOR_MULTIPLE, kStrIndicatorMultiple),
+                       indicator(bar, IDC_INDICATOR_FAULT, kStrIndicatorFault),
+                       indicator(bar, IDC_INDICATOR_DISABLED, kStrIndicatorDisabled)};
+    int lampWidth = 0;
+    for (QLabel *l : lamps)
+        lampWidth = std::max(lampWidth, l->sizeHint().width());
+    for (int i = 0; i < 4; ++i) {
+        lamps[i]->setMinimumWidth(lampWidth);
+        indicators->addWidget(lamps[i], i / 2, i % 2);
+    }
+    // Two labels of the bar with no text of their own.
+    for (int id : {IDC_LABEL_1033, IDC_LABEL_1037}) {
+        auto *l = new QLabel(bar);
+        l->setObjectName(QString::number(id));
+        indicators->addWidget(l, 2, id == IDC_LABEL_1033 ? 0 : 1);
+    }
+    row->addLayout(indicators);
+
+    auto *toggle = new QAction(this);  // shows and hides the bar
+    toggle->setObjectName(QStringLiteral("ID_VIEW_DIALOGBAR"));
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::toggled, dialogBar_, &QWidget::setVisible);
+    addAction(toggle);
+}
+
+void CMainFrame::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("statusBar"));
+    for (int i = 0; i < 6; ++i) {
+        auto *pane = new QLabel(bar);
+        pane->setObjectName(QString::number(kPaneIds[i]));
+        if (i == 0) {
+            bar->addWidget(pane, 1);
+        } else {
+            pane->setFrameStyle(QFrame::NoFrame);
+            pane->setMargin(0);
+            pane->setIndent(0);
+            bar->addPermanentWidget(pane);
+        }
+        panes_[i] = pane;
+    }
+    panes_[1]->setText(text(kStrNoCommunication));
+    panes_[2]->setText(text(kStrPlanPane));
+    panes_[3]->setText(text(kStrLevelPane));
+    updateClock();
+    clock_->start(timings_.clock);
+}
+
+void CMainFrame::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    // Each pane is exactly as wide as its text in the bar's font.
+    const QString date = now.toString(QStringLiteral("dd/MM/yyyy "));
+    const QString time = now.toString(QStringLiteral("HH:mm  "));
+    for (auto [pane, value] : {std::pair{panes_[4], date}, std::pair{panes_[5], time}}) {
+        pane->setText(value);
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(value));
+        pane->setEnabled(true);
+    }
+}
+
+QLabel *CMainFrame::label(int id) const
+{
+    return findChild<QLabel *>(QString::number(id));
+}
+
+QLabel *CMainFrame::pane(int index) const
+{
+    return index >= 0 && index < 6 ? panes_[index] : nullptr;
+}
+
+void CMainFrame::setLabelBackground(int id, const QColor &colour)
+{
+    if (QLabel *l = label(id)) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, colour);
+        l->setPalette(p);
+    }
+}
+
+QColor CMainFrame::labelBackground(int id) const
+{
+    const QLabel *l = label(id);
+    return l ? l->palette().color(QPalette::Window) : QColor();
+}
+
+bool CMainFrame::IsAutomaticMode() const
+{
+    return mode_->checkedId() == IDC_AUTOMATIC;
+}
+
+void CMainFrame::setDocumentTitle(const QString &name)
+{
+    setWindowTitle(QStringLiteral("%1 - %2").arg(name.isEmpty() ? text(kStrUntitled) : name, text(kStrWindowTitle)));
+}
+
+bool CMainFrame::Create()
+{
+    if (!OpenSerialPort()) {
+        // The monitor runs without a link; writes to the port do nothing.
+        QString message = text(kStrPortError);
+        if (portPermissionDenied_)
+            message += QStringLiteral("\n\n") + text(kStrPortPermission);
+        prompts_.message(message);
+    }
+    if (!OpenEventLog()) {
+        prompts_.message(text(kStrNoEventFile));
+        link_.close();
+        return false;
+    }
+    showNormalTexts();
+    if (app_.settings().UseModem != 0)
+        dialModem();
+    return true;
+}
+
+bool CMainFrame::OpenSerialPort()
+{
+    portPermissionDenied_ = false;
+    const int port = app_.settings().ComPort;
+    try {
+        link_.close();
+        link_.setPortNumber(port);  // 0 names no port
+        link_.setBaudRate(9600);    // 8 data bits, no parity, 1 stop bit
+        link_.open();
+        link_.clearBuffers();
+    } catch (const varnel::HostError &e) {
+        qCWarning(lcLink) << "port" << port << "not opened:" << e.description();
+        portPermissionDenied_ = e.number() == varnel::HostError::PermissionDenied;
+        // A port that was open stays wanted: the watchdog keeps trying it.
+        return false;
+    }
+    portWanted_ = true;
+    return true;
+}
+
+bool CMainFrame::OpenEventLog()
+{
+    if (!events_.Open())
+        return false;
+    events_.LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0);
+    startWatchdog();
+    rotation_->start(timings_.rotation);
+    return true;
+}
+
+void CMainFrame::startWatchdog()
+{
+    watchdog_->start(secondBrand() ? timings_.watchdogSecondBrand : timings_.watchdog);
+}
+
+void CMainFrame::showNormalTexts()
+{
+    if (secondBrand()) {
+        for (int id : {IDC_DISPLAY_LINE2, IDC_DISPLAY_LINE3})
+            label(id)->clear();
+        label(IDC_DISPLAY_LINE3)->setText(text(kStrNormalSecondBrand));
+        label(IDC_DISPLAY_LINE3)->setAlignment(Qt::AlignCenter);
+        return;
+    }
+    for (int id : kDisplayLabels)
+        label(id)->clear();
+    label(IDC_DISPLAY_LINE2)->setAlignment(Qt::AlignCenter);
+    label(IDC_DISPLAY_LINE2)->setText(text(kStrNormalLine1));
+    label(IDC_DISPLAY_LINE3)->setAlignment(Qt::AlignCenter);
+    label(IDC_DISPLAY_LINE3)->setText(text(kStrNormalLine2));
+}
+
+void CMainFrame::dialModem()
+{
+    const QString command = app_.settings().MCommand;
+    const QString number = app_.settings().NTelf;
+    // Settings text must not become other commands on the modem's line.
+    if (!varnel::isModemCommand(command) || !varnel::isDialNumber(number)) {
+        panes_[1]->setText(text(kStrModemSettingsInvalid));
+        return;
+    }
+    SendText(command + number + QLatin1Char('\r'));
+    panes_[1]->setText(text(kStrModemPane));
+}
+
+void CMainFrame::SendText(const QByteArray &bytes)
+{
+    if (!link_.isOpen())
+        return;
+    try {
+        link_.write(bytes);
+    } catch (const varnel::HostError &e) {
+        qCWarning(lcLink) << "write failed:" << e.description();
+        return;
+    }
+    linkState_.sendMarker = true;
+    panes_[1]->setText(text(kStrSendPane));
+}
+
+void CMainFrame::SendText(const QString &text)
+{
+    SendText(varnel::toAnsi(text));
+}
+
+void CMainFrame::onReadyRead()
+{
+    pending_ += link_.readAll();
+    pump();
+}
+
+void CMainFrame::pump()
+{
+    // Bytes that arrive while a byte is on the road (a handler that waits, a dialog) queue
+    // behind it and go through in order once it is done.
+    if (inReceive_)
+        return;
+    inReceive_ = true;
+    qsizetype next = 0;
+    for (;;) {
+        if (next >= pending_.size()) {
+            pending_.clear();
+            next = 0;
+            // The port does not announce again what came while its announcement was being
+            // handled: what it holds now is taken here.
+            if (link_.isOpen() && link_.bytesAvailable() > 0)
+                pending_ = link_.readAll();
+            if (pending_.isEmpty())
+                break;
+        }
+        receiveByte(quint8(pending_.at(next++)));
+    }
+    inReceive_ = false;
+}
+
+void CMainFrame::receiveByte(quint8 byte)
+{
+    linkState_.sendMarker = false;
+    const DecodedFrame frame = app_.protocol().RXDecoder
+                                   ? app_.protocol().RXDecoder(byte, quint8(app_.settings().SoftDir),
+                                                               quint8(app_.settings().HardDir))
+                                   : DecodedFrame{};
+    if (hooks_.receiveRoad && app_.road() != ProtocolRoad::None)
+        hooks_.receiveRoad(frame);
+    if (!linkState_.sendMarker)
+        panes_[1]->setText(text(kStrReceivePane));
+    emit byteReceived(byte);
+}
+
+void CMainFrame::onLinkStateChanged()
+{
+    if (!link_.isOpen() && portWanted_)
+        qCWarning(lcLink) << "port closed under the monitor; it opens again at the next watchdog tick";
+}
+
+void CMainFrame::ResetLink()
+{
+    link_.close();
+    watchdog_->stop();
+    linkState_.LinkResetCount = 0;
+    if (hooks_.clearSecondBrandFlags)
+        hooks_.clearSecondBrandFlags();
+    OpenSerialPort();  // empties both buffers once open
+    startWatchdog();
+}
+
+void CMainFrame::watchdogTick()
+{
+    // A port that an error closed opens again, as a link reset would.
+    if (portWanted_ && !link_.isOpen())
+        ResetLink();
+    if (secondBrand()) {
+        if (hooks_.secondBrandTick)
+            hooks_.secondBrandTick();
+        return;
+    }
+    if (app_.road() != ProtocolRoad::Varnel)
+        return;
+    if (linkState_.NoByteSinceTick) {
+        if (!linkState_.LinkFailed)
+            events_.LogEvent(kEventFault, kStrCommunicationError, QString(), app_.settings().HardDir, 0, 0);
+        linkState_.LinkFailed = true;
+        label(IDC_DISPLAY_LINE1)->setText(text(kStrCommunicationErrorLabel));
+        setLabelBackground(IDC_DISPLAY_LINE1, kErrorBackground);
+        rotation_->stop();
+        linkState_.ErrorLabelCleared = false;
+    } else {
+        if (!linkState_.ErrorLabelCleared) {
+            label(IDC_DISPLAY_LINE1)->clear();
+            setLabelBackground(IDC_DISPLAY_LINE1, kNormalBackground);
+            linkState_.ErrorLabelCleared = true;
+        }
+        linkState_.LinkFailed = false;
+    }
+    // A panel that goes silent after talking is reported at the next tick.
+    linkState_.NoByteSinceTick = true;
+}
+
+void CMainFrame::ResetToNormal()
+{
+    if (secondBrand())
+        link_.close();
+    watchdog_->stop();
+    linkState_.LinkResetCount = 0;
+    if (hooks_.clearSecondBrandFlags)
+        hooks_.clearSecondBrandFlags();
+    if (hooks_.resetEventCounters)
+        hooks_.resetEventCounters();
+    if (hooks_.clearEventLines)
+        hooks_.clearEventLines();
+    showNormalTexts();
+    if (hooks_.resetDeviceStates)
+        hooks_.resetDeviceStates();
+    if (secondBrand())
+        OpenSerialPort();  // empties both buffers once open
+    startWatchdog();
+}
+
+void CMainFrame::SilenceSounds()
+{
+    if (hooks_.silenceSounds)
+        hooks_.silenceSounds();
+}
+
+void CMainFrame::StartFrameFlash()
+{
+    raise();
+    activateWindow();
+    QApplication::alert(this);
+    if (!flash_->isActive())
+        qApp->installEventFilter(this);
+    flash_->start(timings_.flash);
+}
+
+void CMainFrame::StopFrameFlash()
+{
+    flash_->stop();
+    qApp->removeEventFilter(this);
+}
+
+bool CMainFrame::flashing() const
+{
+    return flash_->isActive();
+}
+
+bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press of the left or right button in a dialog, message box or menu of the monitor, or
+    // on the plan view and its device buttons, stops the flashing.
+    if (event->type() == QEvent::MouseButtonPress && flash_->isActive()) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if ((press->button() == Qt::LeftButton || press->button() == Qt::RightButton) && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            QWidget *window = widget->window();
+            const bool inDialog = window != this && (qobject_cast<QDialog *>(window) || qobject_cast<QMenu *>(window));
+            const bool onView = view_ && (widget == view_ || view_->isAncestorOf(widget));
+            if (inDialog || onView)
+                StopFrameFlash();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The window stays maximised: a restore or a minimise from the window manager is undone.
+    if (event->type() == QEvent::WindowStateChange && isVisible() && !closed_ &&
+        !(windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] {
+            if (!closed_)
+                setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        });
+}
+
+bool CMainFrame::waitForOutput()
+{
+    for (;;) {
+        if (varnel::EventWait(timings_.closeWait).until([this] {
+                return !link_.isOpen() || link_.bytesToWrite() == 0;
+            }))
+            return true;
+        switch (prompts_.abortRetryIgnore(text(kStrSendFailure))) {
+        case MonitorPrompts::Answer::Abort: return false;
+        case MonitorPrompts::Answer::Retry: break;
+        case MonitorPrompts::Answer::Ignore: return true;
+        }
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    if (closing_)
+        return;
+    closing_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{closing_};
+
+    CSafetyKeysDlg keys(app_, timings_.keypadTimeout, timings_.incorrectKey, this);
+    const int answer = keys.exec();
+    if (answer != IDPASSWORD1 && answer != IDPASSWORD2)
+        return;
+    // Waiting first keeps the log open for a monitor that stays (Abort).
+    if (link_.isOpen() && !waitForOutput())
+        return;
+    if (hooks_.removeDeviceButtons)
+        hooks_.removeDeviceButtons();
+    project_.CloseProject();
+    events_.LogEvent(kEventInformation, kStrSessionEnd, QString(), 0, 0, 0);
+    events_.Close();
+    portWanted_ = false;
+    link_.close();
+    watchdog_->stop();
+    rotation_->stop();
+    StopFrameFlash();
+    closed_ = true;
+    event->accept();
+}
+
+void CMainFrame::showDisplayText(int labelId, int textId)
+{
+    if (QLabel *l = label(labelId))
+        l->setText(text(textId));
+}
+
+void CMainFrame::clearDisplayText(int labelId)
+{
+    if (QLabel *l = label(labelId))
+        l->clear();
+}
+
+void CMainFrame::showMessage(int textId)
+{
+    prompts_.message(text(textId));
+}
+
+void CMainFrame::eventLogFailed(const QString &message)
+{
+    panes_[0]->setText(message);
+}
+
+void CMainFrame::eventLogRecovered()
+{
+    panes_[0]->clear();
+}
+
+} // namespace gramon

@@ -1,0 +1,179 @@
+#pragma once
+// The monitor's main window: the dialog bar with the event display, the navigation buttons,
+// the mode and the indicators; the status bar with the link, plan, level, date and time panes;
+// the panel link with its byte pump and watchdog; the event log; and the closing that asks for
+// a user password.
+#include "GramonApp.h"
+#include "ProjectAccess.h"
+#include "SerialLink.h"
+#include "TabEvent.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QTimer;
+class QFrame;
+
+namespace gramon {
+
+class MonitorPrompts;
+
+// The periods of the monitor's timers and waits, in ms; tests shorten them.
+struct MonitorTimings {
+    int watchdog = 60000;             // timer 10, first brand
+    int watchdogSecondBrand = 2000;   // timer 10, second brand
+    int rotation = 8000;              // timer 5
+    int flash = 200;                  // timer 100
+    int clock = 10000;                // the date and time panes
+    int closeWait = 10000;            // for the output to drain when closing
+    int keypadTimeout = 20000;        // the password keypad
+    int incorrectKey = 1500;          // its notice
+};
+
+// The state of the panel link that the watchdog and the message handling share.
+struct LinkState {
+    int LinkResetCount = 0;
+    bool NoByteSinceTick = true;
+    bool LinkFailed = false;
+    bool ErrorLabelCleared = false;
+    bool sendMarker = false;  // a write to the port since the current receive began
+};
+
+// What later parts of the monitor plug into the window. Each may stay empty.
+struct MonitorHooks {
+    // Each decoded byte on the road of the protocol name (nothing else happens on it until set).
+    std::function<void(const DecodedFrame &)> receiveRoad;
+    // ResetToNormal's steps: the event counters, the event lines, the devices and indicators.
+    std::function<void()> clearSecondBrandFlags;  // also at a link reset
+    std::function<void()> resetEventCounters;
+    std::function<void()> clearEventLines;
+    std::function<void()> resetDeviceStates;
+    std::function<void()> rotationTick;       // timer 5
+    std::function<void(int step)> spinStep;   // the spin button 1009: +1 or -1
+    std::function<void()> secondBrandTick;    // timer 10 on the second brand's road
+    std::function<void()> silenceSounds;
+    std::function<void()> removeDeviceButtons;
+};
+
+class CMainFrame : public QMainWindow, private ProjectReport, private EventLogStatus {
+    Q_OBJECT
+public:
+    CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings timings = {}, QWidget *parent = nullptr);
+    ~CMainFrame() override;
+
+    // The creation steps after the bars: the port (a failure is told and the monitor goes on),
+    // the event log (a failure is told and the creation fails), the normal texts and the modem
+    // dial. False: the monitor must not start.
+    bool Create();
+
+    // The monitor's parts.
+    CGramonApp &app() { return app_; }
+    MonitorHooks &hooks() { return hooks_; }
+    LinkState &linkState() { return linkState_; }
+    CTabEvent &eventLog() { return events_; }
+    MonitorProject &project() { return project_; }
+    varnel::SerialLink &link() { return link_; }
+    const MonitorTimings &timings() const { return timings_; }
+
+    bool OpenSerialPort();
+    bool OpenEventLog();
+    // Writes to the panel link while the port is open; otherwise nothing happens.
+    void SendText(const QByteArray &bytes);
+    void SendText(const QString &text);
+    // Returns the display and the devices to normal; never runs the event loop, so bytes that
+    // arrive meanwhile wait in the byte pump.
+    void ResetToNormal();
+    // Closes the port, empties both buffers, opens it again and restarts the watchdog.
+    void ResetLink();
+    void SilenceSounds();
+    void StartFrameFlash();
+    void StopFrameFlash();
+    bool flashing() const;
+
+    // The watchdog's tick (timer 10).
+    void watchdogTick();
+
+    // Dialog bar controls by number (IDC_ of Resources.h), status panes by index 0 to 5.
+    QLabel *label(int id) const;
+    QLabel *pane(int index) const;
+    void setLabelBackground(int id, const QColor &colour);
+    QColor labelBackground(int id) const;
+    bool IsAutomaticMode() const;
+
+    // Timers by role (timer 10, 5, 100 and the clock).
+    QTimer *watchdogTimer() const { return watchdog_; }
+    QTimer *rotationTimer() const { return rotation_; }
+    QTimer *flashTimer() const { return flash_; }
+    QTimer *clockTimer() const { return clock_; }
+
+    // Puts `view` (the plan view) in the window's central area, below the dialog bar.
+    void setViewWidget(QWidget *view);
+
+    // The document title (the open project's name, or "Untitled").
+    void setDocumentTitle(const QString &name);
+
+    static const QColor kErrorBackground;   // 0xFFFF: yellow
+    static const QColor kNormalBackground;  // white
+
+signals:
+    // Each received byte reached the road (for those that watch the link).
+    void byteReceived(quint8 byte);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildDialogBar();
+    void buildStatusBar();
+    void updateClock();
+    void showNormalTexts();
+    void dialModem();
+    void onReadyRead();
+    void onLinkStateChanged();
+    void pump();
+    void receiveByte(quint8 byte);
+    void startWatchdog();
+    bool waitForOutput();
+    bool secondBrand() const { return app_.road() == ProtocolRoad::Duvane; }
+
+    // ProjectReport
+    void showDisplayText(int label, int textId) override;
+    void clearDisplayText(int label) override;
+    void showMessage(int textId) override;
+    // EventLogStatus
+    void eventLogFailed(const QString &text) override;
+    void eventLogRecovered() override;
+
+    CGramonApp &app_;
+    MonitorPrompts &prompts_;
+    MonitorTimings timings_;
+    MonitorHooks hooks_;
+    LinkState linkState_;
+    varnel::SerialLink link_;
+    CTabEvent events_;
+    MonitorProject project_;
+
+    QFrame *dialogBar_ = nullptr;
+    QWidget *view_ = nullptr;
+    QButtonGroup *mode_ = nullptr;
+    QLabel *panes_[6] = {};
+    QTimer *watchdog_;
+    QTimer *rotation_;
+    QTimer *flash_;
+    QTimer *clock_;
+
+    QByteArray pending_;      // bytes read from the port, not yet through the road
+    bool inReceive_ = false;  // the road never runs inside itself
+    bool portWanted_ = false; // the port was open once and not closed on purpose since
+    bool portPermissionDenied_ = false;
+    bool closing_ = false;
+    bool closed_ = false;
+};
+
+} // namespace gramon

@@ -1,0 +1,426 @@
+#include "MainFrameTestSupport.h"
+
+#include "GramonTexts.h"
+#include "MemoryLink.h"
+#include "PtyLink.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QToolButton>
+
+using namespace gramon;
+
+namespace {
+
+const char kPortMessage[] = "The port is already in use or does not exist! Check the port configuration.";
+
+QByteArray readPty(varnel::PtyLink &pty, int n, int ms = 1000)
+{
+    varnel::EventWait(ms).wakeOn(&pty, &varnel::Link::readyRead).until([&] { return pty.bytesAvailable() >= n; });
+    return pty.readAll();
+}
+
+} // namespace
+
+TEST_F(Monitor, WithoutTheEventFileTheMonitorSaysSoAndDoesNotStart)
+{
+    QFile::remove(eventFile());
+    EXPECT_FALSE(start());
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.messages.last(), QString("Cannot find the event file!"));
+    EXPECT_FALSE(QFileInfo::exists(eventFile()));
+
+    // The program itself, from a copy of the program folder.
+    for (const char *file : {"gramon", "libprotocol.so.1"})
+        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/" + file, dir.filePath(file))) << file;
+    QFile::setPermissions(dir.filePath("gramon"), QFile::permissions(dir.filePath("gramon")) | QFile::ExeOwner);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    p.setProcessEnvironment(env);
+    p.start(dir.filePath("gramon"), {});
+    ASSERT_TRUE(p.waitForFinished(20000)) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("Cannot find the event file!"));
+    EXPECT_FALSE(QFileInfo::exists(eventFile()));
+}
+
+TEST_F(Monitor, AMissingPortIsToldAndTheWatchdogReportsTheSilentLinkOnce)
+{
+    port9("/dev/varnel-no-such-port");
+    settings({{"HardDir", 3}});
+    ASSERT_TRUE(start());
+    EXPECT_EQ(prompts.messages, QStringList{kPortMessage});
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_FALSE(frame().link().isOpen());
+    EXPECT_EQ(rows(), QStringList{"Session start"});
+    QLabel *line1 = frame().label(IDC_DISPLAY_LINE1);
+    ASSERT_TRUE(varnel::EventWait(3000).until([&] { return rows().size() == 2; }));
+    EXPECT_EQ(rows().last(), QString("Communication error"));
+    {
+        OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
+        EXPECT_EQ(c.one("SELECT Evento FROM Eventos ORDER BY Id DESC").toInt(), 1);
+        EXPECT_EQ(c.one("SELECT Detalles FROM Eventos ORDER BY Id DESC").toString(),
+                  QString("Panel: 003 Loop: 000 Address: 000    "));
+    }
+    EXPECT_EQ(line1->text(), QString("Communication error!"));
+    EXPECT_EQ(frame().labelBackground(IDC_DISPLAY_LINE1), QColor(255, 255, 0));
+    EXPECT_FALSE(frame().rotationTimer()->isActive());
+    // Further silent ticks add no row.
+    spin(3 * shortTimings().watchdog);
+    EXPECT_EQ(rows().size(), 2);
+    EXPECT_TRUE(frame().linkState().LinkFailed);
+}
+
+TEST_F(Monitor, AWatchdogTickWithTrafficClearsTheErrorOnceAndWatchesAgain)
+{
+    port9("/dev/varnel-no-such-port");
+    ASSERT_TRUE(start());
+    frame().watchdogTimer()->stop();
+    frame().watchdogTick();
+    ASSERT_EQ(frame().labelBackground(IDC_DISPLAY_LINE1), QColor(255, 255, 0));
+    frame().linkState().NoByteSinceTick = false;  // a byte was handled
+    frame().watchdogTick();
+    EXPECT_EQ(frame().label(IDC_DISPLAY_LINE1)->text(), QString());
+    EXPECT_EQ(frame().labelBackground(IDC_DISPLAY_LINE1), QColor(255, 255, 255));
+    EXPECT_FALSE(frame().linkState().LinkFailed);
+    EXPECT_TRUE(frame().linkState().ErrorLabelCleared);
+    EXPECT_TRUE(frame().linkState().NoByteSinceTick);
+    // Cleared once: a text shown meanwhile stays at the next tick with traffic.
+    frame().label(IDC_DISPLAY_LINE1)->setText("Incident: 1 Of 1 at 12:05");
+    frame().linkState().NoByteSinceTick = false;
+    frame().watchdogTick();
+    EXPECT_EQ(frame().label(IDC_DISPLAY_LINE1)->text(), QString("Incident: 1 Of 1 at 12:05"));
+    // Silent again: reported again, once.
+    frame().watchdogTick();
+    EXPECT_EQ(rows(), (QStringList{"Session start", "Communication error", "Communication error"}));
+}
+
+TEST_F(Monitor, OnAPseudoTerminalSessionStartComesFirstAndTheModemIsDialledExactly)
+{
+    varnel::PtyLink pty;
+    port9(pty.slavePath());
+    settings({{"UseModem", 1}, {"MCommand", "ATDT"}, {"NTelf", "0,123 456"}});
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
+    EXPECT_TRUE(frame().link().isOpen());
+    EXPECT_EQ(rows(), QStringList{"Session start"});
+    EXPECT_EQ(readPty(pty, 14), QByteArray("ATDT0,123 456\r"));
+    EXPECT_EQ(frame().pane(1)->text(), QString("             MODEM   >>>>>>"));
+    spin(50);
+    EXPECT_EQ(pty.readAll(), QByteArray());
+}
+
+TEST_F(Monitor, ModemSettingsWithOtherThanDialCharactersSendNothing)
+{
+    struct Case {
+        const char *command;
+        const char *number;
+    } cases[] = {{"ATDT", "12a"}, {"ATDT", "1\rATH"}, {"ATDT\r+++", "1"}};
+    for (const Case &c : cases) {
+        varnel::PtyLink pty;
+        port9(pty.slavePath());
+        settings({{"UseModem", 1}, {"MCommand", c.command}, {"NTelf", c.number}});
+        ASSERT_TRUE(start()) << c.number;
+        EXPECT_EQ(frame().pane(1)->text(), QString("The modem settings are not valid: nothing was dialled."));
+        spin(50);
+        EXPECT_EQ(pty.readAll(), QByteArray()) << c.number;
+        app.reset();
+    }
+}
+
+TEST_F(Monitor, TheBarsAndPanesStartWithTheirTextsAndTheWindowStaysMaximised)
+{
+    ASSERT_TRUE(start());  // port 0: no port
+    CMainFrame &f = frame();
+    EXPECT_EQ(f.pane(1)->text(), QString("··· NO COMMUNICATION ···"));
+    EXPECT_EQ(f.pane(2)->text(), QString("Plan:--------------------[Without name]--------------------"));
+    EXPECT_EQ(f.pane(3)->text(), QString("Level: 0   "));
+    EXPECT_EQ(f.pane(0)->text(), QString());
+    for (int i : {4, 5}) {
+        QLabel *p = f.pane(i);
+        EXPECT_EQ(p->width(), p->fontMetrics().horizontalAdvance(p->text())) << i;
+        EXPECT_EQ(p->minimumWidth(), p->maximumWidth()) << i;
+    }
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4} $").match(f.pane(4)->text()).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d  $").match(f.pane(5)->text()).hasMatch());
+    EXPECT_EQ(f.pane(4)->objectName(), QString("110"));
+    EXPECT_EQ(f.pane(5)->objectName(), QString("111"));
+
+    EXPECT_EQ(f.label(IDC_DISPLAY_LINE2)->text(), QString("ALL CONNECTED DEVICES"));
+    EXPECT_EQ(f.label(IDC_DISPLAY_LINE3)->text(), QString("ARE IN NORMAL STATE"));
+    EXPECT_TRUE(f.label(IDC_DISPLAY_LINE3)->alignment() & Qt::AlignHCenter);
+    EXPECT_TRUE(f.findChild<QRadioButton *>(QString::number(IDC_AUTOMATIC))->isChecked());
+    EXPECT_TRUE(f.IsAutomaticMode());
+    struct Tip {
+        int id;
+        const char *text;
+    } tips[] = {{IDC_HOME, "Back to the main page"}, {IDC_UP, "Up a level"}, {IDC_FIRE_PANEL, "View fire panel"}};
+    for (const Tip &t : tips) {
+        auto *b = f.findChild<QToolButton *>(QString::number(t.id));
+        ASSERT_NE(b, nullptr) << t.id;
+        EXPECT_EQ(b->toolTip(), QString(t.text));
+        EXPECT_FALSE(b->icon().isNull());
+    }
+    for (int id : {IDC_SPIN, IDC_MANUAL, IDC_INDICATOR_ALARM, IDC_INDICATOR_MULTIPLE, IDC_INDICATOR_FAULT,
+                   IDC_INDICATOR_DISABLED, IDC_LABEL_1033, IDC_LABEL_1037, ID_APP_ABOUT, IDD_DIALOGBAR})
+        EXPECT_NE(f.findChild<QWidget *>(QString::number(id)), nullptr) << id;
+    EXPECT_EQ(f.findChild<QLabel *>(QString::number(IDC_INDICATOR_ALARM))->text(), QString("ALARM"));
+    EXPECT_EQ(f.windowTitle(), QString("Untitled - Lumora-Graphic (Graphic Monitor)"));
+
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
+    f.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(varnel::EventWait(1000).until([&] { return bool(f.windowState() & Qt::WindowMaximized); }));
+    f.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(varnel::EventWait(1000).until([&] { return f.windowState() == Qt::WindowMaximized; }));
+
+    EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdog);
+    EXPECT_TRUE(f.watchdogTimer()->isActive());
+    EXPECT_EQ(f.rotationTimer()->interval(), shortTimings().rotation);
+    EXPECT_TRUE(f.rotationTimer()->isActive());
+    EXPECT_TRUE(f.clockTimer()->isActive());
+}
+
+TEST_F(Monitor, AWrongPasswordKeepsTheMonitorRunningAndLogsNothing)
+{
+    ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps1", "1234"));
+    ASSERT_TRUE(start());
+    frame().watchdogTimer()->stop();  // no silent-link row meanwhile
+    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, "999"); });
+    EXPECT_FALSE(frame().close());
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_EQ(rows(), QStringList{"Session start"});
+    EXPECT_TRUE(frame().eventLog().IsOpen());
+    // Cancel too.
+    onKeypad([](CSafetyKeysDlg &keys) { keys.findChild<QPushButton *>(QString::number(IDCANCEL))->click(); });
+    EXPECT_FALSE(frame().close());
+    EXPECT_EQ(rows(), QStringList{"Session start"});
+}
+
+TEST_F(Monitor, TheRightPasswordEndsTheSessionAndClosesThePort)
+{
+    ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
+    varnel::PtyLink pty;
+    port9(pty.slavePath());
+    ASSERT_TRUE(start());
+    frame().watchdogTimer()->stop();  // no silent-link row meanwhile
+    const QString project = this->project();
+    frame().project().SetProjectPaths(project);
+    ASSERT_TRUE(frame().project().OpenProject(project));
+    bool buttonsRemoved = false;
+    frame().hooks().removeDeviceButtons = [&] { buttonsRemoved = true; };
+    frame().SendText(QByteArray("reply"));
+    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, "77"); });
+    EXPECT_TRUE(frame().close());
+    EXPECT_FALSE(frame().isVisible());
+    EXPECT_EQ(rows(), (QStringList{"Session start", "Session end"}));
+    EXPECT_FALSE(frame().link().isOpen());
+    EXPECT_FALSE(frame().eventLog().IsOpen());
+    EXPECT_FALSE(frame().project().projectOpen());
+    EXPECT_TRUE(buttonsRemoved);
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(readPty(pty, 5), QByteArray("reply"));
+}
+
+TEST_F(Monitor, OutputThatDoesNotDrainAsksAbortKeepsTheMonitorAndIgnoreCloses)
+{
+    varnel::MemoryPipe pipe;
+    varnel::MemoryPorts::publish("monitor", pipe.b());
+    port9("mem:monitor");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(frame().link().isOpen());
+    frame().watchdogTimer()->stop();  // no silent-link row meanwhile
+    pipe.b()->setOutputStalled(true);
+    frame().SendText(QByteArray("stuck"));
+    ASSERT_GT(frame().link().bytesToWrite(), 0);
+
+    prompts.answers = {MonitorPrompts::Answer::Retry, MonitorPrompts::Answer::Abort};
+    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, ""); });  // both passwords empty
+    EXPECT_FALSE(frame().close());
+    EXPECT_EQ(prompts.questions, (QStringList{"Failure sending information!", "Failure sending information!"}));
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(frame().link().isOpen());
+    EXPECT_TRUE(frame().eventLog().LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0));
+    EXPECT_EQ(rows(), (QStringList{"Session start", "Session start"}));
+
+    prompts.answers = {MonitorPrompts::Answer::Ignore};
+    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, ""); });
+    EXPECT_TRUE(frame().close());
+    EXPECT_EQ(rows().last(), QString("Session end"));
+    EXPECT_FALSE(frame().link().isOpen());
+    varnel::MemoryPorts::withdraw("monitor");
+}
+
+TEST_F(Monitor, ALinkResetReopensThePortAndRestartsTheWatchdog)
+{
+    varnel::MemoryPipe pipe;
+    varnel::MemoryPorts::publish("monitor", pipe.b());
+    port9("mem:monitor");
+    ASSERT_TRUE(start());
+    int closes = 0, opens = 0;
+    QObject::connect(&frame().link(), &varnel::Link::stateChanged, [&] { ++(frame().link().isOpen() ? opens : closes); });
+    frame().linkState().LinkResetCount = 250;
+    pipe.a()->write("old");
+    spin(20);
+    frame().watchdogTimer()->stop();
+    frame().ResetLink();
+    EXPECT_GE(closes, 1);
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(frame().link().isOpen());
+    EXPECT_EQ(frame().link().bytesAvailable(), 0);
+    EXPECT_EQ(frame().linkState().LinkResetCount, 0);
+    EXPECT_TRUE(frame().watchdogTimer()->isActive());
+    EXPECT_EQ(frame().watchdogTimer()->interval(), shortTimings().watchdog);
+
+    // A port that an error closed opens again at the next tick.
+    pipe.b()->close();
+    EXPECT_FALSE(frame().link().isOpen());
+    ASSERT_TRUE(varnel::EventWait(2000).until([&] { return frame().link().isOpen(); }));
+    QByteArray seen;
+    QObject::connect(&frame(), &CMainFrame::byteReceived, [&](quint8 b) { seen += char(b); });
+    pipe.a()->write("ok");
+    EXPECT_TRUE(varnel::EventWait(1000).until([&] { return seen == "ok"; }));
+    varnel::MemoryPorts::withdraw("monitor");
+}
+
+TEST_F(Monitor, BytesArrivingWhileTheDisplayIsResetReachTheRoadAfterItInOrder)
+{
+    varnel::PtyLink pty;
+    port9(pty.slavePath());
+    ASSERT_TRUE(start());
+    QStringList trace;
+    frame().hooks().receiveRoad = [&](const DecodedFrame &) {
+        if (trace.isEmpty()) {
+            trace << "reset";
+            frame().ResetToNormal();
+            trace << "reset done";
+        }
+    };
+    frame().hooks().resetDeviceStates = [&] {
+        // More bytes come while the reset runs; a handler that waits lets them be read.
+        pty.write("BC");
+        varnel::EventWait(1000).until([&] { return false; });
+        trace << "devices";
+    };
+    QObject::connect(&frame(), &CMainFrame::byteReceived, [&](quint8 b) { trace << QString(QChar(b)); });
+    pty.write("A");
+    ASSERT_TRUE(varnel::EventWait(3000).until([&] { return trace.size() >= 6; })) << trace.join(',').toStdString();
+    EXPECT_EQ(trace, (QStringList{"reset", "devices", "reset done", "A", "B", "C"}));
+}
+
+TEST_F(Monitor, ResetToNormalRestoresTheTextsAndRunsItsStepsInOrder)
+{
+    ASSERT_TRUE(start());
+    CMainFrame &f = frame();
+    QStringList steps;
+    f.hooks().resetEventCounters = [&] { steps << "counters"; };
+    f.hooks().clearEventLines = [&] { steps << "lines"; };
+    f.hooks().resetDeviceStates = [&] {
+        steps << "devices:" + f.label(IDC_DISPLAY_LINE2)->text();
+    };
+    for (int id : {IDC_DISPLAY_LINE1, IDC_DISPLAY_LINE2, IDC_DISPLAY_LINE3, IDC_DISPLAY_LINE4})
+        f.label(id)->setText("event");
+    f.linkState().LinkResetCount = 12;
+    f.watchdogTimer()->stop();
+    f.findChild<QAction *>(QString::number(ID_RESET))->trigger();
+    EXPECT_EQ(steps, (QStringList{"counters", "lines", "devices:ALL CONNECTED DEVICES"}));
+    EXPECT_EQ(f.label(IDC_DISPLAY_LINE1)->text(), QString());
+    EXPECT_EQ(f.label(IDC_DISPLAY_LINE3)->text(), QString("ARE IN NORMAL STATE"));
+    EXPECT_EQ(f.label(IDC_DISPLAY_LINE4)->text(), QString());
+    EXPECT_EQ(f.linkState().LinkResetCount, 0);
+    EXPECT_TRUE(f.watchdogTimer()->isActive());
+    EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdog);
+    int silenced = 0;
+    f.hooks().silenceSounds = [&] { ++silenced; };
+    f.SilenceSounds();
+    EXPECT_EQ(silenced, 1);
+}
+
+namespace {
+const char *duvaneName()
+{
+    return "Duvane";
+}
+DecodedFrame noFrame(uint8_t, uint8_t, uint8_t)
+{
+    return DecodedFrame{};
+}
+} // namespace
+
+TEST_F(Monitor, TheSecondBrandReopensItsPortAtResetAndWatchesEveryTwoSeconds)
+{
+    varnel::MemoryPipe pipe;
+    varnel::MemoryPorts::publish("monitor", pipe.b());
+    port9("mem:monitor");
+    ASSERT_TRUE(start({duvaneName, noFrame, nullptr}));
+    CMainFrame &f = frame();
+    EXPECT_EQ(f.label(IDC_DISPLAY_LINE3)->text(), QString("ALL THE DEVICES IN NORMAL CONDITION"));
+    EXPECT_EQ(f.label(IDC_DISPLAY_LINE2)->text(), QString());
+    EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdogSecondBrand);
+    int closes = 0, opens = 0;
+    QObject::connect(&f.link(), &varnel::Link::stateChanged, [&] { ++(f.link().isOpen() ? opens : closes); });
+    f.ResetToNormal();
+    EXPECT_GE(closes, 1);
+    EXPECT_EQ(opens, 1);
+    EXPECT_TRUE(f.link().isOpen());
+    EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdogSecondBrand);
+    // The first brand's report is not the second brand's.
+    spin(3 * shortTimings().watchdogSecondBrand);
+    EXPECT_EQ(rows(), QStringList{"Session start"});
+    varnel::MemoryPorts::withdraw("monitor");
+}
+
+TEST_F(Monitor, TheCaptionFlashesUntilAPressInADialog)
+{
+    ASSERT_TRUE(start());
+    frame().StartFrameFlash();
+    EXPECT_TRUE(frame().flashing());
+    EXPECT_EQ(frame().flashTimer()->interval(), shortTimings().flash);
+    // A press in the monitor's own window does not stop it; one in a dialog does.
+    QMouseEvent inFrame(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(frame().pane(1), &inFrame);
+    EXPECT_TRUE(frame().flashing());
+    QDialog dialog(&frame());
+    dialog.show();
+    QMouseEvent inDialog(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &inDialog);
+    EXPECT_FALSE(frame().flashing());
+    // And so does a press on the plan view.
+    frame().StartFrameFlash();
+    auto *view = new QWidget;
+    auto *button = new QWidget(view);
+    frame().setViewWidget(view);
+    QMouseEvent onButton(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(button, &onButton);
+    EXPECT_FALSE(frame().flashing());
+}
+
+TEST_F(Monitor, ALogThatCannotBeWrittenIsShownUntilARowIsWrittenAgain)
+{
+    ASSERT_TRUE(start());
+    frame().watchdogTimer()->stop();
+    {
+        OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+        frame().watchdogTick();  // logs the communication error, which fails
+        EXPECT_TRUE(frame().pane(0)->text().startsWith("The event could not be written to the event file:"));
+        EXPECT_EQ(frame().label(IDC_DISPLAY_LINE1)->text(), QString("Communication error!"));
+        holder.exec("ROLLBACK");
+    }
+    EXPECT_TRUE(frame().eventLog().LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0));
+    EXPECT_EQ(frame().pane(0)->text(), QString());
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A monitor started as the program starts it, in a temporary program folder, with shortened
+// timers and message boxes that record what they were asked.
+#include "MonitorTestSupport.h"
+
+#include "EventWait.h"
+#include "GramonApp.h"
+#include "MainFrame.h"
+#include "MonitorPrompts.h"
+#include "Resources.h"
+#include "SafetyKeysDlg.h"
+#include "SettingsStore.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+struct RecordingPrompts : gramon::MonitorPrompts {
+    QStringList messages;
+    QStringList questions;
+    std::deque<Answer> answers;  // Abort when empty
+    void message(const QString &text) override { messages << text; }
+    Answer abortRetryIgnore(const QString &text) override
+    {
+        questions << text;
+        if (answers.empty())
+            return Answer::Abort;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class Monitor : public MonitorFolder {
+protected:
+    static gramon::MonitorTimings shortTimings()
+    {
+        gramon::MonitorTimings t;
+        t.watchdog = 150;
+        t.watchdogSecondBrand = 120;
+        t.rotation = 100;
+        t.flash = 20;
+        t.clock = 100;
+        t.closeWait = 100;
+        t.keypadTimeout = 300;
+        t.incorrectKey = 30;
+        return t;
+    }
+    void settings(const QVariantMap &values)
+    {
+        auto s = varnel::openKey("Software\\VARNEL\\gramon\\Settings");
+        for (auto it = values.begin(); it != values.end(); ++it)
+            s->setValue(it.key(), it.value());
+    }
+    // Port 9 names `device` through the ports file.
+    void port9(const QString &device)
+    {
+        QSettings(config.filePath("Varnel/Ports.ini"), QSettings::IniFormat).setValue("COM9", device);
+        settings({{"ComPort", 9}});
+    }
+    // Starts the monitor; false when it did not start.
+    bool start(gramon::ProtocolFunctions protocol = {&::ProtocolName, &::RXDecoder, &::TXDecoder})
+    {
+        app = std::make_unique<gramon::CGramonApp>(folder(), protocol);
+        return app->InitInstance([&](gramon::CGramonApp &a) -> std::unique_ptr<QWidget> {
+            auto f = std::make_unique<gramon::CMainFrame>(a, prompts, shortTimings());
+            if (!f->Create())
+                return {};
+            return f;
+        });
+    }
+    gramon::CMainFrame &frame() { return *static_cast<gramon::CMainFrame *>(app->mainWindow()); }
+    void TearDown() override
+    {
+        app.reset();
+        MonitorFolder::TearDown();
+    }
+    // The descriptions of the log's rows, oldest first.
+    QStringList rows()
+    {
+        OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
+        QSqlQuery q(c.db);
+        QStringList out;
+        if (q.exec("SELECT Descripcion FROM Eventos ORDER BY Id"))
+            while (q.next())
+                out << q.value(0).toString();
+        return out;
+    }
+    static void spin(int ms)
+    {
+        varnel::EventWait(ms).until([] { return false; });
+    }
+    // Runs `act` on the modal keypad once it is up (from the event loop), and `then` on the
+    // incorrect-key notice if one comes.
+    static void onKeypad(std::function<void(gramon::CSafetyKeysDlg &)> act)
+    {
+        QTimer::singleShot(0, [act] {
+            auto *keys = qobject_cast<gramon::CSafetyKeysDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(keys, nullptr);
+            act(*keys);
+        });
+    }
+    // Presses the digit buttons of `digits`, then OK.
+    static void enter(gramon::CSafetyKeysDlg &keys, const QString &digits)
+    {
+        for (QChar d : digits) {
+            const int id = d == u'0' ? gramon::IDC_DIGIT_0 : gramon::IDC_DIGIT_1 + (d.unicode() - u'1');
+            keys.findChild<QPushButton *>(QString::number(id))->click();
+        }
+        keys.findChild<QPushButton *>(QString::number(gramon::IDOK))->click();
+    }
+
+    RecordingPrompts prompts;
+    std::unique_ptr<gramon::CGramonApp> app;
+};
