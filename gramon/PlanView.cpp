@@ -9,6 +9,7 @@
 #include "PlanPicture.h"
 #include "ProgramFolder.h"
 #include "Resources.h"
+#include "RtfViewerDlg.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -385,7 +386,8 @@ void CGramonView::onButtonClicked(CDeviceButton *button)
             showMessage(QMessageBox::Warning, text(kStrFileNotFound).replace(QStringLiteral("%s"), fileName));
             return;
         }
-        // The rich-text viewer is not built yet: the file's existence is checked above.
+        CRtfViewerDlg viewer(folder, fileName, this);
+        runDialog_(viewer);
         return;
     }
     default:

@@ -8,12 +8,14 @@
 #include "IconCache.h"
 #include "Lookups.h"
 #include "PlanView.h"
+#include "RtfViewerDlg.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace gramon;
 
@@ -225,9 +227,14 @@ TEST_F(PlanView, RightClickAndDeviceDialogs)
     startView();
     QMap<QString, QString> fields;
     dialog = [&](QDialog &d) {
-        auto &info = static_cast<DeviceInfoDlg &>(d);
         fields.clear();
         fields["dialog"] = d.objectName();
+        if (auto *viewer = qobject_cast<CRtfViewerDlg *>(&d)) {
+            fields["text"] = viewer->textControl()->toPlainText();
+            fields["1135"] = viewer->findChild<QLabel *>("1135")->text();
+            return;
+        }
+        auto &info = static_cast<DeviceInfoDlg &>(d);
         for (int id : {IDC_INFO_TYPE, IDC_INFO_DEVICE, IDC_INFO_PLAN_LEVEL, IDC_INFO_ZONE, IDC_INFO_POINT,
                        IDC_INFO_PANEL, IDC_INFO_LOOP, IDC_INFO_ADDRESS, IDC_INFO_POINT_VALUE, IDC_INFO_PRE_ALARM})
             if (d.findChild<QLabel *>(QString::number(id)))
@@ -273,6 +280,9 @@ TEST_F(PlanView, RightClickAndDeviceDialogs)
     shown.clear();
     button(6)->click();
     EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(fields["dialog"], "152");
+    EXPECT_EQ(fields["text"], "Fire exits");
+    EXPECT_EQ(fields["1135"], "notes.rtf");
 }
 
 TEST_F(PlanView, FailedOpenKeepsThePictureAndCloseKeepsTheTexts)
