@@ -3,6 +3,8 @@
 #include "MainFrameTestSupport.h"
 
 #include "Dib.h"
+#include "Grab.h"
+#include "Language.h"
 #include "DeviceInfoDlg.h"
 #include "GramonTexts.h"
 #include "IconCache.h"
@@ -356,4 +358,29 @@ TEST_F(PlanView, BlinkingAlternatesAlarmAndFaultOnly)
     view->OnBlinkTick();
     EXPECT_NE(frame().labelBackground(IDC_INDICATOR_FAULT), a);
     EXPECT_EQ(view->blinkTimer()->interval(), 800);
+}
+
+// Pictures for looking at, in English and in Russian:
+// VARNEL_GRAB_DIR=/tmp/grabs xvfb-run -a gramon_tests --gtest_filter='PlanView.Grab*'
+TEST_F(PlanView, GrabWindows)
+{
+    const QString grabs = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (grabs.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    QDir().mkpath(grabs);
+    for (const char *language : {"ENG", "RUS"}) {
+        varnel::writeLanguage(QLatin1String(language));
+        const QString suffix = QString::fromLatin1(language).toLower();
+        dialog = [&](QDialog &d) { EXPECT_TRUE(varnel::test::saveGrabs(d, grabs, "dialog" + d.objectName() + "_" + suffix)); };
+        startView();
+        frame().resize(1000, 600);
+        setState(3, 1);
+        view->ChangePlan(0);
+        settle();
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), grabs, "planview_" + suffix));
+        QTest::mouseClick(button(1), Qt::RightButton);
+        for (qint32 device : {3, 4, 5, 6})
+            button(device)->click();
+        app.reset();
+    }
 }
