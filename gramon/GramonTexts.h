@@ -48,6 +48,20 @@ inline constexpr int kStrDetailPanel = 1037;          // "Panel:"
 inline constexpr int kStrDetailLoop = 1038;           // "Loop:"
 inline constexpr int kStrDetailAddress = 1039;        // "Address:"
 
+// The plan display and the device symbols.
+inline constexpr int kStrAccessTo = 132;              // "Access to: "
+inline constexpr int kStrHomePrompt = 1034;
+inline constexpr int kStrUpPrompt = 1035;
+inline constexpr int kStrDrawingTooBig = 61205;       // "The drawing is too big!"
+inline constexpr int kStrNoBitmap = 61206;            // "It is not possible to load the bitmap!"
+inline constexpr int kStrPlanLabel = 61208;           // "Plan:"
+inline constexpr int kStrLevelLabel = 61209;          // "Level:"
+inline constexpr int kStrObjectEntry = 61212;
+inline constexpr int kStrAnalogueDevice = 61213;
+inline constexpr int kStrAnaloguePanel = 61214;
+inline constexpr int kStrConventionalDevice = 61215;
+inline constexpr int kStrFileNotFound = 61216;        // "File %s could not be found."
+
 // Texts of our own, 62000 on.
 inline constexpr int kStrAppTitle = 62000;            // the title of message boxes
 inline constexpr int kStrNoEventFile = 62001;         // "Cannot find the event file!"
@@ -82,6 +96,27 @@ inline constexpr int kStrIndicatorFault = 62120;      // "FAULT"
 inline constexpr int kStrIndicatorMultiple = 62121;   // "MULTIPLE ALARM"
 inline constexpr int kStrIndicatorAlarm = 62122;      // "ALARM"
 inline constexpr int kStrIndicatorDisabled = 62123;   // "DISABLED"
+// Opening a plan picture.
+inline constexpr int kStrFailedToOpenDoc = 62200;     // "Failed to open document."
+inline constexpr int kStrDocNotFound = 62201;         // "%1 was not found."
+inline constexpr int kStrDocAccessDenied = 62202;     // "%1 cannot be accessed."
+// Dialogs 122, 143, 144, 145: the device properties.
+inline constexpr int kStrDeviceProperties = 62210;    // "Device properties"
+inline constexpr int kStrTypeLabel = 62211;
+inline constexpr int kStrDeviceLabel = 62212;
+inline constexpr int kStrPlanLevelLabel = 62213;
+inline constexpr int kStrZoneLabel = 62214;
+inline constexpr int kStrPointLabel = 62215;
+inline constexpr int kStrPanelLabel = 62216;
+inline constexpr int kStrLoopLabel = 62217;
+inline constexpr int kStrAddressLabel = 62218;
+inline constexpr int kStrPointValueLabel = 62219;
+inline constexpr int kStrPreAlarmLabel = 62220;
+inline constexpr int kStrAlarmValueLabel = 62221;
+inline constexpr int kStrPanelAddressLabel = 62222;
+// Dialog 152, the information file viewer.
+inline constexpr int kStrRtfViewerCaption = 62230;    // "RTF files Viewer"
+inline constexpr int kStrInfoFileLabel = 62231;       // "Info File:"
 // Dialogs 164 and 187, the password keypad and its notice.
 inline constexpr int kStrSafetyKeysCaption = 62164;   // "Safety keys"
 inline constexpr int kStrIntroducePassword = 62165;   // "Introduce the user password:"

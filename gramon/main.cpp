@@ -2,6 +2,7 @@
 #include "GramonApp.h"
 #include "MainFrame.h"
 #include "MonitorPrompts.h"
+#include "PlanView.h"
 #include "ProtocolLibrary.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
         prompts.setParent(frame.get());
         if (!frame->Create())
             return {};
+        frame->setViewWidget(new gramon::CGramonView(*frame));
         return frame;
     });
     if (!started)

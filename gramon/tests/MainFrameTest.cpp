@@ -177,6 +177,13 @@ TEST_F(Monitor, TheBarsAndPanesStartWithTheirTextsAndTheWindowStaysMaximised)
     EXPECT_EQ(f.findChild<QLabel *>(QString::number(IDC_INDICATOR_ALARM))->text(), QString("ALARM"));
     EXPECT_EQ(f.windowTitle(), QString("Untitled - Lumora-Graphic (Graphic Monitor)"));
 
+    // The timers as started, before the waits below let the short watchdog act.
+    EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdog);
+    EXPECT_TRUE(f.watchdogTimer()->isActive());
+    EXPECT_EQ(f.rotationTimer()->interval(), shortTimings().rotation);
+    EXPECT_TRUE(f.rotationTimer()->isActive());
+    EXPECT_TRUE(f.clockTimer()->isActive());
+
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
@@ -185,11 +192,6 @@ TEST_F(Monitor, TheBarsAndPanesStartWithTheirTextsAndTheWindowStaysMaximised)
     f.setWindowState(Qt::WindowMinimized);
     EXPECT_TRUE(varnel::EventWait(1000).until([&] { return f.windowState() == Qt::WindowMaximized; }));
 
-    EXPECT_EQ(f.watchdogTimer()->interval(), shortTimings().watchdog);
-    EXPECT_TRUE(f.watchdogTimer()->isActive());
-    EXPECT_EQ(f.rotationTimer()->interval(), shortTimings().rotation);
-    EXPECT_TRUE(f.rotationTimer()->isActive());
-    EXPECT_TRUE(f.clockTimer()->isActive());
 }
 
 TEST_F(Monitor, AWrongPasswordKeepsTheMonitorRunningAndLogsNothing)
