@@ -1,6 +1,8 @@
 #include "DrawView.h"
 
+#include "Dib.h"
 #include "DrawObj.h"
+#include "EditableArea.h"
 #include "EditorContext.h"
 #include "EditorProfile.h"
 #include "FontDialog.h"
@@ -12,6 +14,7 @@
 #include "PlanCommands.h"
 #include "PlanTool.h"
 #include "SettingsDlg.h"
+#include "TextInputDlg.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -26,6 +29,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRubberBand>
 #include <QScrollBar>
 #include <QSettings>
 #include <cmath>
@@ -307,9 +311,132 @@ void CDrawView::changeEvent(QEvent *event)
         OnActivateView(isActiveWindow());
 }
 
-CDrawObj *CDrawView::ObjectOutside(int, int) const
+bool CDrawView::isOutside(const CDrawObj *object, int w, int h) const
 {
+    // Pixels from the area's top-left corner: the mapping without the scroll position.
+    PlanMapping unscrolled = mapping();
+    unscrolled.setScrollOffset(QPoint(0, 0));
+    const PlanRect r = unscrolled.LogicalToClient(object->position);
+    return r.right > w || r.bottom > h;
+}
+
+CDrawObj *CDrawView::ObjectOutside(int w, int h) const
+{
+    const QList<CDrawObj *> &all = document_->objects;
+    for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        if (isOutside(all[i], w, h))
+            return all[i];
+    }
     return nullptr;
+}
+
+void CDrawView::walkPlans(const std::function<bool()> &work)
+{
+    if (hooks.forEachPlan)
+        hooks.forEachPlan(work);
+    else
+        work();
+}
+
+bool CDrawView::FitsInArea(QSize size)
+{
+    if (project_ && project_->dispositivos()
+        && FirstDeviceOutside(*project_->dispositivos(), size.width(), size.height()) != -1)
+        return false;
+    bool fits = true;
+    walkPlans([&] {
+        fits = !ObjectOutside(size.width(), size.height());
+        return fits;
+    });
+    return fits;
+}
+
+void CDrawView::DeleteDevicesOutside(QSize size)
+{
+    if (!project_ || !project_->dispositivos())
+        return;
+    // Deleting a device can delete others (the contents of a sub-plan): ask again each time.
+    varnel::DispositivosActivos &devices = *project_->dispositivos();
+    QList<qint32> done;
+    for (;;) {
+        const qint32 id = FirstDeviceOutside(devices, size.width(), size.height(), done);
+        if (id == -1)
+            break;
+        done.append(id);
+        if (hooks.deleteDevice)
+            hooks.deleteDevice(id);
+    }
+}
+
+void CDrawView::TrimObjectsToArea(QSize newSize, QSize oldSize)
+{
+    walkPlans([&] {
+        const QList<CDrawObj *> all = document_->objects;
+        for (qsizetype i = all.size() - 1; i >= 0; --i) {
+            CDrawObj *object = all[i];
+            if (isOutside(object, newSize.width(), newSize.height())) {
+                document_->RemoveObject(object);
+                object->Destroy();
+            } else {
+                ShiftObject(*object, newSize, oldSize, this);
+                OnCmdMsg(ID_SAVE_PROJECT);
+            }
+        }
+        return true;
+    });
+}
+
+void CDrawView::ShrinkArea(QSize newSize, QSize oldSize)
+{
+    DeleteDevicesOutside(newSize);
+    TrimObjectsToArea(newSize, oldSize);
+}
+
+void CDrawView::ShiftAllPlans(QSize newSize, QSize oldSize)
+{
+    walkPlans([&] {
+        const QList<CDrawObj *> all = document_->objects;
+        for (qsizetype i = all.size() - 1; i >= 0; --i) {
+            ShiftObject(*all[i], newSize, oldSize, this);
+            OnCmdMsg(ID_SAVE_PROJECT);
+        }
+        return true;
+    });
+}
+
+void CDrawView::ApplyProjectSize(QSize size)
+{
+    const QSize old = area();
+    if (size == old || !ProjectOpen())
+        return;
+    bool shrunk = false;
+    if (size.width() < old.width() || size.height() < old.height()) {
+        if (!FitsInArea(size)) {
+            if (!askYesNo(this, kStrAreaLosesObjects))
+                return;
+            ShrinkArea(size, old);
+            shrunk = true;
+        }
+    }
+    EditorContext::current().g_projectSize = size;
+    if (!shrunk)
+        ShiftAllPlans(size, old);
+    SetAreaSize(size);
+    invalidateAll();
+}
+
+void CDrawView::showRubberBand(const PlanRect &client)
+{
+    if (!band_)
+        band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
+    band_->setGeometry(toQRect(client));
+    band_->show();
+}
+
+void CDrawView::hideRubberBand()
+{
+    if (band_)
+        band_->hide();
 }
 
 // ---- painting --------------------------------------------------------------------------
@@ -582,8 +709,10 @@ bool CDrawView::OnCmdMsg(int id)
     case ID_DRAW_ROUNDRECT:
     case ID_DRAW_ELLIPSE:
     case ID_DRAW_POLYGON:
-    case ID_DRAW_TEXT:
         setTool(id);
+        break;
+    case ID_DRAW_TEXT:
+        onText();
         break;
     case ID_VIEW_GRID:
         m_showGrid = !m_showGrid;
@@ -821,8 +950,18 @@ void CDrawView::onSettings()
         varnel::writeLanguage(dialog.m_language);
         showMessage(this, kStrRestartNeeded);
     }
-    if (hooks.applyProjectSize)
-        hooks.applyProjectSize(QSize(dialog.m_projectWidth, dialog.m_projectHeight));
+    ApplyProjectSize(QSize(dialog.m_projectWidth, dialog.m_projectHeight));
+}
+
+void CDrawView::onText()
+{
+    EditorContext &editor = EditorContext::current();
+    editor.s_currentTool = ToolText;
+    CTextInputDlg dialog(this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.m_text.isEmpty())
+        editor.PendingText = dialog.m_text;
+    else
+        editor.s_currentTool = ToolSelect;
 }
 
 void CDrawView::onPrint(bool preview)

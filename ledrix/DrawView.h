@@ -19,6 +19,7 @@
 
 class QAction;
 class QPrinter;
+class QRubberBand;
 
 namespace varnel {
 class GraphicProject;
@@ -65,8 +66,23 @@ public:
     void OnActivateView(bool activate);
     bool isActiveView() const override { return m_isActive; }
 
-    // The first object of the plan, last drawn first, reaching beyond w x h client pixels.
+    // The first object of the plan, last drawn first, reaching beyond w x h pixels measured
+    // from the area's top-left corner, whatever the scroll position.
     CDrawObj *ObjectOutside(int w, int h) const;
+    bool isOutside(const CDrawObj *object, int w, int h) const;
+    // The project size entered in the Settings dialog: shrinking asks before objects and
+    // devices beyond the new size are lost; every other object keeps its distance from the
+    // area's top-left corner.
+    void ApplyProjectSize(QSize size);
+    bool FitsInArea(QSize size);
+    void DeleteDevicesOutside(QSize size);
+    void TrimObjectsToArea(QSize newSize, QSize oldSize);
+    void ShrinkArea(QSize newSize, QSize oldSize);
+    void ShiftAllPlans(QSize newSize, QSize oldSize);
+
+    // The rubber band of the select tool, in client pixels.
+    void showRubberBand(const PlanRect &client);
+    void hideRubberBand();
 
     bool m_showAreaEdge = true;
     bool m_showGrid = false;
@@ -110,8 +126,11 @@ public:
         std::function<CPlanTool *(int id)> toolFor;
         // A press with ToolPlaceSymbol current, at a client point.
         std::function<void(QPoint client)> placeDevice;
-        // The project size entered in the Settings dialog, after OK.
-        std::function<void(QSize size)> applyProjectSize;
+        // Runs `work` on every plan of the project, each loaded in turn, and comes back to
+        // the plan shown; `work` returns false to stop. By default the plan shown only.
+        std::function<void(const std::function<bool()> &work)> forEachPlan;
+        // Deletes a device of the project (with its sub-plans when it leads to some).
+        std::function<void(qint32 deviceId)> deleteDevice;
         // The project, library, clipboard, export and import commands, by id.
         QHash<int, std::function<void()>> commands;
         // The update rule of Paste.
@@ -155,6 +174,8 @@ private:
     void onReorder(int id);
     void onCancel();
     void onSettings();
+    void onText();
+    void walkPlans(const std::function<bool()> &work);
     void onPrint(bool preview);
 
     CDrawDoc *document_;
@@ -163,6 +184,7 @@ private:
     std::optional<QPair<double, double>> dpi_;
     QHash<int, QAction *> actions_;
     bool capture_ = false;
+    QRubberBand *band_ = nullptr;
     QSize scrollSize_;
     std::unique_ptr<QPrinter> printer_;
 };

@@ -37,6 +37,12 @@ inline constexpr int kStrAboutCaption = 10000;
 inline constexpr int kStrAboutProduct = 10001;
 inline constexpr int kStrAboutLine = 10002;
 
+// Dialog 113, the text of the Text tool: caption, label.
+inline constexpr int kStrTextInputCaption = 11300;   // "Input the text "
+inline constexpr int kStrTextInputLabel = 11301;     // "Text:"
+
+inline constexpr int kStrAreaLosesObjects = 61452;
+
 // Dialog 189, Settings: caption, then labels.
 inline constexpr int kStrSettingsCaption = 18900;
 inline constexpr int kStrSettingsLanguage = 18901;   // "Language:"

@@ -1,6 +1,7 @@
 #include "SettingsDlg.h"
 
 #include "DataExchange.h"
+#include "Dib.h"
 #include "Language.h"
 #include "LedrixTexts.h"
 
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <climits>
 
 namespace ledrix {
 
@@ -106,19 +106,21 @@ void CSettingsDlg::accept()
 {
     const int index = language_->currentIndex();
     const QString code = index < 0 ? QString::fromLatin1(varnel::LanguageCodes[0].code) : varnel::languageCodeAt(index);
-    int values[4] = {};
-    QLineEdit *const fields[4] = {projectWidth_, projectHeight_, clientWidth_, clientHeight_};
-    for (int i = 0; i < 4; ++i) {
-        const std::optional<std::uint32_t> v = exchangeUnsigned(fields[i], 0, INT_MAX);
+    // With a project open the area takes 1 to the largest plan picture on each side; an area
+    // of 0 would take no mouse input. Without one the fields are off and not read.
+    int size[2] = {m_projectWidth, m_projectHeight};
+    QLineEdit *const fields[2] = {projectWidth_, projectHeight_};
+    for (int i = 0; i < 2; ++i) {
+        if (!fields[i]->isEnabled())
+            continue;
+        const std::optional<std::uint32_t> v = exchangeUnsigned(fields[i], 1, varnel::kMaxPictureSide);
         if (!v)
             return;
-        values[i] = int(*v);
+        size[i] = int(*v);
     }
     m_language = code;
-    m_projectWidth = values[0];
-    m_projectHeight = values[1];
-    m_clientWidth = values[2];
-    m_clientHeight = values[3];
+    m_projectWidth = size[0];
+    m_projectHeight = size[1];
     QDialog::accept();
 }
 

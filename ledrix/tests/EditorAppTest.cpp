@@ -12,6 +12,7 @@
 #include "PlanCommands.h"
 #include "SettingsDlg.h"
 #include "SettingsStore.h"
+#include "TextInputDlg.h"
 #include "ViewTestSupport.h"
 
 #include <QAction>
@@ -304,15 +305,16 @@ TEST_F(EditorAppTest, SettingsWriteOnlyAChangedLanguage)
     }
     // Cancel changes nothing.
     setLanguage(QStringLiteral("DK"));
-    bool applied = false;
-    view().hooks.applyProjectSize = [&](QSize) { applied = true; };
+    app->project().setProjectOpen(true);
+    EditorContext::current().g_projectSize = QSize(865, 525);
     const QStringList messages = runSettings(view(), [&](CSettingsDlg *dialog) {
         languageList(dialog)->setCurrentIndex(0);
+        field(dialog, kIdcProjectWidth)->setText(QStringLiteral("900"));
         press(dialog, QDialogButtonBox::Cancel);
     });
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(storedLanguage(), QStringLiteral("DK"));
-    EXPECT_FALSE(applied);
+    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(865, 525));
 }
 
 TEST_F(EditorAppTest, SettingsShowTheSizesOfAnOpenProject)
@@ -324,8 +326,6 @@ TEST_F(EditorAppTest, SettingsShowTheSizesOfAnOpenProject)
     QStringList shown;
     bool enabled = false;
     bool clientReadOnly = false;
-    QSize applied;
-    view().hooks.applyProjectSize = [&](QSize s) { applied = s; };
     runSettings(view(), [&](CSettingsDlg *dialog) {
         for (int id : {kIdcClientWidth, kIdcClientHeight, kIdcProjectWidth, kIdcProjectHeight})
             shown << field(dialog, id)->text();
@@ -337,7 +337,7 @@ TEST_F(EditorAppTest, SettingsShowTheSizesOfAnOpenProject)
     EXPECT_EQ(shown, (QStringList{"698", "398", "865", "525"}));
     EXPECT_TRUE(enabled);
     EXPECT_TRUE(clientReadOnly);
-    EXPECT_EQ(applied, QSize(965, 525));
+    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(965, 525));
 }
 
 TEST_F(EditorAppTest, ClosingAModifiedPlanAsksFirst)
@@ -499,6 +499,8 @@ TEST_F(EditorAppTest, GrabWindows)
         {kStrOk, QStringLiteral("ОК")},
         {kStrCancel, QStringLiteral("Отмена")},
         {kStrAboutCaption, QStringLiteral("О редакторе планов...")},
+        {kStrTextInputCaption, QStringLiteral("Введите текст ")},
+        {kStrTextInputLabel, QStringLiteral("Текст:")},
         {kStrAboutLine, QStringLiteral("Планы и символы устройств для графического монитора")},
     };
     // The Russian texts come as a language file would bring them.
@@ -539,6 +541,10 @@ TEST_F(EditorAppTest, GrabWindows)
         settings.show();
         QApplication::processEvents();
         EXPECT_TRUE(settings.grab().save(QStringLiteral("%1/ledrix_settings_%2.png").arg(out, language)));
+        CTextInputDlg textInput;
+        textInput.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(textInput.grab().save(QStringLiteral("%1/ledrix_text_%2.png").arg(out, language)));
         CAboutBox about;
         about.show();
         QApplication::processEvents();

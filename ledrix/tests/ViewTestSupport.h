@@ -42,6 +42,7 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
+        CPlanTool::resetAll();
         ASSERT_TRUE(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         EditorContext::current().g_projectSize = kArea;
@@ -54,6 +55,7 @@ protected:
     void TearDown() override
     {
         qunsetenv("XDG_CONFIG_HOME");
+        CPlanTool::resetAll();
         EditorTest::TearDown();
     }
 
@@ -64,6 +66,9 @@ protected:
         doc.AddObject(object);
         return object;
     }
+
+    // The client point of a logical one.
+    QPoint at(int x, int y) const { return view.LogicalToClient(QPoint(x, y)); }
 
     QTemporaryDir config;
     varnel::GraphicProject project{varnel::Binding::PlanEditor, QStringLiteral("viewtest")};
