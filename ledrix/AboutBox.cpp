@@ -1,6 +1,7 @@
 #include "AboutBox.h"
 
 #include "LedrixTexts.h"
+#include "MessageBoxes.h"
 #include "PlanIcons.h"
 
 #include <QDialogButtonBox>
@@ -55,10 +56,7 @@ CAboutBox::CAboutBox(QWidget *parent)
     row->addLayout(texts, 1);
     row->addWidget(iconLabel("icon2"), 0, Qt::AlignVCenter);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    buttons->button(QDialogButtonBox::Ok)->setText(text(kStrOk));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    QDialogButtonBox *buttons = dialogButtons(this, QDialogButtonBox::Ok);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(picture, 0, Qt::AlignHCenter);

@@ -148,6 +148,14 @@ bool CDrawView::inArea(QPoint p, bool edgeToo) const
     return edgeToo ? p.x() <= wh.width() && p.y() <= wh.height() : p.x() < wh.width() && p.y() < wh.height();
 }
 
+bool CDrawView::refuseOutside(QPoint client, bool edgeToo)
+{
+    if (inArea(client, edgeToo))
+        return false;
+    setPlanCursor(Qt::ArrowCursor);
+    return true;
+}
+
 bool CDrawView::ProjectOpen() const
 {
     return project_ && project_->projectOpen();
@@ -591,10 +599,8 @@ void CDrawView::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint p = event->position().toPoint();
-    if (!inArea(p, false)) {
-        setPlanCursor(Qt::ArrowCursor);
+    if (refuseOutside(p, false))
         return;
-    }
     // Placement works in an inactive view too.
     if (EditorContext::current().s_currentTool == ToolPlaceSymbol) {
         if (hooks.placeDevice)
@@ -612,10 +618,8 @@ void CDrawView::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint p = event->position().toPoint();
-    if (!inArea(p, false)) {
-        setPlanCursor(Qt::ArrowCursor);
+    if (refuseOutside(p, false))
         return;
-    }
     if (m_isActive) {
         if (CPlanTool *tool = currentTool())
             tool->DoubleClick(this, keyFlags(event), p);
@@ -626,10 +630,8 @@ void CDrawView::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
     // One pixel more than for a press.
-    if (!inArea(p, true)) {
-        setPlanCursor(Qt::ArrowCursor);
+    if (refuseOutside(p, true))
         return;
-    }
     if (EditorContext::current().s_currentTool == ToolPlaceSymbol)
         setPlanCursor(Qt::CrossCursor);
     if (m_isActive) {

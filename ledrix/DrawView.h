@@ -162,6 +162,8 @@ private:
     // Inside the editable area: x < W and y < H, or x <= W and y <= H when `edgeToo`. An area
     // of no width or height has no inside.
     bool inArea(QPoint client, bool edgeToo) const;
+    // Outside the area: the arrow cursor, and true.
+    bool refuseOutside(QPoint client, bool edgeToo);
     void updateScrollBars();
     void invalidateAll() { viewport()->update(); }
     void drawAreaEdge(QPainter &painter);

@@ -6,6 +6,8 @@
 #include "MainFrame.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace ledrix {
 
@@ -58,6 +60,9 @@ void CEditorApp::showMainWindow()
 {
     frame_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint);
+    // The whole screen also where no window manager maximises windows.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
 }
 

@@ -2,6 +2,7 @@
 
 #include "LedrixTexts.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -9,17 +10,19 @@ namespace ledrix {
 
 namespace {
 
+struct ButtonLabel {
+    QMessageBox::StandardButton button;
+    int label;
+};
+constexpr ButtonLabel kLabels[] = {{QMessageBox::Ok, kStrOk}, {QMessageBox::Cancel, kStrCancel},
+                                   {QMessageBox::Yes, kStrYes}, {QMessageBox::No, kStrNo}};
+
 QMessageBox::StandardButton ask(QWidget *owner, int textId, QMessageBox::StandardButtons buttons,
                                 QMessageBox::StandardButton byDefault)
 {
     QMessageBox box(QMessageBox::Warning, text(kStrAppName), text(textId), buttons, owner);
     box.setObjectName(QString::number(textId));
-    const struct {
-        QMessageBox::StandardButton button;
-        int label;
-    } labels[] = {{QMessageBox::Ok, kStrOk}, {QMessageBox::Cancel, kStrCancel},
-                  {QMessageBox::Yes, kStrYes}, {QMessageBox::No, kStrNo}};
-    for (const auto &l : labels) {
+    for (const ButtonLabel &l : kLabels) {
         if (QAbstractButton *b = box.button(l.button))
             b->setText(text(l.label));
     }
@@ -43,6 +46,19 @@ bool askOkCancel(QWidget *owner, int textId)
 bool askYesNo(QWidget *owner, int textId)
 {
     return ask(owner, textId, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+QDialogButtonBox *dialogButtons(QDialog *dialog, QDialogButtonBox::StandardButtons buttons)
+{
+    auto *box = new QDialogButtonBox(buttons, dialog);
+    box->setObjectName(QStringLiteral("buttons"));
+    for (const ButtonLabel &l : kLabels) {
+        if (QPushButton *b = box->button(QDialogButtonBox::StandardButton(int(l.button))))
+            b->setText(text(l.label));
+    }
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
 }
 
 } // namespace ledrix

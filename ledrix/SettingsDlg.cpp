@@ -4,6 +4,7 @@
 #include "Dib.h"
 #include "Language.h"
 #include "LedrixTexts.h"
+#include "MessageBoxes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -72,12 +73,7 @@ CSettingsDlg::CSettingsDlg(QWidget *parent) : QDialog(parent)
         ++row;
     }
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    buttons->button(QDialogButtonBox::Ok)->setText(text(kStrOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(text(kStrCancel));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSettingsDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSettingsDlg::reject);
+    QDialogButtonBox *buttons = dialogButtons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -2,6 +2,7 @@
 
 #include "DataExchange.h"
 #include "LedrixTexts.h"
+#include "MessageBoxes.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -23,12 +24,7 @@ CTextInputDlg::CTextInputDlg(QWidget *parent) : QDialog(parent)
     edit_->setMinimumWidth(edit_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
     label->setBuddy(edit_);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    buttons->button(QDialogButtonBox::Ok)->setText(text(kStrOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(text(kStrCancel));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTextInputDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CTextInputDlg::reject);
+    QDialogButtonBox *buttons = dialogButtons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 
     auto *row = new QHBoxLayout;
     row->addWidget(label);
