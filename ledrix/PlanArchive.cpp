@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "CodePage.h"
+#include "Dib.h"
 #include "DrawDoc.h"
 #include "DrawObj.h"
 
@@ -558,6 +559,10 @@ ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage
         std::memcpy(&w, trailer, 4);
         std::memcpy(&h, trailer + 4, 4);
         result.area = QSize(qFromLittleEndian(w), qFromLittleEndian(h));
+        // An area no mouse input could reach, or larger than any plan picture, is not one.
+        if (result.area->width() < 1 || result.area->height() < 1 || result.area->width() > varnel::kMaxPictureSide
+            || result.area->height() > varnel::kMaxPictureSide)
+            result.area = kDefaultPlanArea;
     }
     result.ok = true;
     return result;

@@ -151,10 +151,24 @@ TEST_F(PlanDocumentTest, DamagedPlanFilesFailCleanly)
         ASSERT_TRUE(result.ok) << length;
         EXPECT_EQ(read.objects.size(), 4);
     }
-    CDrawDoc shortTrailer;
-    EXPECT_EQ(readContents(valid.left(trailer + 3), shortTrailer, 1252).area, QSize(865 & 0xFFFFFF, 0));
     CDrawDoc noTrailer;
     EXPECT_EQ(readContents(valid.left(trailer), noTrailer, 1252).area, QSize(865, 525));
+    // A side outside 1 to the largest picture is no area: the default stands in.
+    const struct {
+        QByteArray trailer;
+        QSize area;
+    } trailers[] = {
+        {valid.mid(trailer, 3), QSize(865, 525)},    // short: the height reads as 0
+        {hex("00000000 0D020000"), QSize(865, 525)},
+        {hex("00200000 01000000"), QSize(8192, 1)},
+        {hex("01200000 0D020000"), QSize(865, 525)},
+        {hex("00800000 00800000"), QSize(865, 525)},
+        {hex("FFFFFFFF 0D020000"), QSize(865, 525)},
+    };
+    for (const auto &t : trailers) {
+        CDrawDoc read;
+        EXPECT_EQ(readContents(valid.left(trailer) + t.trailer, read, 1252).area, t.area) << t.trailer.toHex().data();
+    }
 }
 
 TEST_F(PlanDocumentTest, APlanWhoseOpenFailedKeepsTheOldFileAtItsFirstSave)

@@ -114,6 +114,7 @@ TEST_F(PlanFileTest, GoldenSummaryOfANewDocument)
 
 TEST_F(PlanFileTest, EveryClassAndFieldSurvivesASaveAndAnOpen)
 {
+    EditorContext::current().g_projectSize = QSize(1000, 700);
     addOneOfEach(doc);
     doc.paperColour = rgb(0x12, 0x34, 0x56);
     auto *poly = static_cast<CDrawPoly *>(doc.objects[2]);
