@@ -57,8 +57,6 @@ int ansiCodePageForLanguage(const QString &code);
 int languageListIndex(const QString &value);
 // The code of list index i; "ENG" outside 0..5.
 QString languageCodeAt(int index);
-// The ANSI code page of an interface language: 1251 Russian, 1250 Polish, 1252 the rest.
-int ansiCodePageForLanguage(const QString &code);
 
 // A program's texts in the language of the `Language` value. The language file is the data
 // file "<stem>_<CODE>.txt" in the program folder (numbered texts, see NumberedTexts.h). When it
