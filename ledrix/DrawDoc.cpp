@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSet>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcPlan, "varnel.plan", QtCriticalMsg)
 
@@ -257,7 +258,21 @@ CDrawObj *CDrawDoc::ObjectAt(QPoint point) const
 void CDrawDoc::DrawObjects(QPainter &painter, PlanViewInterface *view)
 {
     const bool handles = view && view->isActiveView() && !isPrinting(painter);
+    // Repainting one object's rectangle skips the objects far from it. The margin covers the
+    // pen, a text's layout, which runs 40 units past its rectangle, and the handles.
+    const bool clipped = painter.hasClipping();
+    const QRectF clip = clipped ? painter.clipBoundingRect() : QRectF();
+    const QTransform toDevice = painter.transform();
+    const double unitsPerPixel = toDevice.m11() != 0 ? 1.0 / std::abs(toDevice.m11()) : 1.0;
     for (CDrawObj *object : std::as_const(objects)) {
+        if (clipped) {
+            const PlanRect r = object->position.normalized();
+            const double margin = std::max(object->pen.widthX, object->pen.widthY) + 40 + 8 * unitsPerPixel;
+            const QRectF bounds = QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom))
+                                      .adjusted(-margin, -margin, margin, margin);
+            if (!bounds.intersects(clip))
+                continue;
+        }
         object->Draw(painter);
         if (handles && view->IsSelected(object))
             object->DrawSelection(painter, SelectionState::selected);

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
@@ -81,11 +82,26 @@ std::optional<QBrush> makeBrush(const LogBrush &brush)
     }
 }
 
+namespace {
+// Asking the font database costs a font-configuration lookup each time, and every object asks
+// at every paint: the answer is kept for the run.
+bool hasFamily(const QString &face)
+{
+    static QHash<QString, bool> known;
+    const auto it = known.constFind(face);
+    if (it != known.constEnd())
+        return *it;
+    const bool has = QFontDatabase::hasFamily(face);
+    known.insert(face, has);
+    return has;
+}
+} // namespace
+
 std::optional<QFont> makeFont(const LogFont &font, double scaleX, double scaleY)
 {
     QFont result;
     const QString face = font.face();
-    if (!face.isEmpty() && QFontDatabase::hasFamily(face)) {
+    if (!face.isEmpty() && hasFamily(face)) {
         result.setFamily(face);
     } else {
         QFont sans;

@@ -5,7 +5,9 @@
 // Numbers are an interface shared with the language files: the editor's own numbers as given
 // for its strings, menus and commands; texts of dialogs that have no number of their own are
 // numbered dialog * 100 + n (dialog 101 → 10100 to 10199); texts of the framework's stand-ins
-// (data exchange, font dialog) lie in 61700 to 61799.
+// (data exchange, font dialog, buttons) lie in 61700 to 61799. A command's string has the
+// command's number ("status text\ntool tip"); its menu text is 300000 + the command's number
+// (PlanCommands.h).
 #include <QString>
 #include <functional>
 #include <optional>
@@ -17,6 +19,31 @@ inline constexpr int kStrAppName = 57344;            // "Plan Editor"
 inline constexpr int kStrProperties = 61453;         // "Properties"
 
 inline constexpr int kStrUnnamed = 106;              // "Unnamed"
+inline constexpr int kStrDocumentType = 3;           // the document type's nine fields
+inline constexpr int kStrPlanPane = 104;             // "Plan:----[Nameless]----"
+inline constexpr int kStrLevelPane = 105;            // "Level: 0    "
+inline constexpr int kStrRestartNeeded = 61447;
+inline constexpr int kStrExitLosesChanges = 61455;
+inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139
+
+// Buttons of message boxes and dialogs.
+inline constexpr int kStrOk = 61704;
+inline constexpr int kStrCancel = 61705;
+inline constexpr int kStrYes = 61706;
+inline constexpr int kStrNo = 61707;
+
+// Dialog 100, the About box: caption, product line, second line.
+inline constexpr int kStrAboutCaption = 10000;
+inline constexpr int kStrAboutProduct = 10001;
+inline constexpr int kStrAboutLine = 10002;
+
+// Dialog 189, Settings: caption, then labels.
+inline constexpr int kStrSettingsCaption = 18900;
+inline constexpr int kStrSettingsLanguage = 18901;   // "Language:"
+inline constexpr int kStrSettingsClient = 18902;     // "Client area size:"
+inline constexpr int kStrSettingsProject = 18903;    // "Project size:"
+inline constexpr int kStrSettingsX = 18904;
+inline constexpr int kStrSettingsY = 18905;
 
 // Dialog 104, the Summary page, and dialog 105, the Statistics page: caption, then labels.
 inline constexpr int kStrSummary = 10400;

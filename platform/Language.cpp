@@ -68,6 +68,15 @@ bool writeLanguage(const QString &code)
     return settings->status() == QSettings::NoError;
 }
 
+int ansiCodePageForLanguage(const QString &code)
+{
+    if (code == QLatin1String("PL"))
+        return 1250;
+    if (code == QLatin1String("RUS"))
+        return 1251;
+    return 1252;
+}
+
 int languageListIndex(const QString &value)
 {
     for (int i = 0; i < int(LanguageCodes.size()); ++i) {

@@ -50,6 +50,9 @@ QString Language();
 // Stores `code`; false when it is not a usable code or the settings file cannot be written.
 bool writeLanguage(const QString &code);
 
+// The ANSI code page of an interface language: 1250 Polish, 1251 Russian, 1252 the rest.
+int ansiCodePageForLanguage(const QString &code);
+
 // The list index of a value: its position in LanguageCodes, or 1 (English) for anything else.
 int languageListIndex(const QString &value);
 // The code of list index i; "ENG" outside 0..5.

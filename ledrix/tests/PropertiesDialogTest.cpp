@@ -1,4 +1,5 @@
 // The properties command through its widgets: the line properties sheet and the font dialog.
+#include "DialogTestSupport.h"
 #include "DrawDoc.h"
 #include "DrawObj.h"
 #include "FakeView.h"
@@ -27,32 +28,6 @@ using namespace ledrix;
 using namespace ledrix::test;
 
 namespace {
-
-// Runs `act` on the modal dialog of type T as soon as it shows, while the code under test
-// waits in it. Deleting the returned watcher gives up waiting.
-template <typename T>
-QPointer<QTimer> whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-    return timer;
-}
-
-void press(QDialog *dialog, QDialogButtonBox::StandardButton which)
-{
-    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttons"));
-    ASSERT_NE(buttons, nullptr);
-    buttons->button(which)->click();
-}
 
 QLineEdit *widthField(QWidget *sheet)
 {

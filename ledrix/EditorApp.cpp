@@ -1,0 +1,79 @@
+#include "EditorApp.h"
+
+#include "AnsiCodePage.h"
+#include "DrawView.h"
+#include "LedrixTexts.h"
+#include "MainFrame.h"
+
+#include <QFileInfo>
+
+namespace ledrix {
+
+namespace {
+// The editor's English texts are compiled in (LedrixTexts.h); the library only adds the file's.
+const varnel::NumberedTexts &noTexts()
+{
+    static const varnel::NumberedTexts none;
+    return none;
+}
+} // namespace
+
+CEditorApp::CEditorApp(varnel::ProgramFolder folder)
+    : folder_(std::move(folder)), project_(varnel::Binding::PlanEditor, QStringLiteral("ledrix"))
+{
+}
+
+CEditorApp::~CEditorApp()
+{
+    frame_.reset();
+    setLanguageLookup({});
+}
+
+bool CEditorApp::InitInstance(const QStringList &arguments)
+{
+    const QString code = varnel::Language();
+    language_ = std::make_unique<varnel::LanguageLibrary>(noTexts(), folder_, QLatin1String(kLanguageStem), code);
+    if (language_->loaded()) {
+        const varnel::LanguageLibrary *library = language_.get();
+        setLanguageLookup([library](int id) { return library->string(id); });
+    } else {
+        setLanguageLookup({});
+    }
+    varnel::setAnsiCodePage(varnel::ansiCodePageForLanguage(code));
+    recent_.load();
+
+    frame_ = std::make_unique<CMainFrame>(&document_);
+    frame_->view()->setProject(&project_);
+    frame_->openDocumentFile = [this](const QString &path) { OpenDocumentFile(path); };
+
+    if (arguments.isEmpty()) {
+        document_.OnNewDocument();
+        frame_->updateTitle();
+        return true;
+    }
+    return OpenDocumentFile(arguments.first());
+}
+
+void CEditorApp::showMainWindow()
+{
+    frame_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint);
+    frame_->showMaximized();
+}
+
+bool CEditorApp::OpenDocumentFile(const QString &path)
+{
+    if (!document_.OnOpenDocument(path))
+        return false;
+    document_.SetTitle(QFileInfo(path).fileName());
+    recent_.add(path);
+    frame_->updateTitle();
+    return true;
+}
+
+void CEditorApp::ExitInstance()
+{
+    recent_.save();
+}
+
+} // namespace ledrix

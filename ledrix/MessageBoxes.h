@@ -1,0 +1,15 @@
+#pragma once
+// The plan editor's message boxes: a numbered text, the application's name as title, and
+// buttons labelled from the editor's texts. The box's object name is the text's number.
+class QWidget;
+
+namespace ledrix {
+
+// A message with OK, exclamation icon.
+void showMessage(QWidget *owner, int textId);
+// OK and Cancel, Cancel the default; true for OK.
+bool askOkCancel(QWidget *owner, int textId);
+// Yes and No with the exclamation icon, No the default; true for Yes.
+bool askYesNo(QWidget *owner, int textId);
+
+} // namespace ledrix
