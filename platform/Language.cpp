@@ -93,15 +93,6 @@ QString languageCodeAt(int index)
     return QLatin1String(LanguageCodes[index].code);
 }
 
-int ansiCodePageForLanguage(const QString &code)
-{
-    if (code == QLatin1String("RUS"))
-        return 1251;
-    if (code == QLatin1String("PL"))
-        return 1250;
-    return 1252;
-}
-
 LanguageLibrary::LanguageLibrary(const NumberedTexts &english) : english_(&english) {}
 
 LanguageLibrary::LanguageLibrary(const NumberedTexts &english, const ProgramFolder &folder,
