@@ -95,6 +95,8 @@ constexpr NumberedText kEnglish[] = {
     {kStrProjectNotInProjects, "Error! The projects must be in the 'Project' directory of the application. It must also have an own sub-directory that must have the same name as the project (Consult the manual)."},
     {kStrDeleteProjectQuestion, "Do you really want to delete current project ?"},
     {kStrBadProjectName, "The file name is not correct."},
+    {kStrProjectNameCaption, "Supply the name of the project"},
+    {kStrProjectNameLabel, "Project name:"},
     {kStrOpenLosesChanges, "If you open a different project now your changes to this project will be lost. Do you wish to continue?"},
     {kStrIndicatorCaps + 0, "CAP"},
     {kStrIndicatorCaps + 1, "NUM"},

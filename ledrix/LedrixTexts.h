@@ -35,6 +35,8 @@ inline constexpr int kStrProjectNotInProjects = 134;
 inline constexpr int kStrDeleteProjectQuestion = 61448;
 inline constexpr int kStrBadProjectName = 61454;
 inline constexpr int kStrOpenLosesChanges = 61456;
+inline constexpr int kStrProjectNameCaption = 18910; // "Supply the name of the project"
+inline constexpr int kStrProjectNameLabel = 18911;   // "Project name:"
 inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139
 
 // Buttons of message boxes and dialogs.
