@@ -89,6 +89,8 @@ CProjectCommands::CProjectCommands(ProgramFolder folder, GraphicProject &project
     view->hooks.commands.insert(ID_SAVE_PROJECT, [this] { OnSaveProject(); });
     view->hooks.commands.insert(ID_CLOSE_PROJECT, [this] { OnCloseProject(); });
     view->hooks.commands.insert(ID_DELETE_PROJECT, [this] { OnDeleteProject(); });
+    view->hooks.commands.insert(ID_GO_UP, [this] { OnGoUp(); });
+    view->hooks.commands.insert(ID_GO_HOME, [this] { OnGoHome(); });
 }
 
 CProjectCommands::~CProjectCommands()
@@ -149,18 +151,53 @@ bool CProjectCommands::LoadPlan(qint32 planId)
     ShowPlanName(planos->Denominacion);
     ShowPlanLevel(planos->Nivel);
     frame_.updateTitle();
-    // A Fondo that is not one plain file name never leads outside the project folder.
-    if (!isPlainName(fondo))
+    // A Fondo that is not one plain file name never leads outside the project folder: such
+    // a plan has no file, and a save of it writes nowhere. A missing file is made by the
+    // plan's next save, never by writing this drawing over the previous plan's file.
+    if (!isPlainName(fondo)) {
+        document_.SetPathName(QString());
         return false;
+    }
     const QString path = store_.projectFolder() + fondo;
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
+        document_.SetPathName(path);
         return false;
+    }
     const bool opened = document_.OnOpenDocument(path);
     document_.SetPathName(path);
     document_.SetTitle(store_.projectName());
     frame_.view()->SetAreaSize(EditorContext::current().g_projectSize);
     frame_.updateTitle();
     return opened;
+}
+
+bool CProjectCommands::ChangePlan(qint32 planId)
+{
+    if (!store_.projectOpen())
+        return false;
+    if (document_.IsModified())
+        SaveProject();
+    CDrawView *view = frame_.view();
+    view->ClearPlanDrawing();
+    DestroyDeviceButtons(view);
+    document_.SetModifiedFlag(false);
+    const bool loaded = LoadPlan(planId);
+    view->viewport()->update();
+    return loaded;
+}
+
+void CProjectCommands::OnGoUp()
+{
+    GraphicProject &project = store_.project();
+    if (!OnUpdateNeedsSubPlan(project))
+        return;
+    ChangePlan(ParentPlanOf(*project.planos(), *project.dispositivos()));
+}
+
+void CProjectCommands::OnGoHome()
+{
+    if (OnUpdateNeedsSubPlan(store_.project()))
+        ChangePlan(0);
 }
 
 void CProjectCommands::OnNewProject()

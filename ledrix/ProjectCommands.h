@@ -60,6 +60,11 @@ public:
     // unusable plan file changes only the title and panes.
     bool LoadPlan(qint32 planId);
     bool SaveProject();
+    // Saves the plan when modified, clears it and its buttons, and loads plan `planId`.
+    bool ChangePlan(qint32 planId);
+    // Up one level (to the plan whose navigation object contains this one) and Home.
+    void OnGoUp();
+    void OnGoHome();
     void ShowPlanName(const QString &name);
     void ShowPlanLevel(qint32 level);
 

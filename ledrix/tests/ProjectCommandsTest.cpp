@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 using namespace ledrix;
 using namespace ledrix::test;
@@ -227,6 +228,60 @@ TEST_F(ProjectCommandsTest, DeleteProjectRemovesItsFolderAndResetsTheDocument)
     EXPECT_TRUE(QFileInfo::exists(projectsDir()));
     EXPECT_FALSE(app->project().projectOpen());
     EXPECT_TRUE(app->document().objects.isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, UpAndHomeSwitchPlansAndAMissingOrForeignPlanFileIsNeverUsed)
+{
+    const QString prj = project(QStringLiteral("Office"));
+    // Plan 1 under plan 0, plan 2 under plan 1 without a file, plan 3 whose Fondo leaves the folder.
+    ASSERT_TRUE(varnel::fixtures::execute(
+        prj, {QStringLiteral("UPDATE Planos SET Denominacion = 'Office', Nivel = 0 WHERE ID_Plano = 0"),
+              QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (1, 'XX1.prt', 'Floor', 1)"),
+              QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (2, 'XX2.prt', 'Room', 2)"),
+              QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (3, '../../keep.prt', 'Bad', 1)"),
+              QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Plano, Tipo, ID_SubPlano) VALUES (1, 0, 0, 1)"),
+              QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Plano, Tipo, ID_SubPlano) VALUES (2, 1, 0, 2)"),
+              QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Plano, Tipo, ID_SubPlano) VALUES (3, 0, 0, 3)")}));
+    openProject(prj);
+    ASSERT_TRUE(app->project().projectOpen());
+    // Every message box of this test is answered with OK and noted.
+    QStringList boxes;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            boxes << box->objectName();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+    const QString folder = projectsDir() + QStringLiteral("/Office/");
+    // The home plan and plan 1 get their files from a save of each.
+    ASSERT_TRUE(commands().SaveProject());
+    EXPECT_FALSE(commands().ChangePlan(1)); // no file yet
+    addRectangle();
+    ASSERT_TRUE(commands().SaveProject());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("XX1.prt")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("XX0.prt")));
+
+    EXPECT_FALSE(commands().ChangePlan(2));
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Room"));
+    EXPECT_EQ(app->mainFrame()->levelPane()->text(), QStringLiteral("Level: 2"));
+    view().OnCmdMsg(ID_GO_UP);
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Floor"));
+    EXPECT_EQ(app->document().objects.size(), 1);
+    view().OnCmdMsg(ID_GO_HOME);
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Office"));
+    EXPECT_TRUE(app->document().objects.isEmpty());
+
+    // A plan whose Fondo leads outside: nothing is read or written there.
+    const QByteArray home = bytesOf(folder + QStringLiteral("XX0.prt"));
+    EXPECT_FALSE(commands().ChangePlan(3));
+    addRectangle();
+    EXPECT_FALSE(commands().SaveProject());
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/keep.prt")));
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("XX0.prt")), home);
+    EXPECT_EQ(boxes.size(), 1); // the document could not be saved
 }
 
 } // namespace
