@@ -131,7 +131,7 @@ SchemaUpgrade GraphicProject::openProjectDatabase(const QString &path)
 {
     closeRecordsets();
     closeDatabase(projectConnection_);
-    openExistingDatabase(path, projectConnection_);
+    openWorkingCopyDatabase(path, projectConnection_);
     return upgradeProjectSchema(projectConnection_);
 }
 

@@ -211,8 +211,8 @@ bool CDrawDoc::OnCmdMsg(int id)
     case ID_FILE_OPEN:
         return true;
     case ID_FILE_CLOSE:
-        if (hooks.closeProject)
-            hooks.closeProject();
+        if (hooks.revertProject)
+            hooks.revertProject();
         return true;
     case ID_FILE_SAVE:
         if (hooks.saveProject)

@@ -37,6 +37,8 @@ struct DocumentHooks {
     std::function<void(const QString &path)> writePlanPicture;
     std::function<void()> commitWorkingCopy;
     std::function<void()> closeProject;
+    // The document's Close: drops the project's changes and opens its last save again.
+    std::function<void()> revertProject;
     std::function<void()> saveProject;
 };
 

@@ -4,6 +4,7 @@
 #include "DrawView.h"
 #include "LedrixTexts.h"
 #include "MainFrame.h"
+#include "ProjectCommands.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,6 +28,7 @@ CEditorApp::CEditorApp(varnel::ProgramFolder folder)
 
 CEditorApp::~CEditorApp()
 {
+    projectCommands_.reset();
     frame_.reset();
     setLanguageLookup({});
 }
@@ -47,6 +49,7 @@ bool CEditorApp::InitInstance(const QStringList &arguments)
     frame_ = std::make_unique<CMainFrame>(&document_);
     frame_->view()->setProject(&project_);
     frame_->openDocumentFile = [this](const QString &path) { OpenDocumentFile(path); };
+    projectCommands_ = std::make_unique<CProjectCommands>(folder_, project_, document_, *frame_, recent_);
 
     if (arguments.isEmpty()) {
         document_.OnNewDocument();

@@ -15,6 +15,7 @@
 namespace ledrix {
 
 class CMainFrame;
+class CProjectCommands;
 
 // The stem of the plan editor's language files: "ledrixen_<CODE>.txt".
 inline constexpr char kLanguageStem[] = "ledrixen";
@@ -43,6 +44,7 @@ public:
     CDrawDoc &document() { return document_; }
     varnel::GraphicProject &project() { return project_; }
     CMainFrame *mainFrame() const { return frame_.get(); }
+    CProjectCommands *projectCommands() const { return projectCommands_.get(); }
     RecentFileList &recentFiles() { return recent_; }
 
 private:
@@ -52,6 +54,7 @@ private:
     RecentFileList recent_;
     CDrawDoc document_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CProjectCommands> projectCommands_;
 };
 
 } // namespace ledrix

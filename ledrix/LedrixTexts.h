@@ -24,6 +24,19 @@ inline constexpr int kStrPlanPane = 104;             // "Plan:----[Nameless]----
 inline constexpr int kStrLevelPane = 105;            // "Level: 0    "
 inline constexpr int kStrRestartNeeded = 61447;
 inline constexpr int kStrExitLosesChanges = 61455;
+// The project store.
+inline constexpr int kStrPlanLabel = 107;            // "Plan:"
+inline constexpr int kStrLevelLabel = 108;           // "Level:"
+inline constexpr int kStrWithoutName = 114;          // "[ Without name]"
+inline constexpr int kStrProjectExists = 115;
+inline constexpr int kStrCloseLosesChanges = 116;
+inline constexpr int kStrDiskWriteError = 129;       // "Error writing to disc."
+inline constexpr int kStrProjectNotInProjects = 134;
+inline constexpr int kStrDeleteProjectQuestion = 61448;
+inline constexpr int kStrBadProjectName = 61454;
+inline constexpr int kStrOpenLosesChanges = 61456;
+inline constexpr int kStrProjectNameCaption = 18910; // "Supply the name of the project"
+inline constexpr int kStrProjectNameLabel = 18911;   // "Project name:"
 inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139
 
 // Buttons of message boxes and dialogs.

@@ -1,0 +1,373 @@
+#include "ProjectStore.h"
+
+#include "Database.h"
+#include "HostError.h"
+#include "LedrixTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace ledrix {
+
+using namespace varnel;
+
+namespace {
+
+// The connection a commit writes the project file through; opened and closed per commit.
+constexpr char kCommitConnection[] = "ledrix_commit";
+
+QString quoted(const QString &identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QStringList columnsOf(const QSqlDatabase &db, const QString &schema, const QString &table)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, quoted(table))))
+        return names;
+    while (q.next())
+        names << q.value(1).toString();
+    return names;
+}
+
+bool exec(QSqlQuery &q, const QString &sql)
+{
+    return q.exec(sql);
+}
+
+// Replaces every table's rows of `main` by those of `work`, keeping main's live device
+// columns. Runs inside the caller's transaction.
+bool replaceTables(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM work.sqlite_master WHERE type = 'table' "
+                               "AND name NOT LIKE 'sqlite_%'")))
+        return false;
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    q.finish();
+
+    for (const QString &table : tables) {
+        QStringList mainColumns = columnsOf(db, QStringLiteral("main"), table);
+        if (mainColumns.isEmpty())
+            return false; // a table the project file lacks: its schema differs, keep it whole
+        // Columns a schema upgrade added to the working copy reach the project file too.
+        QSqlQuery info(db);
+        if (!info.exec(QStringLiteral("PRAGMA work.table_info(%1)").arg(quoted(table))))
+            return false;
+        QStringList shared;
+        while (info.next()) {
+            const QString column = info.value(1).toString();
+            if (!mainColumns.contains(column)) {
+                QSqlQuery add(db);
+                if (!add.exec(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2 %3")
+                                  .arg(quoted(table), quoted(column), info.value(2).toString())))
+                    return false;
+                mainColumns << column;
+            }
+            shared << quoted(column);
+        }
+        info.finish();
+        const QString list = shared.join(QLatin1String(", "));
+        const bool devices = table == QLatin1String("Dispositivos") &&
+                             mainColumns.contains(QLatin1String("Estado")) &&
+                             mainColumns.contains(QLatin1String("ValorPunto"));
+        if (devices) {
+            if (!exec(q, QStringLiteral("CREATE TEMP TABLE ledrix_live AS SELECT ID_Dispositivo, "
+                                        "Estado, ValorPunto FROM main.Dispositivos")))
+                return false;
+        }
+        if (!exec(q, QStringLiteral("DELETE FROM main.%1").arg(quoted(table))) ||
+            !exec(q, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM work.%1").arg(quoted(table), list)))
+            return false;
+        if (devices) {
+            const bool ok =
+                exec(q, QStringLiteral("UPDATE main.Dispositivos SET "
+                                       "Estado = (SELECT l.Estado FROM temp.ledrix_live l WHERE "
+                                       "l.ID_Dispositivo = Dispositivos.ID_Dispositivo), "
+                                       "ValorPunto = (SELECT l.ValorPunto FROM temp.ledrix_live l WHERE "
+                                       "l.ID_Dispositivo = Dispositivos.ID_Dispositivo) "
+                                       "WHERE ID_Dispositivo IN (SELECT ID_Dispositivo FROM temp.ledrix_live)")) &&
+                exec(q, QStringLiteral("DROP TABLE temp.ledrix_live"));
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CProjectStore::CProjectStore(ProgramFolder folder, GraphicProject &project)
+    : folder_(std::move(folder)), project_(project)
+{
+}
+
+void CProjectStore::message(int textId)
+{
+    if (showMessage)
+        showMessage(textId);
+}
+
+QString CProjectStore::ProjectsFolder() const
+{
+    return graphic::projectsFolder(folder_) + QLatin1Char('/');
+}
+
+QString CProjectStore::ObjectsFolder() const
+{
+    return graphic::objectsFolder(folder_) + QLatin1Char('/');
+}
+
+bool CProjectStore::SetProjectPaths(const QString &prjPath)
+{
+    const QFileInfo info(prjPath);
+    projectFolder_ = info.absolutePath() + QLatin1Char('/');
+    databasePath_ = info.absoluteFilePath();
+    projectName_ = info.completeBaseName();
+    editingProjectFile_ = false;
+    return true;
+}
+
+bool CProjectStore::isAcceptableProjectName(const QString &name)
+{
+    if (!isPlainName(name))
+        return false;
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+bool CProjectStore::isProjectFileInItsFolder(const QString &path) const
+{
+    const QFileInfo info(path);
+    const QString title = info.completeBaseName();
+    if (info.suffix() != QLatin1String(graphic::kProjectExtension) || title.isEmpty())
+        return false;
+    const QString expected = QDir::cleanPath(QFileInfo(ProjectsFolder() + title + QLatin1Char('/') +
+                                                       info.fileName()).absoluteFilePath());
+    return QDir::cleanPath(info.absoluteFilePath()) == expected;
+}
+
+QString CProjectStore::prjPathOf(const QString &path) const
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('.') +
+           QLatin1String(graphic::kProjectExtension);
+}
+
+QString CProjectStore::planDocumentPath(qint32 planId) const
+{
+    return projectFolder_ + graphic::planDocumentName(planId);
+}
+
+CProjectStore::NewResult CProjectStore::NewProject(const QString &name)
+{
+    if (!isAcceptableProjectName(name)) {
+        message(kStrBadProjectName);
+        return NewResult::Refused;
+    }
+    const QString folder = graphic::projectFolder(folder_, name);
+    if (QFileInfo::exists(folder)) {
+        message(kStrProjectExists);
+        return NewResult::Exists;
+    }
+    if (!QDir().mkpath(folder)) {
+        message(kStrDiskWriteError);
+        return NewResult::Refused;
+    }
+    const QString prj = graphic::projectFile(folder_, name);
+    QFile::copy(graphic::projectTemplate(folder_), prj); // never replaces an existing file
+    // Until the new project is open nothing may be committed, least of all the previous
+    // project's working copy when the empty home plan is saved.
+    project_.close();
+    projectFolder_ = folder + QLatin1Char('/');
+    projectName_ = name;
+    databasePath_ = prj;
+    editingProjectFile_ = false;
+    return NewResult::Created;
+}
+
+bool CProjectStore::InitNewProjectDb()
+{
+    if (!OpenProjectDb())
+        return false;
+    PlanoActivo *planos = project_.planos();
+    if (!planos || planos->recordCount() == 0)
+        return false;
+    planos->moveFirst();
+    planos->edit();
+    planos->Nivel = 0;
+    planos->Denominacion = projectName_;
+    if (!planos->update())
+        return false;
+    return commitWorkingCopy();
+}
+
+bool CProjectStore::CopyDbToWork(const QString &prjPath)
+{
+    const QString work = QFileInfo(prjPath).absolutePath() + QLatin1Char('/') +
+                         QFileInfo(prjPath).completeBaseName() + QLatin1Char('.') +
+                         QLatin1String(graphic::kWorkingCopyExtension);
+    bool ok = !workingCopyHook || workingCopyHook();
+    if (ok) {
+        // The online backup reads a consistent picture of the project file even while the
+        // monitor writes to it.
+        sqlite3 *source = nullptr;
+        sqlite3 *target = nullptr;
+        ok = sqlite3_open_v2(QFile::encodeName(prjPath).constData(), &source, SQLITE_OPEN_READONLY, nullptr) ==
+                 SQLITE_OK &&
+             sqlite3_open_v2(QFile::encodeName(work).constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+        if (ok) {
+            sqlite3_busy_timeout(source, commitBusyWaitMs);
+            sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+            ok = backup != nullptr;
+            if (backup) {
+                int rc;
+                do {
+                    rc = sqlite3_backup_step(backup, -1);
+                    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                        sqlite3_sleep(20);
+                } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+                ok = sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
+            }
+        }
+        sqlite3_close(source);
+        sqlite3_close(target);
+    }
+    if (!ok) {
+        message(kStrDiskWriteError);
+        databasePath_ = prjPath;
+        editingProjectFile_ = true;
+        return false;
+    }
+    databasePath_ = work;
+    editingProjectFile_ = false;
+    return true;
+}
+
+bool CProjectStore::CopyWorkToDb(const QString &prjPath)
+{
+    if (editingProjectFile_ || databasePath_.isEmpty() || !isWorkingCopyPath(databasePath_))
+        return true; // nothing apart from the project file itself to commit
+    bool ok = false;
+    {
+        QSqlDatabase db;
+        try {
+            db = openExistingDatabase(prjPath, QLatin1String(kCommitConnection), commitBusyWaitMs);
+        } catch (const HostError &) {
+            closeDatabase(QLatin1String(kCommitConnection));
+            return false;
+        }
+        QSqlQuery attach(db);
+        attach.prepare(QStringLiteral("ATTACH DATABASE ? AS work"));
+        attach.addBindValue(databasePath_);
+        if (attach.exec()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                ok = replaceTables(db);
+                ok = ok && q.exec(QStringLiteral("COMMIT"));
+                if (!ok)
+                    q.exec(QStringLiteral("ROLLBACK"));
+            }
+            q.finish();
+            q.exec(QStringLiteral("DETACH DATABASE work"));
+        }
+    }
+    closeDatabase(QLatin1String(kCommitConnection));
+    return ok;
+}
+
+bool CProjectStore::commitWorkingCopy()
+{
+    if (!project_.projectOpen() && !project_.projectDatabaseOpen())
+        return true;
+    if (CopyWorkToDb(prjPathOf(databasePath_)))
+        return true;
+    message(kStrDiskWriteError);
+    return false;
+}
+
+bool CProjectStore::OpenProjectDb()
+{
+    CloseProject();
+    const QString prj = prjPathOf(databasePath_);
+    CopyDbToWork(prj);
+    try {
+        if (project_.openProjectDatabase(databasePath_) == SchemaUpgrade::Added && !editingProjectFile_)
+            CopyWorkToDb(prj);
+        project_.openSymbolLibrary(graphic::symbolLibrary(folder_));
+        project_.openRecordsets();
+        if (!project_.resetDeviceStates()) {
+            project_.close();
+            return false;
+        }
+    } catch (const HostError &) {
+        project_.close();
+        return false;
+    }
+    project_.setProjectOpen(true);
+    return true;
+}
+
+void CProjectStore::CloseProject()
+{
+    project_.close();
+}
+
+void CProjectStore::DeleteFolderFiles(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        // A link goes itself, whatever it points to; folders stay.
+        if (entry.isSymLink() || entry.isFile())
+            QFile::remove(entry.absoluteFilePath());
+    }
+}
+
+void CProjectStore::DeleteProject()
+{
+    const QString folder = projectFolder_;
+    CloseProject();
+    if (folder.isEmpty())
+        return;
+    DeleteFolderFiles(folder);
+    QDir().rmdir(folder); // stays while sub-folders remain
+    projectFolder_.clear();
+    databasePath_.clear();
+    projectName_.clear();
+    editingProjectFile_ = false;
+}
+
+QString CProjectStore::planPaneText() const
+{
+    QString name = text(kStrWithoutName);
+    if (project_.projectOpen() && project_.planos() && project_.planos()->recordCount() > 0)
+        name = project_.planos()->Denominacion;
+    return text(kStrPlanLabel) + QLatin1Char(' ') + name;
+}
+
+QString CProjectStore::levelPaneText() const
+{
+    qint32 level = 0;
+    if (project_.projectOpen() && project_.planos() && project_.planos()->recordCount() > 0)
+        level = project_.planos()->Nivel;
+    return text(kStrLevelLabel) + QLatin1Char(' ') + QString::number(level);
+}
+
+} // namespace ledrix

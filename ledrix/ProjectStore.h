@@ -1,0 +1,97 @@
+#pragma once
+// The plan editor's project store: the paths of the open project, its working copy, and the
+// steps that make, open, commit, close and delete a project. The editor always edits the
+// working copy "<name>.tmp" beside "<name>.prj"; a commit writes the working copy into the
+// project file in place, in one transaction, so the graphic monitor, which keeps the ".prj"
+// open, never sees a torn or renamed file and keeps its live device states.
+#include "GraphicProject.h"
+#include "ProgramFolder.h"
+
+#include <QString>
+#include <functional>
+
+namespace ledrix {
+
+// How long a commit waits for the monitor's lock on the project file.
+inline constexpr int kCommitBusyWaitMs = 10000;
+// The longest project name the name dialog takes.
+inline constexpr int kProjectNameMaxLength = 50;
+
+class CProjectStore {
+public:
+    CProjectStore(varnel::ProgramFolder folder, varnel::GraphicProject &project);
+    CProjectStore(const CProjectStore &) = delete;
+    CProjectStore &operator=(const CProjectStore &) = delete;
+
+    // Messages go through this; unset, they are dropped.
+    std::function<void(int textId)> showMessage;
+    // Test hook: when set and returning false, making the working copy fails.
+    std::function<bool()> workingCopyHook;
+    int commitBusyWaitMs = kCommitBusyWaitMs;
+
+    // "<program>/Projects/" and "<program>/Objects/".
+    QString ProjectsFolder() const;
+    QString ObjectsFolder() const;
+    // From the full path of a ".prj": the project folder, the database path and the name.
+    bool SetProjectPaths(const QString &prjPath);
+    // A name that may become a folder and a file name: plain, without control characters.
+    static bool isAcceptableProjectName(const QString &name);
+    // The open dialog's rule: `path` must be Projects/<title>/<title>.prj exactly.
+    bool isProjectFileInItsFolder(const QString &path) const;
+
+    enum class NewResult { Created, Refused, Exists };
+    // Makes Projects/<name>/ and copies the template to "<name>.prj" (never over a file).
+    // Refused (after 61454) for an unacceptable name, Exists (after 115) when the folder is
+    // there; nothing is made then. On Created the store names the new project; nothing is
+    // committed until InitNewProjectDb opened it.
+    NewResult NewProject(const QString &name);
+    // Opens the new project, names its home plan after the project at level 0, and commits.
+    bool InitNewProjectDb();
+
+    // Closes any open project, makes the working copy, opens it (committing the FileName
+    // upgrade at once when it ran), the library and the recordsets, and resets every Estado.
+    // False when a database step failed: what was opened is closed again.
+    bool OpenProjectDb();
+    void CloseProject();
+    // Commits the working copy; false (after 129) when it failed. Nothing to commit (no
+    // project, or the project file itself is being edited) is success.
+    bool commitWorkingCopy();
+    // Makes the working copy of `prjPath` with SQLite's online backup.
+    bool CopyDbToWork(const QString &prjPath);
+    // Writes the working copy into `prjPath` in one transaction; keeps the project file's
+    // Estado and ValorPunto of devices present in both.
+    bool CopyWorkToDb(const QString &prjPath);
+    // Deletes the regular files and links (never a link's target) of `folder`.
+    static void DeleteFolderFiles(const QString &folder);
+    // Closes the project and deletes its files, then its folder unless sub-folders remain.
+    void DeleteProject();
+
+    bool projectOpen() const { return project_.projectOpen(); }
+    varnel::GraphicProject &project() { return project_; }
+    const QString &projectName() const { return projectName_; }
+    // With a trailing "/".
+    const QString &projectFolder() const { return projectFolder_; }
+    // The ".prj", or its working copy once that was made.
+    const QString &databasePath() const { return databasePath_; }
+    bool editingProjectFile() const { return editingProjectFile_; }
+    // The plan pane and level pane texts for the current plan, or for no project.
+    QString planPaneText() const;
+    QString levelPaneText() const;
+    // The home plan's document, "<folder>/XX0.prt".
+    QString planDocumentPath(qint32 planId) const;
+
+private:
+    QString prjPathOf(const QString &path) const;
+    void message(int textId);
+
+    varnel::ProgramFolder folder_;
+    varnel::GraphicProject &project_;
+    QString projectFolder_;
+    QString databasePath_;
+    QString projectName_;
+    // The working copy could not be made: the ".prj" is edited directly and never
+    // overwritten by a commit.
+    bool editingProjectFile_ = false;
+};
+
+} // namespace ledrix

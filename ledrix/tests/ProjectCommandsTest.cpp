@@ -1,0 +1,287 @@
+// The project commands through the plan window: New, Open, Save, Close and Delete Project
+// and the document's Close, against temporary program folders.
+#include "DialogTestSupport.h"
+#include "DrawObj.h"
+#include "DrawView.h"
+#include "EditorApp.h"
+#include "EditorContext.h"
+#include "GraphicTestSupport.h"
+#include "LedrixTexts.h"
+#include "MainFrame.h"
+#include "PlanCommands.h"
+#include "ProjectCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace ledrix;
+using namespace ledrix::test;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ProjectCommandsTest : public GraphicFolder {
+protected:
+    void SetUp() override
+    {
+        GraphicFolder::SetUp();
+        EditorContext::reset();
+        app = std::make_unique<CEditorApp>(folder());
+        ASSERT_TRUE(app->InitInstance({}));
+        app->showMainWindow();
+        QApplication::processEvents();
+        commands().store().commitBusyWaitMs = 200;
+    }
+    void TearDown() override
+    {
+        app.reset();
+        EditorContext::reset();
+        GraphicFolder::TearDown();
+    }
+    CProjectCommands &commands() { return *app->projectCommands(); }
+    CDrawView &view() { return *app->mainFrame()->view(); }
+    QString projectsDir() const { return dir.path() + QStringLiteral("/Projects"); }
+    // Runs New Project typing `name` into the dialog (nullopt: Cancel); answers each question
+    // box with `answer` and returns the numbers of the boxes shown.
+    QStringList newProject(const std::optional<QString> &name, QMessageBox::StandardButton answer = QMessageBox::Ok)
+    {
+        QStringList boxes;
+        QPointer<QTimer> boxWatch;
+        const auto watchBoxes = [&] {
+            boxWatch = whenModal<QMessageBox>([&](QMessageBox *box) {
+                boxes << box->objectName();
+                box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
+            });
+        };
+        whenModal<CProjectNameDlg>([&](CProjectNameDlg *dialog) {
+            EXPECT_EQ(dialog->objectName(), QStringLiteral("121"));
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("124"));
+            EXPECT_EQ(edit->maxLength(), 50);
+            delete boxWatch.data();
+            watchBoxes();
+            if (!name) {
+                press(dialog, QDialogButtonBox::Cancel);
+                return;
+            }
+            edit->setText(*name);
+            press(dialog, QDialogButtonBox::Ok);
+        });
+        if (app->project().projectOpen() && app->document().IsModified())
+            watchBoxes();
+        view().OnCmdMsg(ID_NEW_PROJECT);
+        delete boxWatch.data();
+        return boxes;
+    }
+    QStringList openProject(const QString &path, QMessageBox::StandardButton answer = QMessageBox::Ok)
+    {
+        QStringList boxes;
+        commands().askProjectFile = [path](const QString &) { return path; };
+        auto watch = whenModal<QMessageBox>([&](QMessageBox *box) {
+            boxes << box->objectName();
+            box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
+        });
+        view().OnCmdMsg(ID_OPEN_PROJECT);
+        delete watch.data();
+        return boxes;
+    }
+    void addRectangle()
+    {
+        app->document().AddObject(new CDrawRect(PlanRect(10, 10, 50, 50)));
+    }
+
+    std::unique_ptr<CEditorApp> app;
+};
+
+TEST_F(ProjectCommandsTest, NewProjectMakesTheProjectAndShowsItsHomePlan)
+{
+    const QSize client = view().viewport()->size();
+    EXPECT_TRUE(newProject(QStringLiteral("Tower")).isEmpty());
+    const QString folder = projectsDir() + QStringLiteral("/Tower/");
+    for (const char *file : {"Tower.prj", "Tower.tmp", "XX0.prt"})
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1String(file))) << file;
+    EXPECT_TRUE(app->project().projectOpen());
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Tower"));
+    EXPECT_EQ(app->mainFrame()->levelPane()->text(), QStringLiteral("Level: 0"));
+    EXPECT_EQ(app->document().title(), QStringLiteral("Tower"));
+    EXPECT_EQ(app->document().pathName(), folder + QStringLiteral("XX0.prt"));
+    EXPECT_EQ(EditorContext::current().g_projectSize, client);
+    OtherConnection prj(folder + QStringLiteral("Tower.prj"));
+    EXPECT_EQ(prj.one(QStringLiteral("SELECT Denominacion FROM Planos WHERE ID_Plano = 0")).toString(),
+              QStringLiteral("Tower"));
+}
+
+TEST_F(ProjectCommandsTest, NewProjectCancelledEmptyOrRefusedChangesNothing)
+{
+    EditorContext::current().g_projectSize = QSize(0, 0);
+    EXPECT_TRUE(newProject(std::nullopt).isEmpty());
+    EXPECT_TRUE(newProject(QString()).isEmpty());
+    EXPECT_EQ(newProject(QStringLiteral("../Outside")), QStringList{QStringLiteral("61454")});
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/Outside")));
+    EXPECT_TRUE(!QFileInfo::exists(projectsDir()) || QDir(projectsDir()).isEmpty());
+    EXPECT_FALSE(app->project().projectOpen());
+    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(0, 0));
+
+    const QString prj = project(QStringLiteral("Office"));
+    const QByteArray before = bytesOf(prj);
+    EXPECT_EQ(newProject(QStringLiteral("Office")), QStringList{QStringLiteral("115")});
+    EXPECT_EQ(bytesOf(prj), before);
+    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(0, 0));
+}
+
+TEST_F(ProjectCommandsTest, OpenRefusesFilesOutsideTheirOwnFolderAndKeepsTheOpenProject)
+{
+    const QString office = project(QStringLiteral("Office"));
+    EXPECT_TRUE(openProject(office).isEmpty());
+    ASSERT_TRUE(app->project().projectOpen());
+    const QString lower = projectsDir() + QStringLiteral("/Office/office.prj");
+    ASSERT_TRUE(QFile::copy(office, lower));
+    const QString direct = projectsDir() + QStringLiteral("/Direct.prj");
+    ASSERT_TRUE(QFile::copy(office, direct));
+    for (const QString &path : {lower, direct, dir.path() + QStringLiteral("/Office.prj")}) {
+        EXPECT_EQ(openProject(path), QStringList{QStringLiteral("134")}) << path.toStdString();
+        EXPECT_TRUE(app->project().projectOpen());
+        EXPECT_EQ(commands().store().projectName(), QStringLiteral("Office"));
+    }
+}
+
+TEST_F(ProjectCommandsTest, RevertRestoresTheLastSaveAndCloseAsksOnlyWhenModified)
+{
+    newProject(QStringLiteral("Tower"));
+    addRectangle();
+    ASSERT_TRUE(commands().OnSaveProject());
+    addRectangle();
+    ASSERT_EQ(app->document().objects.size(), 2);
+
+    QStringList boxes;
+    auto watch = whenModal<QMessageBox>([&](QMessageBox *box) {
+        boxes << box->objectName();
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+        box->button(QMessageBox::Ok)->click();
+    });
+    app->document().OnCmdMsg(ID_FILE_CLOSE);
+    delete watch.data();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("116")});
+    EXPECT_TRUE(app->project().projectOpen());
+    EXPECT_EQ(app->document().objects.size(), 1);
+
+    // Unmodified: Close asks nothing.
+    app->document().SetModifiedFlag(false);
+    boxes.clear();
+    watch = whenModal<QMessageBox>([&](QMessageBox *box) {
+        boxes << box->objectName();
+        box->button(QMessageBox::Ok)->click();
+    });
+    view().OnCmdMsg(ID_CLOSE_PROJECT);
+    delete watch.data();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(app->project().projectOpen());
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: [ Without name]"));
+    EXPECT_EQ(app->document().title(), QStringLiteral("Unnamed"));
+    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(0, 0));
+
+    // Without a project the document's Close does nothing.
+    app->document().OnCmdMsg(ID_FILE_CLOSE);
+    EXPECT_FALSE(app->project().projectOpen());
+}
+
+TEST_F(ProjectCommandsTest, AFailedCommitShows129OnceAndSaveReportsIt)
+{
+    newProject(QStringLiteral("Tower"));
+    addRectangle();
+    OtherConnection monitor(projectsDir() + QStringLiteral("/Tower/Tower.prj"));
+    ASSERT_TRUE(monitor.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QStringList boxes;
+    auto watch = whenModal<QMessageBox>([&](QMessageBox *box) {
+        boxes << box->objectName();
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_FALSE(commands().OnSaveProject());
+    delete watch.data();
+    monitor.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("129")});
+}
+
+TEST_F(ProjectCommandsTest, DeleteProjectRemovesItsFolderAndResetsTheDocument)
+{
+    newProject(QStringLiteral("Tower"));
+    addRectangle();
+    QStringList boxes;
+    auto watch = whenModal<QMessageBox>([&](QMessageBox *box) {
+        boxes << box->objectName();
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        box->button(QMessageBox::Yes)->click();
+    });
+    view().OnCmdMsg(ID_DELETE_PROJECT);
+    delete watch.data();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("61448")});
+    EXPECT_FALSE(QFileInfo::exists(projectsDir() + QStringLiteral("/Tower")));
+    EXPECT_TRUE(QFileInfo::exists(projectsDir()));
+    EXPECT_FALSE(app->project().projectOpen());
+    EXPECT_TRUE(app->document().objects.isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, UpAndHomeSwitchPlansAndAMissingOrForeignPlanFileIsNeverUsed)
+{
+    const QString prj = project(QStringLiteral("Office"));
+    // Plan 1 under plan 0, plan 2 under plan 1 without a file, plan 3 whose Fondo leaves the folder.
+    ASSERT_TRUE(varnel::fixtures::execute(
+        prj, {QStringLiteral("UPDATE Planos SET Denominacion = 'Office', Nivel = 0 WHERE ID_Plano = 0"),
+              QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (1, 'XX1.prt', 'Floor', 1)"),
+              QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (2, 'XX2.prt', 'Room', 2)"),
+              QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (3, '../../keep.prt', 'Bad', 1)"),
+              QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Plano, Tipo, ID_SubPlano) VALUES (1, 0, 0, 1)"),
+              QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Plano, Tipo, ID_SubPlano) VALUES (2, 1, 0, 2)"),
+              QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Plano, Tipo, ID_SubPlano) VALUES (3, 0, 0, 3)")}));
+    openProject(prj);
+    ASSERT_TRUE(app->project().projectOpen());
+    // Every message box of this test is answered with OK and noted.
+    QStringList boxes;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
+            boxes << box->objectName();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+    const QString folder = projectsDir() + QStringLiteral("/Office/");
+    // The home plan and plan 1 get their files from a save of each.
+    ASSERT_TRUE(commands().SaveProject());
+    EXPECT_FALSE(commands().ChangePlan(1)); // no file yet
+    addRectangle();
+    ASSERT_TRUE(commands().SaveProject());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("XX1.prt")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("XX0.prt")));
+
+    EXPECT_FALSE(commands().ChangePlan(2));
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Room"));
+    EXPECT_EQ(app->mainFrame()->levelPane()->text(), QStringLiteral("Level: 2"));
+    view().OnCmdMsg(ID_GO_UP);
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Floor"));
+    EXPECT_EQ(app->document().objects.size(), 1);
+    view().OnCmdMsg(ID_GO_HOME);
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Office"));
+    EXPECT_TRUE(app->document().objects.isEmpty());
+
+    // A plan whose Fondo leads outside: nothing is read or written there.
+    const QByteArray home = bytesOf(folder + QStringLiteral("XX0.prt"));
+    EXPECT_FALSE(commands().ChangePlan(3));
+    addRectangle();
+    EXPECT_FALSE(commands().SaveProject());
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/keep.prt")));
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("XX0.prt")), home);
+    EXPECT_EQ(boxes.size(), 1); // the document could not be saved
+}
+
+} // namespace
