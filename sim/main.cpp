@@ -109,8 +109,8 @@ int main(int argc, char **argv)
         return 2;
     }
     QMap<int, int> lateRequests;
-    for (const QString &spec : parser.values(late)) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString &entry : parser.values(late)) {
+        const QStringList parts = entry.split(QLatin1Char(':'));
         bool okN = false, okMs = false;
         const int n = parts.value(0).toInt(&okN);
         const int ms = parts.value(1).toInt(&okMs);

@@ -1,6 +1,8 @@
 #pragma once
 // Driving modal dialogs from tests: act on a dialog as soon as it shows, while the code under
 // test waits in it.
+#include "ModalWatch.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -12,24 +14,7 @@
 
 namespace ledrix::test {
 
-// Runs `act` on the modal dialog of type T as soon as it shows. Deleting the returned watcher
-// gives up waiting.
-template <typename T>
-QPointer<QTimer> whenModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-    return timer;
-}
+using varnel::test::whenModal;
 
 // Presses a button of the dialog's button box "buttons".
 inline void press(QDialog *dialog, QDialogButtonBox::StandardButton which)

@@ -114,7 +114,7 @@ TEST_F(PlanToolTest, SelectToolMovesResizesAndDuplicates)
         bool selectedFirst;
         QPoint from, to;              // logical
         Qt::KeyboardModifiers modifiers;
-        PlanRect moved;               // the original afterwards
+        PlanRect moved;               // the first object, after the move
         bool copyLeft;                // a copy stays at the old place
     };
     const PlanRect start{0, 100, 100, 0};
