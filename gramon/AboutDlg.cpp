@@ -1,12 +1,9 @@
 #include "AboutDlg.h"
 
+#include "AboutRow.h"
 #include "Artwork.h"
 #include "GramonTexts.h"
 #include "Resources.h"
-
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
 
 namespace gramon {
 
@@ -15,35 +12,15 @@ CAboutDlg::CAboutDlg(QWidget *parent)
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QString::number(IDD_ABOUTBOX));
-    setWindowTitle(text(kStrAboutCaption));
-    setModal(true);
-
-    auto *icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("icon"));
-    icon->setPixmap(monitorIcon(IDR_MAINFRAME).pixmap(QSize(48, 48), devicePixelRatio()));
-    icon->setFixedSize(48, 48);
-
-    auto *title = new QLabel(text(kStrAboutProgram), this);
-    title->setObjectName(QStringLiteral("title"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-
-    auto *ok = new QPushButton(text(kStrOk), this);
-    ok->setObjectName(QString::number(IDOK));
-    ok->setDefault(true);
-    ok->setMinimumWidth(ok->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto *layout = new QGridLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setHorizontalSpacing(16);
-    layout->addWidget(icon, 0, 0, Qt::AlignTop);
-    layout->addWidget(title, 0, 1, Qt::AlignVCenter);
-    layout->addWidget(ok, 0, 2, Qt::AlignTop);
-    layout->setColumnStretch(1, 1);
-    layout->setColumnMinimumWidth(1, 180);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    varnel::AboutRowParts parts;
+    parts.caption = text(kStrAboutCaption);
+    parts.title = text(kStrAboutProgram);
+    parts.okText = text(kStrOk);
+    parts.okName = QString::number(IDOK);
+    parts.iconSize = 48;
+    parts.icon = monitorIcon(IDR_MAINFRAME).pixmap(QSize(48, 48), devicePixelRatio());
+    parts.iconName = QStringLiteral("icon");
+    varnel::buildAboutRow(*this, parts);
 }
 
 } // namespace gramon
