@@ -8,7 +8,7 @@
 #include "Resources.h"
 #include "TabEvent.h"
 
-#include <QFontDatabase>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -63,7 +63,13 @@ namespace {
 
 using Key = CFirePanelDlg::Key;
 
+// Larger than the panel's 23 x 16 units, so that the letter groups can be read.
+QSize keypadKeySize(const DialogUnits &u)
+{
+    return QSize(u.w(28), u.h(20));
 }
+
+} // namespace
 
 // Function keys in the two columns of the front: left SOUNDERS ON, RESET, EVACUATION; right
 // SOUNDERS SILENCE, SILENCE BUZZER.
@@ -136,7 +142,7 @@ QWidget *CFirePanelDlg::buildDisplay()
     auto *bezel = new PanelPlate(kBezel, kBezel.darker(150), this);
     auto *outer = new QVBoxLayout(bezel);
     outer->setContentsMargins(u.w(6), u.h(4), u.w(6), u.h(4));
-    auto *frame = new QLabel(bezel);
+    auto *frame = new QFrame(bezel);
     frame->setObjectName(QString::number(IDC_FP_DISPLAY));
     frame->setAutoFillBackground(true);
     QPalette fp = frame->palette();
@@ -145,7 +151,8 @@ QWidget *CFirePanelDlg::buildDisplay()
     outer->addWidget(frame);
 
     auto *lines = new QVBoxLayout(frame);
-    lines->setContentsMargins(u.w(4), u.h(3), u.w(4), u.h(3));
+    // The frame is wider than the lines, as on the panel.
+    lines->setContentsMargins(u.w(21), u.h(3), u.w(21), u.h(3));
     lines->setSpacing(0);
     QFont fixed(QStringLiteral("Courier New"), 10);
     fixed.setStyleHint(QFont::TypeWriter);
@@ -162,7 +169,7 @@ QWidget *CFirePanelDlg::buildDisplay()
         p.setColor(QPalette::WindowText, Qt::black);
         l->setPalette(p);
         // A panel line holds 40 characters.
-        l->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(QString(40, QLatin1Char('M'))) + 4);
+        l->setFixedWidth(qMax(u.w(295), QFontMetrics(fixed).horizontalAdvance(QString(40, QLatin1Char('M'))) + 4));
         l->setFixedHeight(QFontMetrics(fixed).height() + 2);
         lines->addWidget(l);
         lines_[i] = l;
@@ -199,7 +206,8 @@ QWidget *CFirePanelDlg::buildZones()
         grid->addWidget(number, 1, zone, Qt::AlignCenter);
         grid->addWidget(makeLamp(IDC_FP_ZONE_FAULT1 + zone - 1, plate), 2, zone, Qt::AlignCenter);
     }
-    grid->setColumnStretch(21, 1);
+    for (int zone = 1; zone <= 20; ++zone)
+        grid->setColumnStretch(zone, 1);
     return plate;
 }
 
@@ -260,7 +268,9 @@ QWidget *CFirePanelDlg::buildFunctionKeys()
         const int y = margin + (inLeft ? left++ * step : step / 2 + right++ * step);
         PanelKey *button = makeKey(key, plate);
         button->setGeometry(QRect(QPoint(inLeft ? leftX : rightX, y), keySize));
+        // A wider lamp than the others, so that its colour shows round the dot.
         CLedIndicator *lamp = makeLamp(key.lamp, button);
+        lamp->setFixedSize(u.w(11), u.h(6));
         lamp->move(keySize.width() / 5, (keySize.height() - lamp->height()) / 2);
         QLabel *name = names[i];
         name->setAlignment((inLeft ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
@@ -277,7 +287,7 @@ QWidget *CFirePanelDlg::buildNavigation()
     auto *grid = new QGridLayout(plate);
     grid->setContentsMargins(u.w(6), u.h(4), u.w(6), u.h(4));
     grid->setSpacing(u.w(2));
-    const QSize size(u.w(23), u.h(16));
+    const QSize size = keypadKeySize(u);
     const struct {
         Key key;
         int row, column;
@@ -303,7 +313,7 @@ QWidget *CFirePanelDlg::buildKeypad()
     auto *grid = new QGridLayout(plate);
     grid->setContentsMargins(u.w(6), u.h(5), u.w(6), u.h(5));
     grid->setSpacing(u.w(2));
-    const QSize size(u.w(23), u.h(16));
+    const QSize size = keypadKeySize(u);
     // 1 2 3 / 4 5 6 / 7 8 9 / * 0 #
     for (int slot = 0; slot < 12; ++slot) {
         Key key;

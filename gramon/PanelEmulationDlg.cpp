@@ -6,6 +6,7 @@
 #include "Resources.h"
 #include "TabEvent.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -111,8 +112,11 @@ CPanelEmulationDlg::CPanelEmulationDlg(PanelKeys &keys, CTabEvent &log, bool res
     }
     grid->setRowMinimumHeight(4, u.h(14));
 
-    // The command keys under the digits 4 to 7; Enter, No and Yes under the last three keys.
-    grid->addWidget(buildCommandKeys(), 5, 4, 4, 6, Qt::AlignCenter);
+    // The command keys under the digits 4 to 7, in rows of the same heights as those of Enter,
+    // No and Yes under the last three keys.
+    for (int row = 5; row <= 8; ++row)
+        grid->setRowMinimumHeight(row, lowerRowHeight(row - 5));
+    grid->addWidget(buildCommandKeys(), 5, 4, 4, 6, Qt::AlignHCenter | Qt::AlignTop);
     grid->addWidget(print(text(kStrEmDigits), this), 5, 12);
     grid->addWidget(print(text(kStrEmLetters), this), 6, 12);
     grid->addWidget(print(text(kStrEmWords), this), 6, 13);
@@ -128,7 +132,6 @@ CPanelEmulationDlg::CPanelEmulationDlg(PanelKeys &keys, CTabEvent &log, bool res
         grid->addWidget(b, 7, a.column, Qt::AlignCenter);
         grid->addWidget(print(text(a.below), this), 8, a.column);
     }
-    grid->setRowMinimumHeight(7, key.height() + u.h(4));
     outer->addLayout(grid);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -160,7 +163,12 @@ PanelKey *CPanelEmulationDlg::makeKey(int id, const QString &caption, QWidget *p
 QWidget *CPanelEmulationDlg::buildHeader()
 {
     const DialogUnits u(fontMetrics());
-    QLabel *header = strip(IDC_EM_HEADER, kHeader, this);
+    auto *header = new QFrame(this);
+    header->setObjectName(QString::number(IDC_EM_HEADER));
+    header->setAutoFillBackground(true);
+    QPalette hp = header->palette();
+    hp.setColor(QPalette::Window, kHeader);
+    header->setPalette(hp);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(u.w(8), u.h(6), u.w(4), u.h(6));
     auto *icon = new QLabel(header);
@@ -189,6 +197,17 @@ QWidget *CPanelEmulationDlg::buildHeader()
     return header;
 }
 
+int CPanelEmulationDlg::lowerRowHeight(int row) const
+{
+    // Two lines of names, the keys, and a line of names or the lamp.
+    const DialogUnits u(fontMetrics());
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 0.85);
+    f.setBold(true);
+    const int line = QFontMetrics(f).height();
+    return row == 2 ? u.h(20) + u.h(4) : line;
+}
+
 QWidget *CPanelEmulationDlg::buildCommandKeys()
 {
     // Two lines of names above the keys, and the silence lamp under its key.
@@ -214,7 +233,8 @@ QWidget *CPanelEmulationDlg::buildCommandKeys()
         auto *b = makeKey(keys[i].id, QString(), group);
         grid->addWidget(b, 2, i, Qt::AlignCenter);
     }
-    grid->setRowMinimumHeight(2, u.h(24));
+    for (int row = 0; row <= 3; ++row)
+        grid->setRowMinimumHeight(row, lowerRowHeight(row));
     connect(findChild<PanelKey *>(QString::number(IDC_EM_RESET)), &QAbstractButton::clicked, this,
             [this] { command(kStrResetPushed, 60); });
     connect(findChild<PanelKey *>(QString::number(IDC_EM_ACKNOWLEDGE)), &QAbstractButton::clicked, this,
@@ -227,8 +247,7 @@ QWidget *CPanelEmulationDlg::buildCommandKeys()
     lamp_ = strip(IDC_EM_SILENCE_LAMP, PanelKeys::kSilenceLampOffColour, group);
     lamp_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lamp_->setFixedSize(u.w(24), qMax(6, u.h(5)));
-    grid->addWidget(lamp_, 3, 2, Qt::AlignHCenter | Qt::AlignTop);
-    grid->setRowMinimumHeight(3, u.h(10));
+    grid->addWidget(lamp_, 3, 2, Qt::AlignCenter);
     return group;
 }
 

@@ -61,6 +61,7 @@ private:
     PanelKey *makeKey(int id, const QString &caption, QWidget *parent);
     QWidget *buildHeader();
     QWidget *buildCommandKeys();
+    int lowerRowHeight(int row) const;
 
     PanelKeys &keys_;
     CTabEvent &log_;
