@@ -6,12 +6,10 @@
 #include "PanelArtwork.h"
 #include "PanelKey.h"
 #include "Resources.h"
-#include "TabEvent.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -28,21 +26,10 @@ const QColor kFace(0xEC, 0xEB, 0xE6);
 const QColor kPlate(0xE1, 0xE0, 0xDA);
 const QColor kPlateBorder(0xB4, 0xB2, 0xAA);
 const QColor kBezel(0x33, 0x33, 0x33);
-const QColor kPrint(0x26, 0x26, 0x26);
 
-// The panel's front is printed in small capitals.
 QLabel *print(const QString &text, QWidget *parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kPrint);
-    l->setPalette(p);
-    l->setAlignment(align);
-    return l;
+    return panelPrint(text, parent, align);
 }
 
 } // namespace
@@ -94,14 +81,11 @@ static CFirePanelDlg::Key keypadKey(int id, quint8 code, PanelLegend legend)
 }
 
 CFirePanelDlg::CFirePanelDlg(PanelKeys &keys, CTabEvent &log, bool restricted, int idleMs, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      keys_(keys), log_(log), restricted_(restricted)
+    : PanelDialog(keys, log, restricted, parent)
 {
     setObjectName(QString::number(IDD_FIRE_PANEL));
     setWindowTitle(text(kStrFirePanelCaption));
     setWindowIcon(monitorIcon(IDI_FIRE_PANEL));
-    setModal(true);
 
     idle_ = new QTimer(this);
     idle_->setObjectName(QString::number(kIdleTimer));
@@ -126,14 +110,6 @@ CFirePanelDlg::CFirePanelDlg(PanelKeys &keys, CTabEvent &log, bool restricted, i
     grid->addWidget(buildLampColumn(IDC_FP_STATUS1, status), 2, 2);
     grid->addWidget(buildKeypad(), 2, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-CFirePanelDlg::~CFirePanelDlg()
-{
-    if (open_) {
-        keys_.PanelDialogOpen = false;
-        keys_.unbind();
-    }
 }
 
 QWidget *CFirePanelDlg::buildDisplay()
@@ -232,7 +208,7 @@ PanelKey *CFirePanelDlg::makeKey(const Key &key, QWidget *parent)
     auto *button = new PanelKey(key.id, parent);
     if (key.kind == Key::Keypad) {
         button->setIcon(panelKeyLegend(key.legend));
-        button->setLocked(restricted_);
+        button->setLocked(restricted());
     } else {
         button->setEllipse(key.body);
     }
@@ -333,17 +309,8 @@ QWidget *CFirePanelDlg::buildKeypad()
     return plate;
 }
 
-void CFirePanelDlg::showEvent(QShowEvent *event)
+void CFirePanelDlg::opened()
 {
-    QDialog::showEvent(event);
-    if (!open_)
-        open();
-}
-
-void CFirePanelDlg::open()
-{
-    open_ = true;
-    keys_.PanelDialogOpen = true;
     for (int i = 0; i < 4; ++i)
         keys_.displayLines[i] = lines_[i];
     idle_->start();
@@ -362,7 +329,7 @@ void CFirePanelDlg::press(const Key &key, PanelKey *button)
     switch (key.kind) {
     case Key::Function:
         // The row first: the press is on record even if the code is never sent.
-        log_.LogEvent(kEventInformation, key.textId, QString(), 0, 0, 0);
+        logKey(key.textId);
         keys_.PanelCommandQueue.append(char(key.code));
         break;
     case Key::Keypad:
@@ -383,35 +350,9 @@ void CFirePanelDlg::idleTick()
         done(IDCANCEL);
 }
 
-void CFirePanelDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CFirePanelDlg::accept()
-{
-    done(IDOK);
-}
-
-void CFirePanelDlg::reject()
-{
-    done(IDCANCEL);
-}
-
-// Every way of closing comes here: the close box, Escape, Enter and the idle timer.
-void CFirePanelDlg::done(int result)
+void CFirePanelDlg::closing()
 {
     idle_->stop();
-    if (open_) {
-        open_ = false;
-        keys_.PanelDialogOpen = false;
-        keys_.unbind();
-    }
-    QDialog::done(result);
 }
 
 void CFirePanelDlg::paintEvent(QPaintEvent *)

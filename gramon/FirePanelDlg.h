@@ -4,9 +4,7 @@
 // reply road to hand to the panel; the function keys also write a row to the event log. The
 // lamps show fixed colours; panel messages change only the display lines. An idle timer closes
 // the view once nothing is left to send.
-#include "PanelKeys.h"
-
-#include <QDialog>
+#include "PanelDialog.h"
 
 #include <vector>
 
@@ -15,7 +13,6 @@ class QTimer;
 namespace gramon {
 
 class CLedIndicator;
-class CTabEvent;
 class PanelKey;
 
 // Controls of dialog 138.
@@ -47,7 +44,7 @@ inline constexpr int IDC_FP_LAMP_EVACUATION = 1140;
 inline constexpr int IDC_FP_LAMP_SOUNDERS_SILENCE = 1141;
 inline constexpr int IDC_FP_LAMP_SILENCE_BUZZER = 1142;
 
-class CFirePanelDlg : public QDialog {
+class CFirePanelDlg : public PanelDialog {
     Q_OBJECT
 public:
     static constexpr int kIdleTimer = 15;
@@ -56,25 +53,18 @@ public:
     // `restricted`: opened with user password 1; the keypad and navigation keys then take no
     // presses. `idleMs`: the period of the idle timer.
     CFirePanelDlg(PanelKeys &keys, CTabEvent &log, bool restricted, int idleMs = kIdleMs, QWidget *parent = nullptr);
-    ~CFirePanelDlg() override;
 
     // One key of the front: what a press queues and writes.
     struct Key;
 
-    bool restricted() const { return restricted_; }
     QTimer *idleTimer() const { return idle_; }
 
-    void accept() override;
-    void reject() override;
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void opened() override;
+    void closing() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void open();
     void press(const Key &key, PanelKey *button);
     void idleTick();
     QWidget *buildDisplay();
@@ -86,13 +76,9 @@ private:
     PanelKey *makeKey(const Key &key, QWidget *parent);
     CLedIndicator *makeLamp(int id, QWidget *parent);
 
-    PanelKeys &keys_;
-    CTabEvent &log_;
-    bool restricted_;
     QTimer *idle_;
     std::vector<CLedIndicator *> lamps_;
     QLabel *lines_[4] = {};
-    bool open_ = false;
 };
 
 } // namespace gramon

@@ -4,12 +4,10 @@
 #include "GramonTexts.h"
 #include "PanelKey.h"
 #include "Resources.h"
-#include "TabEvent.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -22,20 +20,10 @@ const QColor kHeader(128, 128, 128);
 const QColor kDisplay(128, 255, 128);
 const QColor kLegendStrip(192, 192, 192);
 const QColor kFace(0xDD, 0xDC, 0xD6);
-const QColor kPrint(0x22, 0x22, 0x22);
 
 QLabel *print(const QString &text, QWidget *parent, Qt::Alignment align = Qt::AlignCenter, qreal scale = 0.85)
 {
-    auto *l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setPointSizeF(f.pointSizeF() * scale);
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kPrint);
-    l->setPalette(p);
-    l->setAlignment(align);
-    return l;
+    return panelPrint(text, parent, align, scale);
 }
 
 QLabel *strip(int id, const QColor &colour, QWidget *parent)
@@ -52,14 +40,11 @@ QLabel *strip(int id, const QColor &colour, QWidget *parent)
 } // namespace
 
 CPanelEmulationDlg::CPanelEmulationDlg(PanelKeys &keys, CTabEvent &log, bool restricted, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      keys_(keys), log_(log), restricted_(restricted)
+    : PanelDialog(keys, log, restricted, parent)
 {
     setObjectName(QString::number(IDD_PANEL_EMULATION));
     setWindowTitle(text(kStrEmulationCaption));
     setWindowIcon(monitorIcon(IDI_FIRE_PANEL));
-    setModal(true);
 
     const DialogUnits u(fontMetrics());
     auto *outer = new QVBoxLayout(this);
@@ -135,19 +120,11 @@ CPanelEmulationDlg::CPanelEmulationDlg(PanelKeys &keys, CTabEvent &log, bool res
     outer->addLayout(grid);
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (restricted_) {
+    if (restricted) {
         for (int id : {IDC_EM_NEXT, IDC_EM_PREVIOUS, IDC_EM_CHANGE, IDC_EM_YES, IDC_EM_NO, IDC_EM_ENTER})
             findChild<PanelKey *>(QString::number(id))->setEnabled(false);
         for (int d = 0; d <= 9; ++d)
             findChild<PanelKey *>(QString::number(IDC_EM_DIGIT0 + d))->setEnabled(false);
-    }
-}
-
-CPanelEmulationDlg::~CPanelEmulationDlg()
-{
-    if (open_) {
-        keys_.PanelDialogOpen = false;
-        keys_.unbind();
     }
 }
 
@@ -251,17 +228,8 @@ QWidget *CPanelEmulationDlg::buildCommandKeys()
     return group;
 }
 
-void CPanelEmulationDlg::showEvent(QShowEvent *event)
+void CPanelEmulationDlg::opened()
 {
-    QDialog::showEvent(event);
-    if (!open_)
-        open();
-}
-
-void CPanelEmulationDlg::open()
-{
-    open_ = true;
-    keys_.PanelDialogOpen = true;
     keys_.displayLines[0] = lines_[0];
     keys_.displayLines[1] = lines_[1];
     keys_.silenceLamp = lamp_;
@@ -276,46 +244,16 @@ void CPanelEmulationDlg::keypad(quint8 code)
 
 void CPanelEmulationDlg::command(int textId, quint8 code)
 {
-    log_.LogEvent(kEventInformation, textId, QString(), 0, 0, 0);
+    logKey(textId);
     keys_.EmulationKeyQueue.append(char(code));
 }
 
 void CPanelEmulationDlg::silence()
 {
-    log_.LogEvent(kEventInformation, kStrSilenceAlarmsPushed, QString(), 0, 0, 0);
+    logKey(kStrSilenceAlarmsPushed);
     const bool on = keys_.SilenceLampOn;
     keys_.EmulationKeyQueue.append(char(on ? 90 : 50));
     keys_.setSilenceLamp(!on);
-}
-
-void CPanelEmulationDlg::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CPanelEmulationDlg::accept()
-{
-    done(IDOK);
-}
-
-void CPanelEmulationDlg::reject()
-{
-    done(IDCANCEL);
-}
-
-// Every way of closing comes here: the close box, Escape and Enter.
-void CPanelEmulationDlg::done(int result)
-{
-    if (open_) {
-        open_ = false;
-        keys_.PanelDialogOpen = false;
-        keys_.unbind();
-    }
-    QDialog::done(result);
 }
 
 void CPanelEmulationDlg::paintEvent(QPaintEvent *)

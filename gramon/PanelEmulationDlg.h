@@ -3,15 +3,12 @@
 // keys, its two display lines and its silence lamp. Each key press queues one code in
 // EmulationKeyQueue for the second brand's polling road; the command keys also write a row to
 // the event log.
-#include "PanelKeys.h"
-
-#include <QDialog>
+#include "PanelDialog.h"
 
 class QLabel;
 
 namespace gramon {
 
-class CTabEvent;
 class PanelKey;
 
 // Controls of dialog 166.
@@ -35,26 +32,17 @@ inline constexpr int IDC_EM_LETTERS_AM = 1095;
 inline constexpr int IDC_EM_LETTERS_NZ = 1096;
 inline constexpr int IDC_EM_LEGEND = 1097;
 
-class CPanelEmulationDlg : public QDialog {
+class CPanelEmulationDlg : public PanelDialog {
     Q_OBJECT
 public:
     // `restricted`: opened with user password 1; the 16 keypad keys are then disabled.
     CPanelEmulationDlg(PanelKeys &keys, CTabEvent &log, bool restricted, QWidget *parent = nullptr);
-    ~CPanelEmulationDlg() override;
-
-    bool restricted() const { return restricted_; }
-
-    void accept() override;
-    void reject() override;
-    void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void opened() override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void open();
     void keypad(quint8 code);
     void command(int textId, quint8 code);
     void silence();
@@ -63,12 +51,8 @@ private:
     QWidget *buildCommandKeys();
     int lowerRowHeight(int row) const;
 
-    PanelKeys &keys_;
-    CTabEvent &log_;
-    bool restricted_;
     QLabel *lines_[2] = {};
     QLabel *lamp_ = nullptr;
-    bool open_ = false;
 };
 
 } // namespace gramon
