@@ -3,6 +3,7 @@
 #include "GlyphIcon.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,22 +14,24 @@ namespace {
 constexpr auto ink = varnel::glyphInk;
 const QColor kLegend(0x1E, 0x1E, 0x1E);
 
-// `text` as outlines, scaled to fit `box` (keeping its shape) and centred in it.
-void fitText(QPainter &p, const QString &text, const QRectF &box, const QColor &colour, bool bold = true)
+// `text` as outlines, scaled so that its capitals fill the height of `box` (or its width fills
+// the width, when narrower) and centred in it; every text drawn so has letters of one height.
+void fitText(QPainter &p, const QString &text, const QRectF &box, const QColor &colour)
 {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(100);
-    f.setBold(bold);
+    f.setBold(true);
     QPainterPath path;
     path.addText(0, 0, f, text);
     const QRectF r = path.boundingRect();
-    if (r.isEmpty())
+    const qreal cap = QFontMetricsF(f).capHeight();
+    if (r.isEmpty() || cap <= 0)
         return;
-    const qreal s = qMin(box.width() / r.width(), box.height() / r.height());
+    const qreal s = qMin(box.width() / r.width(), box.height() / cap);
     p.save();
     p.translate(box.center());
     p.scale(s, s);
-    p.translate(-r.center());
+    p.translate(-r.center().x(), cap / 2);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawPath(path);
@@ -40,9 +43,7 @@ void digit(QPainter &p, QIcon::Mode m, int d)
     static const char *const letters[10] = {"- / .", "ABC", "DEF", "GHI", "JKL", "MNO", "PQR", "STU", "VWX", "YZ"};
     fitText(p, QString::number(d), QRectF(30, 4, 40, 56), ink(m, kLegend));
     const QString group = QString::fromLatin1(letters[d]);
-    // The groups keep one letter height whatever their width.
-    const qreal w = group.size() >= 3 ? 70 : 46;
-    fitText(p, group, QRectF(50 - w / 2, 68, w, 24), ink(m, QColor(0x8A, 0x1C, 0x1C)));
+    fitText(p, group, QRectF(10, 70, 80, 22), ink(m, QColor(0x8A, 0x1C, 0x1C)));
 }
 
 void star(QPainter &p, QIcon::Mode m)
