@@ -121,6 +121,34 @@ inline constexpr int kStrInfoFileLabel = 62231;       // "Info File:"
 inline constexpr int kStrSafetyKeysCaption = 62164;   // "Safety keys"
 inline constexpr int kStrIntroducePassword = 62165;   // "Introduce the user password:"
 inline constexpr int kStrIncorrectKey = 62187;        // "Incorrect key!"
+// Dialog 138, the fire-panel view.
+inline constexpr int kStrFirePanelCaption = 62400;    // "Master fire panel"
+inline constexpr int kStrFpZoneAlarm = 62401;         // "ALARM", the zone row
+inline constexpr int kStrFpZoneFault = 62402;         // "FAULT DISABLED TEST"
+inline constexpr int kStrFpGeneral1 = 62403;          // 62403 to 62407: "SUPPLY ON" to "TEST"
+inline constexpr int kStrFpStatus1 = 62408;           // 62408 to 62414: "OUT OF SERVICE" to "EARTH FAULT"
+inline constexpr int kStrFpSoundersOn = 62415;
+inline constexpr int kStrFpSoundersSilence = 62416;
+inline constexpr int kStrFpReset = 62417;
+inline constexpr int kStrFpSilenceBuzzer = 62418;
+inline constexpr int kStrFpEvacuation = 62419;
+// Dialog 166, the panel emulation.
+inline constexpr int kStrEmulationCaption = 62440;    // "Panel Emulation"
+inline constexpr int kStrEmShift = 62441;
+inline constexpr int kStrEmChange = 62442;
+inline constexpr int kStrEmReset = 62443;
+inline constexpr int kStrEmEnter = 62444;
+inline constexpr int kStrEmSilence = 62445;           // "Silence/"
+inline constexpr int kStrEmReactivate = 62446;
+inline constexpr int kStrEmStop = 62447;
+inline constexpr int kStrEmSirens = 62448;
+inline constexpr int kStrEmNo = 62449;
+inline constexpr int kStrEmYes = 62450;
+inline constexpr int kStrEmDigits = 62451;            // "0..9"
+inline constexpr int kStrEmLetters = 62452;           // "A..Z"
+inline constexpr int kStrEmWords = 62453;
+inline constexpr int kStrEmLettersAM = 62454;         // the letters under the keys, one a key
+inline constexpr int kStrEmLettersNZ = 62455;
 
 // Text `id` in the interface language, else English, else "".
 QString text(int id);

@@ -6,6 +6,7 @@
 #include "GramonApp.h"
 #include "ProjectAccess.h"
 #include "Link.h"
+#include "PanelKeys.h"
 #include "TabEvent.h"
 
 #include <QMainWindow>
@@ -33,6 +34,7 @@ struct MonitorTimings {
     int closeWait = 10000;            // for the output to drain when closing
     int keypadTimeout = 20000;        // the password keypad
     int incorrectKey = 1500;          // its notice
+    int firePanelIdle = 180000;       // timer 15, the fire-panel view's idle close
 };
 
 // The state of the panel link that the watchdog and the message handling share.
@@ -77,6 +79,8 @@ public:
     LinkState &linkState() { return linkState_; }
     CTabEvent &eventLog() { return events_; }
     MonitorProject &project() { return project_; }
+    // The keys of the panel dialogs waiting to be sent, and the display they show.
+    PanelKeys &panelKeys() { return panelKeys_; }
     // The panel link; null when the port setting names no port.
     varnel::Link *link() const { return link_.get(); }
     bool portOpen() const;
@@ -162,6 +166,7 @@ private:
     std::unique_ptr<varnel::Link> link_;
     CTabEvent events_;
     MonitorProject project_;
+    PanelKeys panelKeys_;
 
     QFrame *dialogBar_ = nullptr;
     QWidget *view_ = nullptr;

@@ -7,7 +7,9 @@ namespace gramon {
 // Dialogs.
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_DIALOGBAR = 103;
+inline constexpr int IDD_FIRE_PANEL = 138;
 inline constexpr int IDD_SAFETY_KEYS = 164;
+inline constexpr int IDD_PANEL_EMULATION = 166;
 inline constexpr int IDD_INCORRECT_KEY = 187;
 
 // Commands.

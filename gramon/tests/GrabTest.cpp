@@ -3,6 +3,9 @@
 #include "MainFrameTestSupport.h"
 
 #include "AboutDlg.h"
+#include "FirePanelDlg.h"
+#include "PanelEmulationDlg.h"
+#include "PanelKey.h"
 #include "Language.h"
 #include "Resources.h"
 
@@ -56,6 +59,28 @@ TEST_F(Monitor, GrabWindows)
         CIncorrectKeyDlg notice(60000, &frame());
         save(notice, dir, "incorrectkey_" + suffix);
         notice.hide();
+        }
+        {
+        PanelKeys &keys = frame().panelKeys();
+        CFirePanelDlg view(keys, frame().eventLog(), false, 600000, &frame());
+        view.show();
+        keys.setDisplayLine(0, "ALARM      Zone: 003   Loop: 1 Addr: 017");
+        keys.setDisplayLine(1, "OFFICE FLOOR 2       SMOKE DETECTOR 17");
+        keys.setDisplayLine(2, "Incident: 1 Of 1 at 12:05");
+        keys.setDisplayLine(3, "");
+        view.findChild<PanelKey *>(QString::number(IDC_FP_DIGIT[5]))->setDown(true);
+        save(view, dir, "firepanel_" + suffix);
+        view.reject();
+        CPanelEmulationDlg emulation(keys, frame().eventLog(), false, &frame());
+        keys.SilenceLampOn = true;
+        emulation.show();
+        keys.setDisplayLine(0, "FIRE ALARM ZONE 3");
+        keys.setDisplayLine(1, "OFFICE FLOOR 2 SMOKE DETECTOR 17");
+        save(emulation, dir, "emulation_" + suffix);
+        emulation.reject();
+        CPanelEmulationDlg restricted(keys, frame().eventLog(), true, &frame());
+        save(restricted, dir, "emulation_restricted_" + suffix);
+        restricted.reject();
         }
         app.reset();
     }
