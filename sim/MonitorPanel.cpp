@@ -130,11 +130,15 @@ QByteArray MonitorPanel::displayCommand(int command)
     return toBytes(::sim::displayCommandFrame(head(), static_cast<std::uint8_t>(command)));
 }
 
+QByteArray MonitorPanel::frame(int function, int subCode)
+{
+    return toBytes(::sim::headerFrame(head(), static_cast<std::uint8_t>(function), static_cast<std::uint8_t>(subCode)));
+}
+
 void MonitorPanel::post(const QByteArray &frame, bool expectReply)
 {
     queue_.append({frame, expectReply});
-    if (!current_)
-        startNext();
+    startNext();
 }
 
 void MonitorPanel::sendRaw(const QByteArray &bytes)
@@ -145,33 +149,50 @@ void MonitorPanel::sendRaw(const QByteArray &bytes)
         link_->write(QByteArray(1, b));
 }
 
-void MonitorPanel::startNext()
+void MonitorPanel::drainToUnsolicited()
 {
-    if (current_ || queue_.isEmpty())
-        return;
-    // What came while no reply was awaited is not the next reply.
     if (link_)
         input_ += link_->readAll();
     unsolicited_ += input_;
     input_.clear();
+}
+
+void MonitorPanel::startNext()
+{
+    if (!inFlight_.isEmpty() || writing_ || queue_.isEmpty())
+        return;
+    // What came while no reply was awaited is not the next reply.
+    drainToUnsolicited();
     const Pending next = queue_.takeFirst();
-    current_ = std::make_unique<MonitorExchange>();
-    current_->sent = next.frame;
-    current_->expectReply = next.expectReply;
+    Flight flight;
+    flight.exchange.sent = next.frame;
+    flight.exchange.expectReply = next.expectReply;
+    inFlight_.append(flight);
     sendAttempt();
 }
 
 void MonitorPanel::sendAttempt()
 {
-    ++current_->attempts;
-    emit frameSent(current_->sent, current_->attempts);
+    MonitorExchange &ex = inFlight_.front().exchange;
+    ++ex.attempts;
+    emit frameSent(ex.sent, ex.attempts);
+    writeAndWait(ex.sent);
+}
+
+void MonitorPanel::writeAndWait(const QByteArray &bytes)
+{
     writing_ = true;
-    writeBytes(current_->sent, [this] {
+    writeBytes(bytes, [this] {
         writing_ = false;
         timer_->start(replyTimeoutMs_);
-        if (link_)
-            input_ += link_->readAll();
-        takeReply();
+        if (link_) {
+            const QByteArray chunk = link_->readAll();
+            if (!chunk.isEmpty()) {
+                input_ += chunk;
+                emit bytesReceived(chunk);
+            }
+        }
+        takeReplies();
     });
 }
 
@@ -203,24 +224,33 @@ void MonitorPanel::onReadyRead()
 {
     if (!link_)
         return;
-    input_ += link_->readAll();
-    if (!current_) {
-        unsolicited_ += input_;
-        input_.clear();
+    const QByteArray chunk = link_->readAll();
+    if (chunk.isEmpty())
+        return;
+    input_ += chunk;
+    emit bytesReceived(chunk);
+    if (inFlight_.isEmpty()) {
+        if (!writing_)
+            drainToUnsolicited();
         return;
     }
     if (!writing_)
-        takeReply();
+        takeReplies();
+}
+
+void MonitorPanel::takeReplies()
+{
+    while (!inFlight_.isEmpty() && takeReply()) {
+    }
 }
 
 bool MonitorPanel::takeReply()
 {
-    if (!current_)
-        return false;
+    MonitorExchange &ex = inFlight_.front().exchange;
     const int sync = int(input_.indexOf(QByteArray("\xA5\x53", 2)));
     if (sync < 0 || input_.size() < sync + 10)
         return false;
-    MonitorReply &reply = current_->reply;
+    MonitorReply &reply = ex.reply;
     const QByteArray header = input_.mid(sync, 10);
     comunicaciones::Cabecera checked{};
     const bool headerOk = comunicaciones::ComprobarCabecera(checked, span(header));
@@ -230,9 +260,9 @@ bool MonitorPanel::takeReply()
         if (input_.size() < sync + 10 + length)
             return false;
     } else {
-        current_->faults |= ReplyHeaderCrc;  // its length byte cannot be trusted: the header alone
+        ex.faults |= ReplyHeaderCrc;  // its length byte cannot be trusted: the header alone
     }
-    current_->stray += input_.left(sync);
+    ex.stray += input_.left(sync);
     reply.bytes = input_.mid(sync, 10 + length);
     reply.destination = at(header, 2);
     reply.source = at(header, 3);
@@ -243,45 +273,50 @@ bool MonitorPanel::takeReply()
     if (length > 0) {
         const QByteArray part = input_.mid(sync + 10, length);
         if (!comunicaciones::ComprobarBloque(span(part), length))
-            current_->faults |= ReplyDataCrc;
+            ex.faults |= ReplyDataCrc;
         reply.data = part.left(std::max(0, length - 2));
     }
     input_.remove(0, sync + 10 + length);
-    finish(true);
+    finishFront(true);
     return true;
 }
 
 void MonitorPanel::onTimeout()
 {
-    if (!current_)
+    if (inFlight_.isEmpty())
         return;
-    const bool again = current_->expectReply && (maxAttempts_ <= 0 || current_->attempts < maxAttempts_);
+    Flight &front = inFlight_.front();
+    MonitorExchange &ex = front.exchange;
+    const bool again = front.resend && ex.expectReply && (maxAttempts_ <= 0 || ex.attempts < maxAttempts_);
     // Bytes that made no reply in time are stray, whatever comes next.
-    current_->stray += input_;
+    ex.stray += input_;
     input_.clear();
     if (again)
         sendAttempt();
     else
-        finish(false);
+        finishFront(false);
 }
 
-void MonitorPanel::finish(bool answered)
+void MonitorPanel::finishFront(bool answered)
 {
-    timer_->stop();
-    current_->answered = answered;
-    check(*current_);
-    const MonitorExchange done = *current_;
-    current_.reset();
+    MonitorExchange done = inFlight_.takeFirst().exchange;
+    done.answered = answered;
+    check(done);
     exchanges_.append(done);
-    // Whatever followed the reply is not part of it.
-    unsolicited_ += input_;
-    input_.clear();
+    if (inFlight_.isEmpty()) {
+        timer_->stop();
+        // Whatever followed the last awaited reply is not part of it.
+        unsolicited_ += input_;
+        input_.clear();
+        QTimer::singleShot(0, this, &MonitorPanel::startNext);
+    } else {
+        timer_->start(replyTimeoutMs_);  // the next of a burst gets its own time
+    }
     emit exchangeFinished(done);
     if (playing_ && step_ >= 0) {
         emit stepFinished(step_, done);
         QTimer::singleShot(0, this, &MonitorPanel::playNext);
     }
-    QTimer::singleShot(0, this, &MonitorPanel::startNext);
 }
 
 void MonitorPanel::check(MonitorExchange &exchange) const
@@ -314,9 +349,14 @@ void MonitorPanel::check(MonitorExchange &exchange) const
         exchange.faults |= ReplyData;
 }
 
+bool MonitorPanel::waitIdle(int ms)
+{
+    return varnel::EventWait(ms).wakeOn(this, &MonitorPanel::exchangeFinished).until([this] { return !busy(); });
+}
+
 MonitorExchange MonitorPanel::exchange(const QByteArray &frame, bool expectReply)
 {
-    const int before = int(exchanges_.size()) + int(queue_.size()) + (current_ ? 1 : 0);
+    const qsizetype before = exchanges_.size() + queue_.size() + inFlight_.size();
     post(frame, expectReply);
     const int attempts = expectReply ? (maxAttempts_ > 0 ? maxAttempts_ : 100) : 1;
     const int perAttempt = replyTimeoutMs_ + byteGapMs_ * int(frame.size()) + 100;
@@ -326,10 +366,46 @@ MonitorExchange MonitorPanel::exchange(const QByteArray &frame, bool expectReply
     if (exchanges_.size() > before)
         return exchanges_[before];
     // Gave up waiting (a panel sending for ever to a monitor that never answers).
-    queue_.clear();
-    if (current_)
-        finish(false);
+    abort();
     return exchanges_.value(before);
+}
+
+QList<MonitorExchange> MonitorPanel::burst(const QList<QByteArray> &frames)
+{
+    waitIdle(replyTimeoutMs_ * std::max(1, maxAttempts_) + 2000);
+    if (busy() || frames.isEmpty())
+        return {};
+    drainToUnsolicited();
+    const qsizetype before = exchanges_.size();
+    QByteArray all;
+    for (const QByteArray &f : frames) {
+        Flight flight;
+        flight.exchange.sent = f;
+        flight.exchange.attempts = 1;
+        flight.resend = false;
+        inFlight_.append(flight);
+        all += f;
+        emit frameSent(f, 1);
+    }
+    writeAndWait(all);
+    const int total = replyTimeoutMs_ * int(frames.size()) + byteGapMs_ * int(all.size()) + 2000;
+    varnel::EventWait(total)
+        .wakeOn(this, &MonitorPanel::exchangeFinished)
+        .until([&] { return exchanges_.size() >= before + frames.size(); });
+    if (exchanges_.size() < before + frames.size())
+        abort();
+    return exchanges_.mid(before);
+}
+
+void MonitorPanel::abort()
+{
+    queue_.clear();
+    byteTimer_->stop();
+    outgoing_.clear();
+    outgoingDone_ = nullptr;
+    writing_ = false;
+    while (!inFlight_.isEmpty())
+        finishFront(false);
 }
 
 void MonitorPanel::stayQuiet(int ms)
@@ -482,7 +558,7 @@ ScenarioParse MonitorPanel::parseScenario(const QString &text)
             int function = 0, subCode = 0;
             if (args.size() != 2 || !byteValue(args[0], function) || !byteValue(args[1], subCode))
                 return fail(QStringLiteral("frame takes a function and a sub-code"));
-            step.bytes = toBytes(::sim::headerFrame(head(), std::uint8_t(function), std::uint8_t(subCode)));
+            step.bytes = frame(function, subCode);
             step.expectReply = false;
         } else {
             int subCode = -1;

@@ -115,6 +115,8 @@ public:
     QByteArray autosearch(int source = -1);
     // Function 27: DisplayReturnToNormal, DisplaySilenceSounds or any other command byte.
     QByteArray displayCommand(int command);
+    // A header of any function (one the monitor ignores, say), without data.
+    QByteArray frame(int function, int subCode);
 
     // Queues a frame; frames go out in order, each once the previous one is answered or given
     // up. Function-27 frames take no reply: pass expectReply false, and the exchange then
@@ -122,10 +124,18 @@ public:
     void post(const QByteArray &frame, bool expectReply = true);
     // Writes bytes at once, one at a time, with no wait for a reply (noise, a broken frame).
     void sendRaw(const QByteArray &bytes);
-    bool busy() const { return current_ != nullptr || !queue_.isEmpty(); }
+    bool busy() const { return !inFlight_.isEmpty() || !queue_.isEmpty() || writing_; }
+    // Waits (event loop kept running) until nothing is queued or awaited; false at the deadline.
+    bool waitIdle(int ms);
+    // Gives up whatever is queued or awaited; each awaited frame ends unanswered.
+    void abort();
 
     // Sends one frame and returns when it is answered or given up (event loop kept running).
     MonitorExchange exchange(const QByteArray &frame, bool expectReply = true);
+    // Sends the frames back to back, without waiting in between, then takes one reply per frame,
+    // in order, each checked against its own frame; no frame is sent again. For messages that
+    // arrive while the monitor is still busy with an earlier one.
+    QList<MonitorExchange> burst(const QList<QByteArray> &frames);
     // Keeps the event loop running for ms without sending; anything received counts as unsolicited.
     void stayQuiet(int ms);
 
@@ -145,6 +155,8 @@ public:
 signals:
     // An attempt of a frame went out (attempt counts from 1).
     void frameSent(const QByteArray &frame, int attempt);
+    // Bytes came from the monitor, before they are taken apart (the first byte of a reply, say).
+    void bytesReceived(const QByteArray &bytes);
     void exchangeFinished(const varnel::sim::MonitorExchange &exchange);
     void stepFinished(int index, const varnel::sim::MonitorExchange &exchange);
     void scenarioFinished();
@@ -154,14 +166,21 @@ private:
         QByteArray frame;
         bool expectReply = true;
     };
+    struct Flight {
+        MonitorExchange exchange;
+        bool resend = true;  // sent again at a time-out (not in a burst)
+    };
     void onReadyRead();
+    void drainToUnsolicited();
     void startNext();
     void sendAttempt();
+    void writeAndWait(const QByteArray &bytes);
     void writeBytes(const QByteArray &bytes, std::function<void()> done);
     void onTimeout();
-    // Takes a complete reply from the input when there is one.
+    void takeReplies();
+    // Takes a complete reply for the first awaited frame from the input when there is one.
     bool takeReply();
-    void finish(bool answered);
+    void finishFront(bool answered);
     void check(MonitorExchange &exchange) const;
     void playNext();
     ::sim::FrameHead head(int source = -1);
@@ -175,7 +194,7 @@ private:
     int sequence_ = 1;
 
     QList<Pending> queue_;
-    std::unique_ptr<MonitorExchange> current_;
+    QList<Flight> inFlight_;  // sent, reply awaited, in order
     bool writing_ = false;
     QByteArray input_;
     QTimer *timer_;

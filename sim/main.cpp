@@ -1,6 +1,7 @@
 // panelsim: a panel on a pseudo-terminal or a loopback TCP port, or a panel's boot loader on a
 // pseudo-terminal, or a panel talking to the monitor from a scenario, for trying the suite by hand.
 #include "BootLoaderSimulator.h"
+#include "DuvanePanel.h"
 #include "MonitorPanel.h"
 #include "PanelSimulator.h"
 #include "PtyLink.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QMap>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -133,6 +135,42 @@ int playMonitorScenario(QCoreApplication &app, const QString &scenarioFile, int 
     return app.exec();
 }
 
+// A second-brand panel on a new pseudo-terminal: a text first, then a new incident every few
+// seconds for the monitor to fetch; every frame from the PC is printed.
+int serveSecondBrand(QCoreApplication &app, int address, QTextStream &out)
+{
+    varnel::PtyLink link;
+    varnel::sim::DuvanePanel panel;
+    panel.setAddress(address);
+    panel.setStatusCode('F');
+    panel.queueText("DUVANE FIRE PANEL", "SYSTEM NORMAL");
+    panel.attach(&link);
+    out << link.slavePath() << Qt::endl;
+    const QList<varnel::sim::DuvaneIncident> incidents{
+        {30, 1, 1, 3, 12, 2, "ZONE 3 OFFICES      DETECTOR 1.12"},
+        {70, 1, 1, 3, 12, 90, "ZONE 3 OFFICES      DETECTOR 1.12"},
+        {66, 1, 2, 5, 17, 0, "ZONE 5 STORE        CALL POINT 2.17"},
+        {22, 1, 1, 2, 9, 0, "ZONE 2 KITCHEN      DETECTOR 1.9"},
+        {56, 1, 0, 0, 0, 0, "MAINS POWER FAULT"},
+    };
+    QTimer next;
+    QObject::connect(&next, &QTimer::timeout, [&] {
+        if (panel.incidents().size() >= incidents.size()) {
+            next.stop();
+            return;
+        }
+        panel.addIncident(incidents[panel.incidents().size()]);
+        out << "incident " << panel.incidents().size() << " waiting" << Qt::endl;
+    });
+    next.start(5000);
+    QObject::connect(&panel, &varnel::sim::DuvanePanel::requestReceived, [&] {
+        const varnel::sim::DuvaneRequest &r = panel.received().last();
+        out << "command " << r.command << (r.data >= 0 ? QStringLiteral(" data %1").arg(r.data) : QString())
+            << " to " << r.destination << (r.crcOk ? "" : "  (CRC error)") << Qt::endl;
+    });
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -183,12 +221,23 @@ int main(int argc, char **argv)
                                      QStringLiteral("Monitor: pause between the bytes of a frame (default 1, "
                                                     "about 9600 baud)."),
                                      QStringLiteral("ms"), QStringLiteral("1"));
+    const QCommandLineOption secondBrand(QStringLiteral("duvane"),
+                                         QStringLiteral("Be a panel of the second brand on a new pseudo-terminal."));
     parser.addOptions({pty, tcp, modem, address, model, boot, resident, delay, late, neverEcho, replySequence,
-                       monitor, scenario, timeout, attempts, byteGap});
+                       monitor, scenario, timeout, attempts, byteGap, secondBrand});
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(secondBrand)) {
+        bool ok = false;
+        const int a = parser.value(address).toInt(&ok);
+        if (!ok || a < 1 || a > 254) {
+            err << "panelsim: --address takes 1 to 254 for the second brand\n";
+            return 2;
+        }
+        return serveSecondBrand(app, a, out);
+    }
     if (parser.isSet(monitor) || parser.isSet(scenario) || app.arguments().size() <= 1) {
         bool okAddress = false, okTimeout = false, okAttempts = false, okGap = false;
         const int a = parser.value(address).toInt(&okAddress);

@@ -390,3 +390,30 @@ TEST(MonitorPanel, AScenarioItCannotReadNamesTheLine)
         EXPECT_TRUE(parsed.error.startsWith(QStringLiteral("line 2: "))) << line << " -> " << parsed.error.toStdString();
     }
 }
+
+TEST(MonitorPanel, ABurstTakesOneReplyPerFrameInOrder)
+{
+    OverMemory m;
+    m.panel.setNextSequence(7);
+    const QList<QByteArray> frames{m.panel.message(PanelMessageNoDisplay), m.panel.autosearch(5),
+                                   m.panel.displayLines("A", "B")};
+    int bytesSeen = 0;
+    QObject::connect(&m.panel, &MonitorPanel::bytesReceived, [&](const QByteArray &b) { bytesSeen += int(b.size()); });
+    const QList<MonitorExchange> answered = m.panel.burst(frames);
+    ASSERT_EQ(answered.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(answered[i].ok()) << i << " faults " << answered[i].faults;
+        EXPECT_EQ(answered[i].sent, frames[i]);
+        EXPECT_EQ(answered[i].reply.sequence, 7 + i);
+    }
+    EXPECT_EQ(answered[1].reply.command, LinkAutosearchAnswer);
+    EXPECT_EQ(bytesSeen, 30);
+
+    // Replies out of order are each named against their own frame; a missing one ends unanswered.
+    m.pc.ignoreMessages = 1;
+    const QList<MonitorExchange> short_ = m.panel.burst({m.panel.message(PanelMessageNoDisplay), m.panel.autosearch(5)});
+    ASSERT_EQ(short_.size(), 2);
+    EXPECT_EQ(short_[0].faults, ReplyCommand | ReplyDestination | ReplySequence);  // got the autosearch's answer
+    EXPECT_FALSE(short_[1].answered);
+    EXPECT_EQ(m.pc.messages.size(), 5);
+}
