@@ -206,7 +206,7 @@ int main(int argc, char **argv)
                                            QStringLiteral("n"));
     const QCommandLineOption monitor(QStringLiteral("monitor"),
                                      QStringLiteral("Talk to the monitor on a new pseudo-terminal, playing a scenario "
-                                                    "(the default with no options)."));
+                                                    "(the default without --pty, --tcp or --boot)."));
     const QCommandLineOption scenario(QStringLiteral("scenario"),
                                       QStringLiteral("Monitor: the scenario file to play instead of the built-in one."),
                                       QStringLiteral("file"));
@@ -238,7 +238,8 @@ int main(int argc, char **argv)
         }
         return serveSecondBrand(app, a, out);
     }
-    if (parser.isSet(monitor) || parser.isSet(scenario) || app.arguments().size() <= 1) {
+    // Without a link of its own to serve, the panel talks to the monitor.
+    if (parser.isSet(monitor) || (!parser.isSet(pty) && !parser.isSet(tcp) && !parser.isSet(boot))) {
         bool okAddress = false, okTimeout = false, okAttempts = false, okGap = false;
         const int a = parser.value(address).toInt(&okAddress);
         const int t = parser.value(timeout).toInt(&okTimeout);

@@ -1,6 +1,7 @@
 // The test-only second-brand library as a monitor meets it: a file with the delivered library's
 // name, loaded, its three functions found by name.
 #include "DuvaneFormat.h"
+#include "LoadedProtocol.h"
 #include "MonitorFrames.h"
 #include "ProtocolLibrary.h"
 
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 #include <vector>
 
@@ -19,22 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class DuvaneLibrary : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        handle_ = dlopen(DUVANE_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        name_ = reinterpret_cast<ProtocolNameFunction>(dlsym(handle_, "ProtocolName"));
-        rx_ = reinterpret_cast<RXDecoderFunction>(dlsym(handle_, "RXDecoder"));
-        tx_ = reinterpret_cast<TXDecoderFunction>(dlsym(handle_, "TXDecoder"));
-        ASSERT_NE(name_, nullptr);
-        ASSERT_NE(rx_, nullptr);
-        ASSERT_NE(tx_, nullptr);
-    }
-    void TearDown() override
-    {
-        if (handle_)
-            dlclose(handle_);
-    }
+    void SetUp() override { ASSERT_EQ(library_.error(), "") << DUVANE_LIBRARY_FILE; }
     static Bytes bytes(const ReplyBuffer *reply) { return Bytes(reply->bytes, reply->bytes + reply->count); }
     // Feeds a frame; returns the results that were not "byte taken", and the last record.
     std::vector<int> feed(const Bytes &frame, DecodedFrame *last = nullptr, std::uint8_t own = 0)
@@ -50,10 +35,10 @@ protected:
         return results;
     }
 
-    void *handle_ = nullptr;
-    ProtocolNameFunction name_ = nullptr;
-    RXDecoderFunction rx_ = nullptr;
-    TXDecoderFunction tx_ = nullptr;
+    sim::LoadedProtocol library_{DUVANE_LIBRARY_FILE};
+    ProtocolNameFunction name_ = library_.name;
+    RXDecoderFunction rx_ = library_.rx;
+    TXDecoderFunction tx_ = library_.tx;
 };
 
 Bytes panelFrame(std::uint8_t destination, std::uint8_t kind, const Bytes &data)

@@ -8,6 +8,8 @@
 #include "MemoryLink.h"
 #include "PtyLink.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -232,4 +234,35 @@ TEST(DuvanePanel, AnswersPollsOverAPseudoTerminal)
     EXPECT_FALSE(panel.received().last().crcOk);
     EXPECT_TRUE(pc.quiet());
     EXPECT_TRUE(panel.keys().isEmpty());
+}
+
+TEST(DuvanePanel, TheProgramServesTheSecondBrandOnThePseudoTerminalItPrints)
+{
+    QProcess panelsim;
+    panelsim.setProgram(qEnvironmentVariable("VARNEL_BIN_DIR") + QStringLiteral("/panelsim"));
+    panelsim.setArguments({QStringLiteral("--duvane")});
+    panelsim.start();
+    ASSERT_TRUE(panelsim.waitForStarted(5000));
+    QByteArray out;
+    ASSERT_TRUE(EventWait(10000).wakeOn(&panelsim, &QProcess::readyReadStandardOutput).until([&] {
+        out += panelsim.readAllStandardOutput();
+        return out.contains('\n');
+    }));
+    const std::unique_ptr<Link> port = makeSerialLink(QString::fromLocal8Bit(out.left(out.indexOf('\n'))));
+    port->open();
+    PcEnd pc(port.get());
+    const auto text = pc.ask(duvane::CommandPoll);
+    const auto status = pc.ask(duvane::CommandKey, 7);
+    const bool printed = EventWait(5000).wakeOn(&panelsim, &QProcess::readyReadStandardOutput).until([&] {
+        out += panelsim.readAllStandardOutput();
+        return out.contains("command 38 data 7 to 1");
+    });
+    panelsim.kill();
+    panelsim.waitForFinished(5000);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->result, duvane::ResultText);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->result, duvane::ResultStatus);
+    EXPECT_EQ(status->messageCode, 'F');
+    EXPECT_TRUE(printed) << out.toStdString();
 }

@@ -8,6 +8,10 @@
 #include "PtyLink.h"
 #include "comunicaciones.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -416,4 +420,46 @@ TEST(MonitorPanel, ABurstTakesOneReplyPerFrameInOrder)
     EXPECT_EQ(short_[0].faults, ReplyCommand | ReplyDestination | ReplySequence);  // got the autosearch's answer
     EXPECT_FALSE(short_[1].answered);
     EXPECT_EQ(m.pc.messages.size(), 5);
+}
+
+// The program, as `./run panelsim` starts it, with a scenario of its own.
+TEST(MonitorPanel, TheProgramPlaysAScenarioFileOnThePseudoTerminalItPrints)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile script(dir.filePath(QStringLiteral("scenario.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("autosearch 5\ndisplay \"FIRE PANEL\" \"ALL NORMAL\"\nsilence\n");
+    script.close();
+
+    QProcess panelsim;
+    panelsim.setProgram(qEnvironmentVariable("VARNEL_BIN_DIR") + QStringLiteral("/panelsim"));
+    panelsim.setArguments({QStringLiteral("--scenario"), script.fileName(), QStringLiteral("--timeout"),
+                           QStringLiteral("300"), QStringLiteral("--byte-gap"), QStringLiteral("0")});
+    panelsim.start();
+    ASSERT_TRUE(panelsim.waitForStarted(5000));
+    QByteArray out;
+    const auto lineCame = [&] {
+        out += panelsim.readAllStandardOutput();
+        return out.contains('\n');
+    };
+    ASSERT_TRUE(EventWait(10000).wakeOn(&panelsim, &QProcess::readyReadStandardOutput).until(lineCame));
+    const QString path = QString::fromLocal8Bit(out.left(out.indexOf('\n')));
+    ASSERT_TRUE(path.startsWith(QStringLiteral("/dev/pts/"))) << out.toStdString();
+    const std::unique_ptr<Link> port = makeSerialLink(path);
+    port->open();
+    PcSide pc(port.get());
+    const bool done = EventWait(20000).wakeOn(&panelsim, &QProcess::readyReadStandardOutput).until([&] {
+        out += panelsim.readAllStandardOutput();
+        return out.contains("scenario done");
+    });
+    panelsim.kill();
+    panelsim.waitForFinished(5000);
+    ASSERT_TRUE(done) << out.toStdString();
+    EXPECT_TRUE(out.contains("[1] autosearch 5  <- ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("(command 226)"));
+    EXPECT_TRUE(out.contains("[3] silence  (no reply, as it should)"));
+    EXPECT_FALSE(out.contains("FAULTS"));
+    ASSERT_EQ(pc.commands.size(), 1);
+    EXPECT_EQ(pc.commands[0].subCode, DisplaySilenceSounds);
 }
