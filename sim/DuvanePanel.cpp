@@ -1,6 +1,7 @@
 #include "DuvanePanel.h"
 
 #include "DuvaneFormat.h"
+#include "HostError.h"
 #include "MonitorFrames.h"
 #include "comunicaciones.h"
 
@@ -220,8 +221,12 @@ void DuvanePanel::write(const QByteArray &frame)
 {
     if (!link_)
         return;
-    for (char b : frame)
-        link_->write(QByteArray(1, b));
+    try {
+        for (char b : frame)
+            link_->write(QByteArray(1, b));
+    } catch (const varnel::HostError &) {
+        // A line that is down loses the frame, as a real one would.
+    }
 }
 
 } // namespace varnel::sim

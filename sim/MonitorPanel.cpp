@@ -1,6 +1,7 @@
 #include "MonitorPanel.h"
 
 #include "EventWait.h"
+#include "HostError.h"
 #include "comunicaciones.h"
 
 #include <QDateTime>
@@ -58,14 +59,12 @@ MonitorPanel::MonitorPanel(QObject *parent)
     timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, &MonitorPanel::onTimeout);
     connect(byteTimer_, &QTimer::timeout, this, [this] {
-        if (!link_ || outgoing_.isEmpty()) {
-            byteTimer_->stop();
-            outgoing_.clear();
-            return;
+        if (link_ && !outgoing_.isEmpty()) {
+            put(outgoing_.left(1));
+            outgoing_.remove(0, 1);
         }
-        link_->write(outgoing_.left(1));
-        outgoing_.remove(0, 1);
-        if (outgoing_.isEmpty()) {
+        if (!link_ || outgoing_.isEmpty()) {
+            outgoing_.clear();
             byteTimer_->stop();
             if (auto done = std::exchange(outgoingDone_, nullptr))
                 done();
@@ -143,10 +142,19 @@ void MonitorPanel::post(const QByteArray &frame, bool expectReply)
 
 void MonitorPanel::sendRaw(const QByteArray &bytes)
 {
+    for (char b : bytes)
+        put(QByteArray(1, b));
+}
+
+void MonitorPanel::put(const QByteArray &bytes)
+{
     if (!link_)
         return;
-    for (char b : bytes)
-        link_->write(QByteArray(1, b));
+    try {
+        link_->write(bytes);
+    } catch (const varnel::HostError &) {
+        // A line that is down loses what is sent on it; the reply's time-out follows.
+    }
 }
 
 void MonitorPanel::drainToUnsolicited()
@@ -203,14 +211,13 @@ void MonitorPanel::writeBytes(const QByteArray &bytes, std::function<void()> don
         return;
     }
     if (byteGapMs_ <= 0) {
-        for (char b : bytes)
-            link_->write(QByteArray(1, b));
+        sendRaw(bytes);
         done();
         return;
     }
     outgoing_ = bytes;
     outgoingDone_ = std::move(done);
-    link_->write(outgoing_.left(1));
+    put(outgoing_.left(1));
     outgoing_.remove(0, 1);
     if (outgoing_.isEmpty()) {
         if (auto finished = std::exchange(outgoingDone_, nullptr))

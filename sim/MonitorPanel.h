@@ -176,6 +176,7 @@ private:
     void sendAttempt();
     void writeAndWait(const QByteArray &bytes);
     void writeBytes(const QByteArray &bytes, std::function<void()> done);
+    void put(const QByteArray &bytes);
     void onTimeout();
     void takeReplies();
     // Takes a complete reply for the first awaited frame from the input when there is one.
