@@ -86,4 +86,23 @@ Frame displayCommandFrame(const FrameHead &head, std::uint8_t command)
     return headerFrame(head, FunctionDisplayCommand, command);
 }
 
+Frame autosearchFrame(const FrameHead &head)
+{
+    return headerFrame(head, FunctionPanelMessage, PanelMessageAutosearch);
+}
+
+Frame withBadHeaderCrc(Frame frame)
+{
+    if (frame.size() >= 10)
+        frame[8] ^= 0x5A;
+    return frame;
+}
+
+Frame withBadDataCrc(Frame frame)
+{
+    if (frame.size() > 10)
+        frame.back() ^= 0x5A;
+    return frame;
+}
+
 } // namespace sim

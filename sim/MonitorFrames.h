@@ -57,5 +57,12 @@ Frame eventFrame(const FrameHead &head, std::uint8_t subCode, const PanelEvent &
 std::vector<std::uint8_t> eventData(const PanelEvent &event);
 // Function 27: a command to the PC's display (DisplayCommand), header only.
 Frame displayCommandFrame(const FrameHead &head, std::uint8_t command);
+// Function 26, sub-code 3: the panel at head.source asks who answers.
+Frame autosearchFrame(const FrameHead &head);
+
+// Copies with one checksum spoiled: the header's, or the data part's (a header-only frame has
+// none and comes back unchanged).
+Frame withBadHeaderCrc(Frame frame);
+Frame withBadDataCrc(Frame frame);
 
 } // namespace sim

@@ -1,10 +1,9 @@
 // The built library as the monitor meets it: loaded from its file, functions found by name.
-#include "ProtocolLibrary.h"
+#include "LoadedProtocol.h"
 #include "MonitorFrames.h"
+#include "ProtocolLibrary.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
@@ -14,32 +13,17 @@ namespace {
 
 class LoadedLibrary : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        handle_ = dlopen(PROTOCOL_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        name_ = reinterpret_cast<ProtocolNameFunction>(dlsym(handle_, "ProtocolName"));
-        rx_ = reinterpret_cast<RXDecoderFunction>(dlsym(handle_, "RXDecoder"));
-        tx_ = reinterpret_cast<TXDecoderFunction>(dlsym(handle_, "TXDecoder"));
-        ASSERT_NE(name_, nullptr);
-        ASSERT_NE(rx_, nullptr);
-        ASSERT_NE(tx_, nullptr);
-    }
-    void TearDown() override
-    {
-        if (handle_)
-            dlclose(handle_);
-    }
+    void SetUp() override { ASSERT_EQ(library_.error(), "") << PROTOCOL_LIBRARY_FILE; }
 
     static std::vector<std::uint8_t> bytes(const ReplyBuffer *reply)
     {
         return std::vector<std::uint8_t>(reply->bytes, reply->bytes + reply->count);
     }
 
-    void *handle_ = nullptr;
-    ProtocolNameFunction name_ = nullptr;
-    RXDecoderFunction rx_ = nullptr;
-    TXDecoderFunction tx_ = nullptr;
+    sim::LoadedProtocol library_{PROTOCOL_LIBRARY_FILE};
+    ProtocolNameFunction name_ = library_.name;
+    RXDecoderFunction rx_ = library_.rx;
+    TXDecoderFunction tx_ = library_.tx;
 };
 
 TEST_F(LoadedLibrary, NamesItsBrand)
