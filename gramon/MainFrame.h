@@ -21,6 +21,7 @@ class QFrame;
 
 namespace gramon {
 
+class CMonitorCommands;
 class MonitorPrompts;
 
 // The periods of the monitor's timers and waits, in ms; tests shorten them.
@@ -58,6 +59,11 @@ struct MonitorHooks {
     std::function<void()> secondBrandTick;    // timer 10 on the second brand's road
     std::function<void()> silenceSounds;
     std::function<void()> removeDeviceButtons;
+    // The panel dialogs behind View fire panel, modal; `restricted`: opened with password 1.
+    std::function<void(bool restricted)> openFirePanel;
+    std::function<void(bool restricted)> openPanelEmulation;
+    // A device event set by hand (Change the condition).
+    std::function<void(int panel, int loop, int address, int state, int value)> applyDeviceEvent;
 };
 
 class CMainFrame : public QMainWindow, private ProjectReport, private EventLogStatus {
@@ -77,6 +83,8 @@ public:
     LinkState &linkState() { return linkState_; }
     CTabEvent &eventLog() { return events_; }
     MonitorProject &project() { return project_; }
+    // Menu 128 and its commands.
+    CMonitorCommands &commands() { return *commands_; }
     // The panel link; null when the port setting names no port.
     varnel::Link *link() const { return link_.get(); }
     bool portOpen() const;
@@ -163,6 +171,7 @@ private:
     CTabEvent events_;
     MonitorProject project_;
 
+    CMonitorCommands *commands_ = nullptr;
     QFrame *dialogBar_ = nullptr;
     QWidget *view_ = nullptr;
     QButtonGroup *mode_ = nullptr;
