@@ -140,8 +140,10 @@ CGeneralConfigDlg::CGeneralConfigDlg(CGramonApp &app, CTabEvent &events, Monitor
 
     // The network identifiers.
     auto *idGroup = new QGroupBox(text(kStrIdentificationGroup), this);
-    pcId_ = edit(idGroup, IDC_PC_ID, 6);
-    panelId_ = edit(idGroup, IDC_PANEL_ID, 6);
+    pcId_ = edit(idGroup, IDC_PC_ID, 8);
+    panelId_ = edit(idGroup, IDC_PANEL_ID, 8);
+    for (QLineEdit *e : {pcId_, panelId_})
+        e->setFixedWidth(e->minimumWidth());
     pcIdLabel_ = label(idGroup, kStrPcIdLabel, IDC_PC_ID_LABEL);
     panelIdLabel_ = label(idGroup, kStrPanelIdLabel, IDC_PANEL_ID_LABEL);
     pcIdLabel_->setBuddy(pcId_);

@@ -1,5 +1,5 @@
 // Menu 128 and its commands, driven through the menu's actions and the dialogs' widgets.
-#include "MainFrameTestSupport.h"
+#include "CommandsTestSupport.h"
 
 #include "AdditionalConfigDlg.h"
 #include "ChangeConditionDlg.h"
@@ -8,27 +8,17 @@
 #include "Language.h"
 #include "MonitorCommands.h"
 #include "PlanView.h"
-#include "ProtocolLibrary.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 using namespace gramon;
 
 namespace {
-
-const char *g_brand = "Varnel";
-const char *brandName()
-{
-    return g_brand;
-}
-
-const char kRestart[] = "In order for the changes to take effect, the program must be restarted";
 
 // Runs `act` on the modal dialog of type T once it is up; records whether one came.
 template <typename T>
@@ -55,19 +45,8 @@ void click(QWidget &w, int id)
 
 } // namespace
 
-class Commands : public Monitor {
+class Commands : public BrandMonitor {
 protected:
-    // Starts the monitor for `brand`, without its watchdog's rows and past its start-up
-    // messages.
-    bool startBrand(const char *brand = "Varnel")
-    {
-        g_brand = brand;
-        if (!start({&brandName, &::RXDecoder, &::TXDecoder}))
-            return false;
-        frame().watchdogTimer()->stop();
-        prompts.messages.clear();
-        return true;
-    }
     QAction *action(int id) { return frame().commands().action(id); }
     void passwords(const char *ps1, const char *ps2)
     {
@@ -151,6 +130,14 @@ TEST_F(Commands, MenuHoldsTheCommandsInOrderWithTheirStatesAndPrompts)
     spin(20);
     EXPECT_FALSE(dialog);
     EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(rows(), before);
+
+    // Exit is the window's close, behind the keypad.
+    bool keypad = false;
+    onModal<CSafetyKeysDlg>([](CSafetyKeysDlg &k) { k.reject(); }, &keypad);
+    action(ID_APP_EXIT)->trigger();
+    EXPECT_TRUE(keypad);
+    EXPECT_TRUE(frame().isVisible());
     EXPECT_EQ(rows(), before);
 }
 

@@ -1,33 +1,24 @@
 // The general configuration dialog, through its widgets, against temporary settings.
-#include "MainFrameTestSupport.h"
+#include "CommandsTestSupport.h"
 
 #include "GeneralConfigDlg.h"
 #include "GramonTexts.h"
-#include "ProtocolLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QSqlQuery>
 
 using namespace gramon;
 
 namespace {
 
-const char *g_brand = "Varnel";
-const char *brandName()
-{
-    return g_brand;
-}
-
-const char kRestart[] = "In order for the changes to take effect, the program must be restarted";
 const char kWrongKeys[] = "Erroneous change of keys. Rewrite the keys again.";
 const char kOutside[] = "Error! The projects must be the project directory of the application with an own "
                         "sub-directory that must have the same name as the project (refer to the manual).";
 
 } // namespace
 
-class GeneralConfig : public Monitor {
+class GeneralConfig : public BrandMonitor {
 protected:
     void SetUp() override
     {
@@ -36,17 +27,6 @@ protected:
                   {"MCommand", ""}, {"NTelf", "5551234"}});
         ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps1", "11"));
         ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "22"));
-    }
-    // Starts the monitor for `brand`, without its watchdog's rows and past its start-up
-    // messages.
-    bool startBrand(const char *brand = "Varnel")
-    {
-        g_brand = brand;
-        if (!start({&brandName, &::RXDecoder, &::TXDecoder}))
-            return false;
-        frame().watchdogTimer()->stop();
-        prompts.messages.clear();
-        return true;
     }
     std::unique_ptr<CGeneralConfigDlg> open()
     {
