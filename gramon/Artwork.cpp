@@ -109,6 +109,49 @@ void keys(QPainter &p, QIcon::Mode m)
     p.drawEllipse(QPointF(26, 50), 6, 6);
 }
 
+void project(QPainter &p, QIcon::Mode m)
+{
+    // A folder holding a plan sheet.
+    p.setPen(QPen(ink(m, QColor(0x8D, 0x5A, 0x00)), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(ink(m, QColor(0xF0, 0xB4, 0x29)));
+    p.drawPolygon(QPolygonF({QPointF(8, 22), QPointF(36, 22), QPointF(44, 30), QPointF(92, 30), QPointF(92, 86),
+                             QPointF(8, 86)}));
+    p.setPen(QPen(ink(m, QColor(0x45, 0x5A, 0x64)), 3));
+    p.setBrush(ink(m, QColor(0xFF, 0xFF, 0xFF)));
+    p.drawRect(QRectF(22, 12, 56, 52));
+    p.setPen(QPen(ink(m, QColor(0x1F, 0x5A, 0x9A)), 3));
+    p.drawLine(QPointF(30, 24), QPointF(70, 24));
+    p.drawLine(QPointF(50, 24), QPointF(50, 52));
+    p.drawLine(QPointF(30, 40), QPointF(50, 40));
+    p.setPen(QPen(ink(m, QColor(0x8D, 0x5A, 0x00)), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(ink(m, QColor(0xFF, 0xCA, 0x4F)));
+    p.drawPolygon(QPolygonF({QPointF(8, 44), QPointF(92, 44), QPointF(88, 86), QPointF(12, 86)}));
+}
+
+void identification(QPainter &p, QIcon::Mode m)
+{
+    // A computer and a panel joined by one line.
+    p.setPen(QPen(ink(m, QColor(0x37, 0x47, 0x4F)), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(34, 42), QPointF(66, 62));
+    p.setBrush(ink(m, QColor(0x2D, 0x4A, 0x6B)));
+    p.drawRoundedRect(QRectF(6, 14, 44, 32), 4, 4);
+    p.setBrush(ink(m, QColor(0xBB, 0xDE, 0xFB)));
+    p.setPen(Qt::NoPen);
+    p.drawRect(QRectF(12, 20, 32, 20));
+    p.setBrush(ink(m, QColor(0x37, 0x47, 0x4F)));
+    p.drawRect(QRectF(18, 48, 20, 6));
+    p.setPen(QPen(ink(m, QColor(0x5A, 0x0F, 0x0F)), 4));
+    p.setBrush(ink(m, QColor(0xC6, 0x28, 0x28)));
+    p.drawRoundedRect(QRectF(56, 48, 38, 44), 4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink(m, QColor(0xD8, 0xF0, 0xC8)));
+    p.drawRect(QRectF(62, 54, 26, 12));
+    p.setBrush(ink(m, QColor(0xFF, 0xEB, 0x3B)));
+    p.drawEllipse(QPointF(68, 78), 4, 4);
+    p.setBrush(ink(m, QColor(0x66, 0xFF, 0x66)));
+    p.drawEllipse(QPointF(82, 78), 4, 4);
+}
+
 } // namespace
 
 QIcon monitorIcon(int id)
@@ -121,6 +164,8 @@ QIcon monitorIcon(int id)
     case IDI_FIRE_PANEL: glyph = firePanel; break;
     case IDI_ABOUT: glyph = about; break;
     case IDI_KEYS: glyph = keys; break;
+    case IDI_PROJECT: glyph = project; break;
+    case IDI_IDENTIFICATION: glyph = identification; break;
     default: return QIcon();
     }
     return varnel::glyphIcon(std::move(glyph));

@@ -112,6 +112,7 @@ CGramonApp::~CGramonApp()
 bool CGramonApp::InitInstance(const MainWindowFactory &createMainWindow)
 {
     settings_ = readSettings();
+    configured_ = settings_;
     languageCode_ = varnel::Language();
     library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts(), folder_, QLatin1String(kLanguageFileStem),
                                                          languageCode_);
@@ -133,6 +134,14 @@ bool CGramonApp::InitInstance(const MainWindowFactory &createMainWindow)
     mainWindow_->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     mainWindow_->showMaximized();
     return true;
+}
+
+void CGramonApp::setConfiguredSettings(const GramonSettings &written)
+{
+    configured_ = written;
+    settings_.Ps1 = written.Ps1;
+    settings_.Ps2 = written.Ps2;
+    settings_.IconSize = written.IconSize;
 }
 
 void CGramonApp::ExitInstance()

@@ -69,6 +69,12 @@ public:
     const GramonSettings &settings() const { return settings_; }
     // The panel address changes at run time (autosearch).
     void setHardDir(int address) { settings_.HardDir = address; }
+    // The settings as the configuration dialogs show them: those read at start with every
+    // change written since. The program keeps running on `settings()` but for the passwords,
+    // which the keypad uses at once, and the icon size, which the view takes once when first
+    // shown.
+    const GramonSettings &configuredSettings() const { return configured_; }
+    void setConfiguredSettings(const GramonSettings &written);
 
     // The Language value as read at start ("" when missing or not usable).
     const QString &languageCode() const { return languageCode_; }
@@ -95,6 +101,7 @@ private:
     varnel::ProgramFolder folder_;
     ProtocolFunctions protocol_;
     GramonSettings settings_;
+    GramonSettings configured_;
     QString languageCode_;
     std::unique_ptr<varnel::LanguageLibrary> library_;
     QString protocolName_;

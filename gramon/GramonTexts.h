@@ -29,6 +29,15 @@ inline constexpr int kStrLevelPane = 61211;           // "Level: 0   "
 inline constexpr int kStrProjectNotFound = 159;
 inline constexpr int kStrLibraryNotFound = 160;
 
+// The commands of the menu and the configuration dialogs.
+inline constexpr int kStrRestartNeeded = 156;         // "In order for the changes to take effect, ..."
+inline constexpr int kStrWrongKeyChange = 157;        // "Erroneous change of keys. ..."
+inline constexpr int kStrProjectOutsideFolder = 158;  // "Error! The projects must be ..."
+inline constexpr int kStrFirePanelPrompt = 1036;      // status prompts by their command's number
+inline constexpr int kStrEventViewerPrompt = 32778;
+inline constexpr int kStrConfigurationPrompt = 32779;
+inline constexpr int kStrAdditionalConfigPrompt = 32785;
+
 // Descriptions of the event log's fixed rows, by their text id.
 inline constexpr int kStrResetPushed = 161;
 inline constexpr int kStrMutePushed = 162;
@@ -96,6 +105,63 @@ inline constexpr int kStrIndicatorFault = 62120;      // "FAULT"
 inline constexpr int kStrIndicatorMultiple = 62121;   // "MULTIPLE ALARM"
 inline constexpr int kStrIndicatorAlarm = 62122;      // "ALARM"
 inline constexpr int kStrIndicatorDisabled = 62123;   // "DISABLED"
+// Menu 128; its View items share the texts of the dialog bar's buttons.
+inline constexpr int kStrMenuView = 62300;
+inline constexpr int kStrMenuTools = 62301;
+inline constexpr int kStrMenuEventViewer = 62302;
+inline constexpr int kStrMenuConfiguration = 62303;
+inline constexpr int kStrMenuAdditionalConfig = 62304;
+inline constexpr int kStrMenuNew = 62306;
+inline constexpr int kStrMenuOpen = 62307;
+inline constexpr int kStrMenuSave = 62308;
+inline constexpr int kStrMenuSaveAs = 62309;
+inline constexpr int kStrMenuBitmap = 62310;
+inline constexpr int kStrMenuOpenProject = 62311;
+inline constexpr int kStrMenuCloseProject = 62312;
+inline constexpr int kStrMenuExit = 62313;
+inline constexpr int kStrMenuUndo = 62314;
+inline constexpr int kStrMenuCut = 62315;
+inline constexpr int kStrMenuCopy = 62316;
+inline constexpr int kStrMenuPaste = 62317;
+inline constexpr int kStrMenuChangeCondition = 62318;
+inline constexpr int kStrMenuReset = 62319;
+inline constexpr int kStrMenuSend = 62320;
+// Dialog 142 and the integer fields of the dialogs.
+inline constexpr int kStrChangeConditionCaption = 62330;
+inline constexpr int kStrStateLabel = 62331;          // "State:"
+inline constexpr int kStrEnterInteger = 62332;        // "Please enter an integer."
+inline constexpr int kStrEnterIntegerRange = 62333;   // "... between %1 and %2."
+// Dialog 165, the general configuration.
+inline constexpr int kStrGeneralConfigCaption = 62340;
+inline constexpr int kStrPortGroup = 62341;
+inline constexpr int kStrRemoteGroup = 62342;
+inline constexpr int kStrModemCommandsLabel = 62343;
+inline constexpr int kStrTelephoneLabel = 62344;
+inline constexpr int kStrWorkingProjectGroup = 62345;
+inline constexpr int kStrProjectNameLabel = 62346;
+inline constexpr int kStrBrowse = 62347;
+inline constexpr int kStrIdentificationGroup = 62348;
+inline constexpr int kStrPcIdLabel = 62349;
+inline constexpr int kStrPanelIdLabel = 62350;
+inline constexpr int kStrPasswordsGroup = 62351;
+inline constexpr int kStrChangePwd1 = 62352;
+inline constexpr int kStrChangePwd2 = 62353;
+inline constexpr int kStrCurrentPwd1 = 62354;
+inline constexpr int kStrNewPwd1 = 62355;
+inline constexpr int kStrVerifyPwd1 = 62356;
+inline constexpr int kStrCurrentPwd2 = 62357;
+inline constexpr int kStrNewPwd2 = 62358;
+inline constexpr int kStrVerifyPwd2 = 62359;
+inline constexpr int kStrProjectFilter = 62360;       // "Archivos de proyecto (*.prj)"
+inline constexpr int kStrBadModemCommand = 62361;
+inline constexpr int kStrBadTelephone = 62362;
+// Dialog 189, the additional configuration.
+inline constexpr int kStrAdditionalConfigCaption = 62370;
+inline constexpr int kStrIconSizeGroup = 62371;
+inline constexpr int kStrIcon16 = 62372;
+inline constexpr int kStrIcon24 = 62373;
+inline constexpr int kStrIcon32 = 62374;
+inline constexpr int kStrLanguageLabel = 62375;
 // Opening a plan picture.
 inline constexpr int kStrFailedToOpenDoc = 62200;     // "Failed to open document."
 inline constexpr int kStrDocNotFound = 62201;         // "%1 was not found."

@@ -1,13 +1,15 @@
 #include "MainFrame.h"
 
-#include "AboutDlg.h"
 #include "AnsiCodePage.h"
 #include "Artwork.h"
+#include "FirePanelDlg.h"
 #include "GramonTexts.h"
 #include "HostError.h"
 #include "LinkFactory.h"
 #include "ModemDial.h"
+#include "MonitorCommands.h"
 #include "MonitorPrompts.h"
+#include "PanelEmulationDlg.h"
 #include "Resources.h"
 #include "SafetyKeysDlg.h"
 
@@ -125,21 +127,6 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     connect(flash_, &QTimer::timeout, this, [this] { QApplication::alert(this); });
     connect(clock_, &QTimer::timeout, this, &CMainFrame::updateClock);
 
-    auto *reset = new QAction(this);
-    reset->setObjectName(QString::number(ID_RESET));
-    connect(reset, &QAction::triggered, this, &CMainFrame::ResetToNormal);
-    addAction(reset);
-    auto *send = new QAction(this);  // has no work of its own
-    send->setObjectName(QString::number(ID_SEND));
-    addAction(send);
-    auto *about = new QAction(this);
-    about->setObjectName(QString::number(ID_APP_ABOUT));
-    connect(about, &QAction::triggered, this, [this] {
-        CAboutDlg dlg(this);
-        dlg.exec();
-    });
-    addAction(about);
-
     // The port is chosen once, by the setting read at start; 0 names none.
     try {
         link_ = varnel::makeLink({false, app_.settings().ComPort, QString(), 0});
@@ -162,6 +149,15 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     column->addWidget(view_, 1);
     setCentralWidget(central);
     buildStatusBar();
+    commands_ = new CMonitorCommands(*this, prompts_);
+    hooks_.openFirePanel = [this](bool restricted) {
+        CFirePanelDlg view(panelKeys_, events_, restricted, timings_.firePanelIdle, this);
+        view.exec();
+    };
+    hooks_.openPanelEmulation = [this](bool restricted) {
+        CPanelEmulationDlg emulation(panelKeys_, events_, restricted, this);
+        emulation.exec();
+    };
 }
 
 void CMainFrame::setViewWidget(QWidget *view)
@@ -200,9 +196,8 @@ void CMainFrame::buildDialogBar()
     auto *panel = barButton(bar, IDC_FIRE_PANEL, IDI_FIRE_PANEL, kStrFirePanelTip);
     auto *about = barButton(bar, ID_APP_ABOUT, IDI_ABOUT, kStrAboutTip);
     connect(about, &QToolButton::clicked, this, [this] {
-        for (QAction *a : actions())
-            if (a->objectName() == QString::number(ID_APP_ABOUT))
-                a->trigger();
+        if (auto *a = findChild<QAction *>(QString::number(ID_APP_ABOUT)))
+            a->trigger();
     });
     buttons->addWidget(home, 0, 0);
     buttons->addWidget(up, 0, 1);

@@ -22,6 +22,7 @@ class QFrame;
 
 namespace gramon {
 
+class CMonitorCommands;
 class MonitorPrompts;
 
 // The periods of the monitor's timers and waits, in ms; tests shorten them.
@@ -60,6 +61,11 @@ struct MonitorHooks {
     std::function<void()> secondBrandTick;    // timer 10 on the second brand's road
     std::function<void()> silenceSounds;
     std::function<void()> removeDeviceButtons;
+    // The panel dialogs behind View fire panel, modal; `restricted`: opened with password 1.
+    std::function<void(bool restricted)> openFirePanel;
+    std::function<void(bool restricted)> openPanelEmulation;
+    // A device event set by hand (Change the condition).
+    std::function<void(int panel, int loop, int address, int state, int value)> applyDeviceEvent;
 };
 
 class CMainFrame : public QMainWindow, private ProjectReport, private EventLogStatus {
@@ -81,6 +87,8 @@ public:
     MonitorProject &project() { return project_; }
     // The keys of the panel dialogs waiting to be sent, and the display they show.
     PanelKeys &panelKeys() { return panelKeys_; }
+    // Menu 128 and its commands.
+    CMonitorCommands &commands() { return *commands_; }
     // The panel link; null when the port setting names no port.
     varnel::Link *link() const { return link_.get(); }
     bool portOpen() const;
@@ -168,6 +176,7 @@ private:
     MonitorProject project_;
     PanelKeys panelKeys_;
 
+    CMonitorCommands *commands_ = nullptr;
     QFrame *dialogBar_ = nullptr;
     QWidget *view_ = nullptr;
     QButtonGroup *mode_ = nullptr;

@@ -2,15 +2,18 @@
 
 #include "DeviceInfoDlg.h"
 #include "Dib.h"
+#include "GeneralConfigDlg.h"
 #include "GramonTexts.h"
 #include "IconCache.h"
 #include "Lookups.h"
 #include "MainFrame.h"
+#include "MonitorCommands.h"
 #include "PlanPicture.h"
 #include "ProgramFolder.h"
 #include "Resources.h"
 #include "RtfViewerDlg.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -140,6 +143,7 @@ CGramonView::CGramonView(CMainFrame &frame, QWidget *parent)
         up->setStatusTip(firstLine(text(kStrUpPrompt)));
     }
     frame_.hooks().removeDeviceButtons = [this] { varnel::DestroyDeviceButtons(this); };
+    frame_.commands().attachView(*this);
     updateCommands();
 }
 
@@ -186,6 +190,8 @@ void CGramonView::updateCommands()
     for (int id : {IDC_HOME, IDC_UP}) {
         if (auto *b = frame_.findChild<QAbstractButton *>(QString::number(id)))
             b->setEnabled(enabled);
+        if (QAction *a = frame_.commands().action(id))  // the menu's View commands
+            a->setEnabled(enabled);
     }
 }
 
@@ -209,10 +215,7 @@ void CGramonView::OpenStartupProject()
         return;
     closeOpenProject();
     project_.project().SetCurrentDocView(&doc_, this);
-    bool control = false;
-    for (QChar c : name)
-        control = control || c.category() == QChar::Other_Control;
-    if (!varnel::isPlainName(name) || name == QLatin1String("..") || name == QLatin1String(".") || control) {
+    if (!isUsableProjectName(name)) {
         // A name from the settings file never leads outside the projects folder.
         showMessage(QMessageBox::Information, text(kStrProjectNotFound));
         updateCommands();

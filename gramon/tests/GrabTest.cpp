@@ -6,10 +6,16 @@
 #include "FirePanelDlg.h"
 #include "PanelEmulationDlg.h"
 #include "PanelKey.h"
+#include "AdditionalConfigDlg.h"
+#include "ChangeConditionDlg.h"
+#include "GeneralConfigDlg.h"
 #include "Language.h"
 #include "Resources.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 
 using namespace gramon;
@@ -59,6 +65,25 @@ TEST_F(Monitor, GrabWindows)
         CIncorrectKeyDlg notice(60000, &frame());
         save(notice, dir, "incorrectkey_" + suffix);
         notice.hide();
+        CChangeConditionDlg condition(prompts, &frame());
+        save(condition, dir, "changecondition_" + suffix);
+        condition.hide();
+        CGeneralConfigDlg general(*app, frame().eventLog(), prompts, frame().project().ProjectsFolder(), &frame());
+        general.findChild<QCheckBox *>(QString::number(IDC_CHANGE_PWD1))->click();
+        save(general, dir, "generalconfig_" + suffix);
+        general.hide();
+        CAdditionalConfigDlg additional(&frame());
+        additional.m_iconSize = 1;
+        additional.m_language = QLatin1String(language);
+        save(additional, dir, "additionalconfig_" + suffix);
+        additional.hide();
+        const QList<QAction *> popups = frame().menuBar()->actions();
+        for (int i = 0; i < popups.size(); ++i) {
+            QMenu *menu = popups[i]->menu();
+            menu->popup(frame().mapToGlobal(QPoint(20, 20)));
+            save(*menu, dir, QStringLiteral("menu%1_").arg(i) + suffix);
+            menu->hide();
+        }
         }
         {
         PanelKeys &keys = frame().panelKeys();

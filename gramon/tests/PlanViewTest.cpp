@@ -1,6 +1,8 @@
 // The plan view on a small project: the start-up project, the buttons of a plan, navigation,
 // the device dialogs, the project commands and the blinking.
 #include "MainFrameTestSupport.h"
+#include "AdditionalConfigDlg.h"
+#include "MonitorCommands.h"
 
 #include "Dib.h"
 #include "Grab.h"
@@ -12,6 +14,7 @@
 #include "PlanView.h"
 #include "RtfViewerDlg.h"
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
@@ -383,4 +386,61 @@ TEST_F(PlanView, GrabWindows)
             button(device)->click();
         app.reset();
     }
+}
+
+TEST_F(PlanView, MenuCommandsOfTheViewAndTheDocument)
+{
+    startView();
+    CMonitorCommands &commands = frame().commands();
+    // Home and Up follow the plan on display, like their buttons.
+    EXPECT_EQ(commands.action(ID_VIEW_HOME)->isEnabled(), enabled(IDC_HOME));
+    commands.action(IDR_CLOSE_PROJECT)->trigger();
+    EXPECT_FALSE(commands.action(ID_VIEW_HOME)->isEnabled());
+    EXPECT_FALSE(commands.action(ID_VIEW_UP)->isEnabled());
+    ASSERT_FALSE(frame().project().projectOpen());
+    view->setFileChooser([this] { return path; });
+    commands.action(IDR_OPEN_PROJECT)->trigger();
+    ASSERT_TRUE(frame().project().projectOpen());
+    EXPECT_EQ(commands.action(ID_VIEW_HOME)->isEnabled(), enabled(IDC_HOME));
+
+    // New: the framework's title; the picture and the buttons stay.
+    const QColor before = pictureColour();
+    const int count = buttons().size();
+    commands.action(ID_FILE_NEW)->trigger();
+    EXPECT_EQ(frame().windowTitle(), QString("Untitled - Lumora-Graphic (Graphic Monitor)"));
+    EXPECT_EQ(pictureColour(), before);
+    EXPECT_EQ(buttons().size(), count);
+
+    // Open...: the picture named like the chosen file.
+    const QString folder = QFileInfo(path).path();
+    const QStringList files = QDir(folder).entryList(QDir::Files);
+    commands.setFileChooser([&](const QString &start) {
+        EXPECT_EQ(start, frame().project().projectFolder());
+        return folder + "/XX2.prt";
+    });
+    commands.action(ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(pictureColour(), QColor(Qt::red));
+    EXPECT_EQ(frame().windowTitle(), QString("XX2.prt - Lumora-Graphic (Graphic Monitor)"));
+
+    // Save and Save as write nothing.
+    commands.action(ID_FILE_SAVE)->trigger();
+    commands.action(ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), files);
+}
+
+TEST_F(PlanView, AdditionalConfigurationKeepsTheIconSizeUntilTheNextStart)
+{
+    startView();
+    ASSERT_EQ(button(3)->size(), QSize(24, 24));
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<CAdditionalConfigDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->findChild<QRadioButton *>(QString::number(IDC_ICON_32))->click();
+        d->findChild<QPushButton *>(QString::number(IDOK))->click();
+    });
+    frame().commands().action(ID_ADDITIONAL_CONFIG)->trigger();
+    EXPECT_EQ(app->settings().IconSize, 32);
+    view->ChangePlan(0);
+    EXPECT_EQ(button(3)->size(), QSize(24, 24));
+    EXPECT_EQ(button(3)->iconSize(), QSize(24, 24));
 }
