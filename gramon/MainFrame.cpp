@@ -3,12 +3,15 @@
 #include "AboutDlg.h"
 #include "AnsiCodePage.h"
 #include "Artwork.h"
+#include "DeviceEvents.h"
+#include "EventTexts.h"
 #include "GramonTexts.h"
 #include "HostError.h"
 #include "LinkFactory.h"
 #include "ModemDial.h"
 #include "MonitorPrompts.h"
 #include "Resources.h"
+#include "PlanView.h"
 #include "SafetyKeysDlg.h"
 
 #include <QAction>
@@ -162,6 +165,19 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     column->addWidget(view_, 1);
     setCentralWidget(central);
     buildStatusBar();
+
+    devices_ = new DeviceEvents(*this, std::make_unique<EffectSoundPlayer>());
+    display_ = new EventDisplay(*this);
+    hooks_.resetDeviceStates = [this] { devices_->ResetDeviceStates(); };
+    hooks_.silenceSounds = [this] { devices_->PlayEventSound(0); };
+    hooks_.clearEventLines = [this] { display_->ClearEventLines(); };
+    hooks_.rotationTick = [this] { display_->RotationTick(); };
+    hooks_.spinStep = [this](int step) { display_->SpinStep(step); };
+}
+
+void CMainFrame::ApplyDeviceEvent(int panel, int loop, int address, int state, int value)
+{
+    devices_->ApplyDeviceEvent(panel, loop, address, state, value);
 }
 
 void CMainFrame::setViewWidget(QWidget *view)
@@ -171,6 +187,8 @@ void CMainFrame::setViewWidget(QWidget *view)
     delete view_;
     view_ = view;
     column->setStretchFactor(view_, 1);
+    if (auto *plans = qobject_cast<CGramonView *>(view))
+        devices_->setView(plans);
 }
 
 CMainFrame::~CMainFrame()

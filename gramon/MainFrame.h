@@ -21,6 +21,8 @@ class QFrame;
 
 namespace gramon {
 
+class DeviceEvents;
+class EventDisplay;
 class MonitorPrompts;
 
 // The periods of the monitor's timers and waits, in ms; tests shorten them.
@@ -77,6 +79,11 @@ public:
     LinkState &linkState() { return linkState_; }
     CTabEvent &eventLog() { return events_; }
     MonitorProject &project() { return project_; }
+    // The device events and sounds, and the event display with its stored lines.
+    DeviceEvents &deviceEvents() { return *devices_; }
+    EventDisplay &eventDisplay() { return *display_; }
+    // A panel event about a device (DeviceEvents::ApplyDeviceEvent).
+    void ApplyDeviceEvent(int panel, int loop, int address, int state, int value);
     // The panel link; null when the port setting names no port.
     varnel::Link *link() const { return link_.get(); }
     bool portOpen() const;
@@ -162,6 +169,8 @@ private:
     std::unique_ptr<varnel::Link> link_;
     CTabEvent events_;
     MonitorProject project_;
+    DeviceEvents *devices_ = nullptr;  // children of the window
+    EventDisplay *display_ = nullptr;
 
     QFrame *dialogBar_ = nullptr;
     QWidget *view_ = nullptr;
