@@ -7,6 +7,8 @@
 #include "Resources.h"
 
 #include <QLoggingCategory>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -33,6 +35,32 @@ std::vector<qint32> matchingRows(DispositivosActivos &d, const DispositivosActiv
         ids.push_back(d.ID_Dispositivo);
     return ids;
 }
+
+// The writes of one event go to the file together: one sync instead of one per row, and never
+// a device stored without its ancestors. A failed commit rolls back and reads the rows again,
+// so the recordset shows what the file holds.
+class EventTransaction {
+public:
+    EventTransaction(const QString &connection, DispositivosActivos &d)
+        : db_(QSqlDatabase::database(connection, false)), d_(d), open_(db_.isOpen() && db_.transaction())
+    {
+    }
+    ~EventTransaction()
+    {
+        if (!open_ || db_.commit())
+            return;
+        qCWarning(lcDevices) << "device event not stored:" << db_.lastError().text();
+        db_.rollback();
+        d_.requery();
+    }
+    EventTransaction(const EventTransaction &) = delete;
+    EventTransaction &operator=(const EventTransaction &) = delete;
+
+private:
+    QSqlDatabase db_;
+    DispositivosActivos &d_;
+    bool open_;
+};
 
 void store(DispositivosActivos &d)
 {
@@ -99,6 +127,7 @@ void DeviceEvents::ApplyDeviceEvent(int panel, int loop, int address, int state,
     qint32 lastPlan = 0;
     qint32 portPlan = 0;
     if (d) {
+        const EventTransaction transaction(project.projectConnection(), *d);
         varnel::PlanoActivo *planos = project.planos();
         const qint32 current = planos && planos->hasCurrent() ? planos->ID_Plano.value() : -1;
         const auto device = DispositivosActivos::byAddress(qint16(panel), qint16(loop), qint16(address));
@@ -197,6 +226,7 @@ void DeviceEvents::SetDeviceNames(int panel, int loop, int address, const QStrin
     const qint16 type = d->Tipo;
     if (type != varnel::kConventionalDevice && type != varnel::kAnalogueDevice)
         return;
+    const EventTransaction transaction(project.projectConnection(), *d);
     // A conventional device may stand on several plans: every row gets the names.
     const size_t count = type == varnel::kConventionalDevice ? rows.size() : 1;
     for (size_t i = 0; i < count; ++i) {
