@@ -6,6 +6,10 @@
 #include "EventTexts.h"
 #include "GramonTexts.h"
 #include "Language.h"
+#include "DeviceEvents.h"
+#include "Grab.h"
+#include "CodePage.h"
+#include "PanelCyrillicMap.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -294,5 +298,36 @@ TEST_F(EventTexts, RussianPanelTextsAreConvertedWhenAsked)
     event(186, 5, 1, 2, 17, "\xa8\x50\xa5\x42\x45\x54");
     EXPECT_EQ(label(IDC_DISPLAY_LINE3), QString::fromUtf8("Панель:   1  Зона:   5 ПРИВЕТ"));
     app.reset();
+    varnel::setAnsiCodePage(1252);
+}
+
+// Pictures of the dialog bar with an event and lit indicators, in English and in Russian:
+// VARNEL_GRAB_DIR=/tmp/grabs QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" gramon_tests --gtest_filter='*Grab*'
+TEST_F(EventTexts, GrabEventDisplay)
+{
+    const QString dir = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    for (const char *language : {"ENG", "RUS"}) {
+        varnel::writeLanguage(QLatin1String(language));
+        ASSERT_TRUE(start());
+        const bool russian = QLatin1String(language) == QLatin1String("RUS");
+        frame().watchdogTimer()->stop();
+        frame().resize(1280, 720);
+        // The Russian names as the panel sends them, in its display set.
+        QByteArray panelText;
+        for (char c : varnel::encodeCodePage(QString::fromUtf8("КОРИДОР 2 ЭТАЖ      ДЫМОВОЙ ИЗВЕЩАТЕЛЬ  "), 1251))
+            panelText += char(varnel::PanelCyrillicMap::haciaPanel(quint8(c)));
+        event(186, 5, 1, 2, 17, russian ? panelText : kAlarmText);
+        frame().deviceEvents().ApplyDeviceEvent(1, 2, 17, 1, 40);
+        frame().deviceEvents().ApplyDeviceEvent(1, 2, 18, 1, 40);
+        frame().deviceEvents().ApplyDeviceEvent(1, 2, 19, 3, 0);
+        for (int id : {IDC_INDICATOR_ALARM, IDC_INDICATOR_MULTIPLE})
+            frame().setLabelBackground(id, QColor(255, 0, 0));
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, QStringLiteral("event_") + QString::fromLatin1(language).toLower()));
+        app.reset();
+    }
+    varnel::writeLanguage(QStringLiteral("ENG"));
     varnel::setAnsiCodePage(1252);
 }
