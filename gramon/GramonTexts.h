@@ -71,6 +71,26 @@ inline constexpr int kStrAnaloguePanel = 61214;
 inline constexpr int kStrConventionalDevice = 61215;
 inline constexpr int kStrFileNotFound = 61216;        // "File %s could not be found."
 
+// Event texts and the status texts of panel events (174 to 188, 202, 207 by their own numbers).
+inline constexpr int kStrSecondInAlarm = 136;         // 136 to 145: the second brand's kinds 1 to 10
+inline constexpr int kStrCoordZone = 146;             // "Z:"
+inline constexpr int kStrCoordPanel = 147;            // "C:"
+inline constexpr int kStrCoordLoop = 148;             // "L:"
+inline constexpr int kStrCoordDevice = 149;           // "D:"
+inline constexpr int kStrDe = 150;                    // "DE"
+inline constexpr int kStrStatusFault = 151;           // "FAULT"
+inline constexpr int kStrSecondAlertAlarms = 152;     // kind 11
+inline constexpr int kStrIncident = 195;              // "Incident:"
+inline constexpr int kStrOf = 196;                    // "Of"
+inline constexpr int kStrAt = 197;                    // "at"
+inline constexpr int kStrEventPanel = 198;            // "Panel:"
+inline constexpr int kStrEventZone = 199;             // "Zone:"
+inline constexpr int kStrEventLoop = 200;             // "Loop:"
+inline constexpr int kStrEventDir = 201;              // "Dir:"
+inline constexpr int kStrEventPanelShort = 203;       // "Panel:"
+// The event sounds.
+inline constexpr int kStrNoAudioOutput = 62300;
+
 // Texts of our own, 62000 on.
 inline constexpr int kStrAppTitle = 62000;            // the title of message boxes
 inline constexpr int kStrNoEventFile = 62001;         // "Cannot find the event file!"

@@ -3,6 +3,8 @@
 #include "AnsiCodePage.h"
 #include "Artwork.h"
 #include "FirePanelDlg.h"
+#include "DeviceEvents.h"
+#include "EventTexts.h"
 #include "GramonTexts.h"
 #include "HostError.h"
 #include "LinkFactory.h"
@@ -11,6 +13,7 @@
 #include "MonitorPrompts.h"
 #include "PanelEmulationDlg.h"
 #include "Resources.h"
+#include "PlanView.h"
 #include "SafetyKeysDlg.h"
 
 #include <QAction>
@@ -158,6 +161,22 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
         CPanelEmulationDlg emulation(panelKeys_, events_, restricted, this);
         emulation.exec();
     };
+
+    devices_ = new DeviceEvents(*this, std::make_unique<EffectSoundPlayer>());
+    display_ = new EventDisplay(*this);
+    hooks_.resetDeviceStates = [this] { devices_->ResetDeviceStates(); };
+    hooks_.silenceSounds = [this] { devices_->PlayEventSound(0); };
+    hooks_.clearEventLines = [this] { display_->ClearEventLines(); };
+    hooks_.rotationTick = [this] { display_->RotationTick(); };
+    hooks_.spinStep = [this](int step) { display_->SpinStep(step); };
+    hooks_.applyDeviceEvent = [this](int panel, int loop, int address, int state, int value) {
+        ApplyDeviceEvent(panel, loop, address, state, value);
+    };
+}
+
+void CMainFrame::ApplyDeviceEvent(int panel, int loop, int address, int state, int value)
+{
+    devices_->ApplyDeviceEvent(panel, loop, address, state, value);
 }
 
 void CMainFrame::setViewWidget(QWidget *view)
@@ -167,6 +186,8 @@ void CMainFrame::setViewWidget(QWidget *view)
     delete view_;
     view_ = view;
     column->setStretchFactor(view_, 1);
+    if (auto *plans = qobject_cast<CGramonView *>(view))
+        devices_->setView(plans);
 }
 
 CMainFrame::~CMainFrame()

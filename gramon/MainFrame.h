@@ -23,6 +23,8 @@ class QFrame;
 namespace gramon {
 
 class CMonitorCommands;
+class DeviceEvents;
+class EventDisplay;
 class MonitorPrompts;
 
 // The periods of the monitor's timers and waits, in ms; tests shorten them.
@@ -89,6 +91,11 @@ public:
     PanelKeys &panelKeys() { return panelKeys_; }
     // Menu 128 and its commands.
     CMonitorCommands &commands() { return *commands_; }
+    // The device events and sounds, and the event display with its stored lines.
+    DeviceEvents &deviceEvents() { return *devices_; }
+    EventDisplay &eventDisplay() { return *display_; }
+    // A panel event about a device (DeviceEvents::ApplyDeviceEvent).
+    void ApplyDeviceEvent(int panel, int loop, int address, int state, int value);
     // The panel link; null when the port setting names no port.
     varnel::Link *link() const { return link_.get(); }
     bool portOpen() const;
@@ -175,6 +182,8 @@ private:
     CTabEvent events_;
     MonitorProject project_;
     PanelKeys panelKeys_;
+    DeviceEvents *devices_ = nullptr;  // children of the window
+    EventDisplay *display_ = nullptr;
 
     CMonitorCommands *commands_ = nullptr;
     QFrame *dialogBar_ = nullptr;

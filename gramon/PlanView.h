@@ -54,12 +54,15 @@ private:
     QString title_;
 };
 
+// Which looping event sound was started last.
+enum class SoundPlaying { None, FirstAlarm, MultipleAlarm, Fault, Disablement };
+
 // The state the device events keep; the blinking and the navigation read it.
 struct DeviceAlarmState {
     bool alarmActive = false;
     bool multipleAlarm = false;
     bool faultActive = false;
-    bool soundPlaying = false;
+    SoundPlaying soundPlaying = SoundPlaying::None;
 };
 
 class CDeviceButton : public QPushButton {

@@ -73,7 +73,7 @@ TEST_F(EventLog, ARowHoldsTheTimeKindDescriptionAndDetailsVerbatim)
 {
     const QString hostile = "'; DROP TABLE Eventos; -- \"x\" ;;'' %1 \\";
     ASSERT_TRUE(log->LogEvent(0, kStrSessionStart, "ignored", 0, 0, 0));
-    ASSERT_TRUE(log->LogEvent(2, 186, hostile, 1, 2, 17));  // a status without a text here
+    ASSERT_TRUE(log->LogEvent(2, 186, hostile, 1, 2, 17));
     ASSERT_TRUE(log->LogEvent(1, -1, "", 3, 0, 0));
     OtherConnection c(eventFile());
     QSqlQuery q(c.db);
@@ -84,7 +84,7 @@ TEST_F(EventLog, ARowHoldsTheTimeKindDescriptionAndDetailsVerbatim)
         QString details;
     } rows[] = {
         {0, "Session start", ""},
-        {2, "", "Panel: 001 Loop: 002 Address: 017    " + hostile},
+        {2, "ALARM", "Panel: 001 Loop: 002 Address: 017    " + hostile},
         {1, "", "Panel: 003 Loop: 000 Address: 000    "},
     };
     int previousId = 0;
