@@ -10,7 +10,7 @@
 # With VARNEL_TEST_CASES=1 in the environment of ctest, every case is a CTest test of its own
 # ("prog.Suite.Case"), to run one case alone:
 #   VARNEL_TEST_CASES=1 ctest --test-dir build -R 'linkor_tests\.Exchanges\.ReadRetries'
-set(kVarnelCasesPerGroup 8)
+set(kVarnelCasesPerGroup 6)
 
 function(varnel_register_gtest)
   cmake_parse_arguments(G "" "EXECUTABLE;PREFIX;LIST_FILE;WORKING_DIRECTORY;TIMEOUT" "ENVIRONMENT" ${ARGN})
