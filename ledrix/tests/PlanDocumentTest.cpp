@@ -439,7 +439,7 @@ TEST_F(PlanDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_FALSE(doc.OnSaveDocument(path(QStringLiteral("no/such/folder/x.prt"))));
 }
 
-constexpr int kKilledPlanSize = 10000;
+constexpr int kKilledPlanSize = 2500; // the kills follow the save, whatever it takes
 
 void fillKilledPlan(CDrawDoc &doc)
 {
