@@ -1,9 +1,11 @@
 #include "PasswordVerifier.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <openssl/evp.h>
+
+#include <atomic>
 
 namespace varnel {
 
@@ -13,10 +15,19 @@ constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 constexpr int kMaxIterations = 10000000; // a stored value cannot stall the check for long
 
+std::atomic<int> g_iterations{kPasswordIterations};
+
+// PBKDF2-HMAC-SHA256. The library's own derivation keys the HMAC afresh at every round and
+// takes several times as long for the same strength, which a user feels at every check.
 QByteArray derive(const QString &secret, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, secret.toUtf8(), salt, iterations,
-                                              kKeyBytes);
+    const QByteArray text = secret.toUtf8();
+    QByteArray key(kKeyBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(text.constData(), static_cast<int>(text.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), kKeyBytes, reinterpret_cast<unsigned char *>(key.data())) != 1)
+        return {}; // matches no stored key: every stored key has kKeyBytes
+    return key;
 }
 
 bool sameBytes(const QByteArray &a, const QByteArray &b)
@@ -29,6 +40,21 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 } // namespace
+
+int passwordIterations()
+{
+    return g_iterations.load();
+}
+
+void setPasswordIterations(int iterations)
+{
+    g_iterations.store(qBound(1, iterations, kMaxIterations));
+}
+
+QString makePasswordVerifier(const QString &secret)
+{
+    return makePasswordVerifier(secret, passwordIterations());
+}
 
 QString makePasswordVerifier(const QString &secret, int iterations)
 {

@@ -78,6 +78,9 @@ bool execute(const QString &path, const QStringList &statements)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         ok = db.open();
+        // A test's own setting up need not wait for the disk at every statement.
+        if (ok)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF"));
         for (const QString &s : statements) {
             if (!ok)
                 break;

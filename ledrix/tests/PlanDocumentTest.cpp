@@ -8,10 +8,13 @@
 #include "PlanTestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
-#include <QThread>
+#include <algorithm>
+#include <memory>
+#include <vector>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -436,7 +439,13 @@ TEST_F(PlanDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_FALSE(doc.OnSaveDocument(path(QStringLiteral("no/such/folder/x.prt"))));
 }
 
-constexpr int kKilledPlanSize = 10000;
+constexpr int kKilledPlanSize = 2500; // the kills follow the save, whatever it takes
+
+void fillKilledPlan(CDrawDoc &doc)
+{
+    for (int i = 0; i < kKilledPlanSize; ++i)
+        doc.AddObject(new CDrawRect(PlanRect{i, 1, 1, 0}));
+}
 
 // The child of the next test: saves a large plan over the file it is given.
 TEST_F(PlanDocumentTest, SaveChild)
@@ -444,8 +453,7 @@ TEST_F(PlanDocumentTest, SaveChild)
     const QByteArray target = qgetenv("LEDRIX_SAVE_CHILD");
     if (target.isEmpty())
         GTEST_SKIP() << "run by KilledSavesLeaveTheOldOrTheNewPlan";
-    for (int i = 0; i < kKilledPlanSize; ++i)
-        doc.AddObject(new CDrawRect(PlanRect{i, 1, 1, 0}));
+    fillKilledPlan(doc);
     std::printf("saving\n");
     std::fflush(stdout);
     for (;;)
@@ -454,30 +462,74 @@ TEST_F(PlanDocumentTest, SaveChild)
 
 TEST_F(PlanDocumentTest, KilledSavesLeaveTheOldOrTheNewPlan)
 {
-    const QString file = path(QStringLiteral("kill.prt"));
-    doc.AddObject(new CDrawRect(PlanRect{0, 1, 1, 0}));
-    ASSERT_TRUE(doc.OnSaveDocument(file));
-    int sawNew = 0;
-    for (int round = 0; round < 20; ++round) {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LEDRIX_SAVE_CHILD"), file);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=PlanDocumentTest.SaveChild")});
-        ASSERT_TRUE(child.waitForStarted());
-        while (!child.readAllStandardOutput().contains("saving") && child.state() == QProcess::Running)
-            child.waitForReadyRead(1000);
-        // Varied moments, within the first save and the ones after it.
-        QThread::msleep(round * 20);
-        child.kill();
-        child.waitForFinished();
-        CDrawDoc read;
-        ASSERT_TRUE(read.OnOpenDocument(file)) << round;
-        ASSERT_TRUE(read.objects.size() == 1 || read.objects.size() == kKilledPlanSize) << read.objects.size();
-        sawNew += read.objects.size() == kKilledPlanSize;
+    // The kills fall at moments spread over the child's first save and the two after it, as
+    // long as one save of its plan takes on this machine now.
+    qint64 saveMs = 1;
+    {
+        CDrawDoc big;
+        fillKilledPlan(big);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(big.OnSaveDocument(path(QStringLiteral("timing.prt"))));
+        saveMs = std::max<qint64>(1, clock.elapsed());
     }
-    std::printf("rounds that ended with the new plan: %d of 20\n", sawNew);
+    doc.AddObject(new CDrawRect(PlanRect{0, 1, 1, 0})); // the old plan: one object
+    constexpr int kRounds = 20;
+    constexpr int kAtOnce = 4; // children side by side: most of a round is the child's start
+    struct Round {
+        int number = 0;
+        QString file;
+        std::unique_ptr<QProcess> child;
+        QByteArray output;
+        QElapsedTimer saving; // since the child began to save
+        bool killed = false;
+    };
+    int sawNew = 0;
+    for (int first = 0; first < kRounds; first += kAtOnce) {
+        std::vector<Round> rounds(kAtOnce);
+        for (int i = 0; i < kAtOnce; ++i) {
+            Round &r = rounds[i];
+            r.number = first + i;
+            r.file = path(QStringLiteral("kill%1.prt").arg(r.number));
+            ASSERT_TRUE(doc.OnSaveDocument(r.file));
+            r.child = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LEDRIX_SAVE_CHILD"), r.file);
+            r.child->setProcessEnvironment(env);
+            r.child->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--gtest_filter=PlanDocumentTest.SaveChild")});
+            ASSERT_TRUE(r.child->waitForStarted());
+        }
+        for (int left = kAtOnce; left > 0;) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            for (Round &r : rounds) {
+                if (r.killed)
+                    continue;
+                if (!r.saving.isValid()) {
+                    r.output += r.child->readAllStandardOutput();
+                    if (r.output.contains("saving"))
+                        r.saving.start();
+                    else
+                        ASSERT_EQ(r.child->state(), QProcess::Running) << r.number << " ended before saving";
+                    continue;
+                }
+                if (r.saving.elapsed() >= r.number * 3 * saveMs / kRounds) {
+                    r.child->kill();
+                    r.child->waitForFinished();
+                    r.killed = true;
+                    --left;
+                }
+            }
+        }
+        for (const Round &r : rounds) {
+            CDrawDoc read;
+            ASSERT_TRUE(read.OnOpenDocument(r.file)) << r.number;
+            ASSERT_TRUE(read.objects.size() == 1 || read.objects.size() == kKilledPlanSize) << read.objects.size();
+            sawNew += read.objects.size() == kKilledPlanSize;
+        }
+    }
+    std::printf("rounds that ended with the new plan: %d of %d (one save: %lld ms)\n", sawNew, kRounds,
+                static_cast<long long>(saveMs));
 }
 
 TEST_F(PlanDocumentTest, PictureItemsTakeTheirNaturalSizeAndScale)

@@ -42,7 +42,7 @@ struct LinkFixture : ::testing::Test {
         conf.setConfPort(kPort);
         conf.setDirCentral(1);
         conf.setDataBase(database);
-        conf.setTiempos({400, 300, 120, 120});
+        conf.setTiempos({400, 300, 50, 50});
     }
     ~LinkFixture() override
     {

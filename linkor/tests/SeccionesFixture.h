@@ -40,6 +40,7 @@ inline bool ejecutar(const QString &path, const QString &sql, const QVariantList
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (db.open()) {
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=OFF")); // the test's own write
             QSqlQuery q(db);
             ok = q.prepare(sql);
             for (const QVariant &v : valores)

@@ -211,6 +211,33 @@ TEST(PasswordVerifier, MatchesOnlyItsSecretAndKeepsNoClearText)
         EXPECT_FALSE(varnel::checkPasswordVerifier(QString(), QString::fromLatin1(bad))) << bad;
 }
 
+TEST(PasswordVerifier, ChecksVerifiersOfTheStandardDerivation)
+{
+    // PBKDF2-HMAC-SHA256 of "password" with the salt "salt": the published test values, so
+    // verifiers stored by any earlier build keep matching whatever computes the derivation.
+    const QString salt = QString::fromLatin1(QByteArray("salt").toBase64());
+    const struct {
+        int rounds;
+        const char *key;
+    } known[] = {{1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+                 {4096, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"}};
+    for (const auto &k : known) {
+        const QString verifier = QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+                                     .arg(k.rounds)
+                                     .arg(salt, QString::fromLatin1(QByteArray::fromHex(k.key).toBase64()));
+        EXPECT_TRUE(varnel::checkPasswordVerifier(QStringLiteral("password"), verifier)) << k.rounds;
+        EXPECT_FALSE(varnel::checkPasswordVerifier(QStringLiteral("Password"), verifier)) << k.rounds;
+    }
+    // New verifiers carry the rounds they were made with and keep matching when the rounds
+    // of later ones change.
+    const int before = varnel::passwordIterations();
+    varnel::setPasswordIterations(7);
+    const QString v = varnel::makePasswordVerifier(QStringLiteral("3517"));
+    EXPECT_TRUE(v.startsWith(QStringLiteral("pbkdf2-sha256$7$"))) << v.toStdString();
+    varnel::setPasswordIterations(before);
+    EXPECT_TRUE(varnel::checkPasswordVerifier(QStringLiteral("3517"), v));
+}
+
 TEST(ModemDial, OnlyDialCharactersAndPrintableCommandsPass)
 {
     struct Case {

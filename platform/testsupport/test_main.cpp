@@ -1,4 +1,6 @@
 // Test entry point: a headless Qt application around GoogleTest.
+#include "PasswordVerifier.h"
+
 #include <QApplication>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
+    // Tests make many password verifiers; the rounds are the one thing they need not check.
+    varnel::setPasswordIterations(1000);
     std::unique_ptr<QApplication> app;
     if (!listing)
         app = std::make_unique<QApplication>(argc, argv);
