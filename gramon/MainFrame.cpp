@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "FirePanelDlg.h"
 #include "DeviceEvents.h"
+#include "DuvaneRoad.h"
 #include "EventTexts.h"
 #include "GramonTexts.h"
 #include "HostError.h"
@@ -172,6 +173,13 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     hooks_.applyDeviceEvent = [this](int panel, int loop, int address, int state, int value) {
         ApplyDeviceEvent(panel, loop, address, state, value);
     };
+    installProtocolRoad();
+}
+
+void CMainFrame::installProtocolRoad()
+{
+    if (app_.road() == ProtocolRoad::Duvane)
+        installDuvaneRoad(*this);
 }
 
 void CMainFrame::ApplyDeviceEvent(int panel, int loop, int address, int state, int value)
@@ -566,21 +574,31 @@ void CMainFrame::watchdogTick()
     if (app_.road() != ProtocolRoad::Varnel)
         return;
     if (linkState_.NoByteSinceTick) {
-        if (!linkState_.LinkFailed)
-            events_.LogEvent(kEventFault, kStrCommunicationError, QString(), app_.settings().HardDir, 0, 0);
-        linkState_.LinkFailed = true;
-        label(IDC_DISPLAY_LINE1)->setText(text(kStrCommunicationErrorLabel));
-        setLabelBackground(IDC_DISPLAY_LINE1, kErrorBackground);
+        showCommunicationError();
         rotation_->stop();
-        linkState_.ErrorLabelCleared = false;
     } else {
-        if (!linkState_.ErrorLabelCleared) {
-            label(IDC_DISPLAY_LINE1)->clear();
-            setLabelBackground(IDC_DISPLAY_LINE1, kNormalBackground);
-            linkState_.ErrorLabelCleared = true;
-        }
-        linkState_.LinkFailed = false;
+        linkHeard();
     }
+}
+
+void CMainFrame::showCommunicationError()
+{
+    if (!linkState_.LinkFailed)
+        events_.LogEvent(kEventFault, kStrCommunicationError, QString(), app_.settings().HardDir, 0, 0);
+    linkState_.LinkFailed = true;
+    label(IDC_DISPLAY_LINE1)->setText(text(kStrCommunicationErrorLabel));
+    setLabelBackground(IDC_DISPLAY_LINE1, kErrorBackground);
+    linkState_.ErrorLabelCleared = false;
+}
+
+void CMainFrame::linkHeard()
+{
+    if (!linkState_.ErrorLabelCleared) {
+        label(IDC_DISPLAY_LINE1)->clear();
+        setLabelBackground(IDC_DISPLAY_LINE1, kNormalBackground);
+        linkState_.ErrorLabelCleared = true;
+    }
+    linkState_.LinkFailed = false;
     // A panel that goes silent after talking is reported at the next tick.
     linkState_.NoByteSinceTick = true;
 }

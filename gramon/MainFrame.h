@@ -31,6 +31,7 @@ class MonitorPrompts;
 struct MonitorTimings {
     int watchdog = 60000;             // timer 10, first brand
     int watchdogSecondBrand = 2000;   // timer 10, second brand
+    int watchdogSecondBrandDialog = 1000;  // the same while the emulation dialog is open
     int rotation = 8000;              // timer 5
     int flash = 200;                  // timer 100
     int clock = 10000;                // the date and time panes
@@ -118,6 +119,14 @@ public:
 
     // The watchdog's tick (timer 10).
     void watchdogTick();
+    // The watchdog found the link silent: "Communication error" is logged once until the link
+    // recovers, and shown on label 1029 at every such tick.
+    void showCommunicationError();
+    // The watchdog found a byte since its last tick: the error label is cleared once, the link
+    // is up again and the next tick looks afresh.
+    void linkHeard();
+    // The normal texts of the event display for the protocol road.
+    void showNormalTexts();
 
     // Dialog bar controls by number (IDC_ of Resources.h), status panes by index 0 to 5.
     QLabel *label(int id) const;
@@ -153,8 +162,9 @@ protected:
 private:
     void buildDialogBar();
     void buildStatusBar();
+    // The receive road and its hooks, by the protocol name.
+    void installProtocolRoad();
     void updateClock();
-    void showNormalTexts();
     void dialModem();
     void onReadyRead();
     void onLinkStateChanged();

@@ -43,6 +43,7 @@ protected:
         gramon::MonitorTimings t;
         t.watchdog = 150;
         t.watchdogSecondBrand = 120;
+        t.watchdogSecondBrandDialog = 60;
         t.rotation = 100;
         t.flash = 20;
         t.clock = 100;
