@@ -2,6 +2,7 @@
 // protocol table, against the panel simulator's second-brand panel over a pseudo-terminal.
 #include "MainFrameTestSupport.h"
 
+#include "AnsiCodePage.h"
 #include "DeviceEvents.h"
 #include "DuvaneFormat.h"
 #include "DuvanePanel.h"
@@ -16,6 +17,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace gramon;
@@ -116,6 +118,8 @@ TEST_F(DuvaneRoadTest, EachIncidentIsFetchedInTurnShownByItsCodeAndKeptOutOfTheE
         panel.addIncident(incident(c.code, c.loop, c.address, "TEXT " + QByteArray::number(c.code), c.detail));
     const int n = int(std::size(cases));
     ASSERT_TRUE(startDuvane());
+    // By hand, so that the newest event stays on the labels.
+    frame().findChild<QRadioButton *>(QString::number(IDC_MANUAL))->setChecked(true);
     ASSERT_TRUE(waitFor([&] { return int(lines().size()) == n && panel.commands().size() > n + 1; }));
 
     // One poll, the requests 1 to n one after the other, then polling again.
@@ -163,13 +167,14 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
         QString line3;
         qsizetype sent = 0;
         bool lamp = false;
+        bool alarm = true;
     } after;
     auto road = frame().hooks().receiveRoad;
     frame().hooks().receiveRoad = [&, road](const DecodedFrame &f) {
         road(f);
         if (f.result == SecondBrandStatus && f.statusFlags == duvane::StatusReturnToNormal && !after.seen) {
             after = {true, lines().size(), label(IDC_DISPLAY_LINE3), panel.received().size(),
-                     frame().panelKeys().SilenceLampOn};
+                     frame().panelKeys().SilenceLampOn, frame().deviceEvents().state().alarmActive};
         }
     };
     int silenced = 0;
@@ -180,8 +185,8 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
     EXPECT_FALSE(after.lamp);
     // The status asks for nothing: the next frame is a poll, though the panel reports incident 1.
     EXPECT_EQ(panel.received().at(after.sent).command, int(duvane::CommandPoll));
-    EXPECT_EQ(data(duvane::CommandIncident), QList<int>{1});
-    EXPECT_FALSE(frame().deviceEvents().state().alarmActive);
+    EXPECT_EQ(panel.commands().mid(0, after.sent).count(duvane::CommandIncident), 1);
+    EXPECT_FALSE(after.alarm);
     EXPECT_EQ(silenced, 0);
 }
 
@@ -228,8 +233,9 @@ TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPo
     const QList<int> open = panel.commands();
     for (qsizetype i = 0; i < open.size(); ++i) {
         EXPECT_TRUE(open[i] == duvane::CommandPoll || open[i] == duvane::CommandPollDialog) << open[i];
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(open[i], open[i - 1]) << i;
+        }
     }
     // The answers restart the polling at the shorter period while the dialog is open.
     EXPECT_EQ(frame().watchdogTimer()->interval(), shortTimings().watchdogSecondBrandDialog);
@@ -325,10 +331,10 @@ TEST_F(DuvaneRoadTest, ATextMessageFillsTheDialogDisplayConvertedForRussian)
         varnel::openKey(varnel::kLanguageKey)->setValue(varnel::kLanguageValue, QString(language));
         ASSERT_TRUE(startDuvane());
         auto dialog = openDialog();
-        panel.queueText("LINE ONE", fire);
+        panel.queueText("12:30 1", fire);
         auto *line1 = dialog->findChild<QLabel *>(QString::number(IDC_EM_LINE1));
         auto *line2 = dialog->findChild<QLabel *>(QString::number(IDC_EM_LINE2));
-        ASSERT_TRUE(waitFor([&] { return line1->text() == "LINE ONE"; }));
+        ASSERT_TRUE(waitFor([&] { return line1->text() == "12:30 1"; }));
         EXPECT_EQ(line2->text(), *language ? QString::fromUtf8("ПОЖАР") : varnel::fromAnsi(fire));
         EXPECT_EQ(frame().watchdogTimer()->interval(), shortTimings().watchdogSecondBrandDialog);
         dialog->reject();
