@@ -419,17 +419,9 @@ TEST_F(DuvaneRoadTest, AnAnswerUnderWayAtATickIsNotAskedForTwice)
 TEST_F(DuvaneRoadTest, TheProgramWithTheSecondBrandsLibraryPollsItsPanel)
 {
     // The real program and the test library under the delivered library's name.
-    ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/gramon", dir.filePath("gramon")));
-    QFile::setPermissions(dir.filePath("gramon"), QFile::permissions(dir.filePath("gramon")) | QFile::ExeOwner);
-    QFile::remove(dir.filePath("libprotocol.so.1"));
-    ASSERT_TRUE(QFile::copy(DUVANE_LIBRARY_FILE, dir.filePath("libprotocol.so.1")));
     panel.addIncident(incident(70, 2, 17, "ALARM"));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    program.setProcessEnvironment(env);
-    program.start(dir.filePath("gramon"), {});
+    startProgram(program, DUVANE_LIBRARY_FILE);
     ASSERT_TRUE(program.waitForStarted());
     // Its watchdog polls every two seconds; the status brings the request for incident 1.
     const bool polled = waitFor([&] { return data(duvane::CommandIncident) == QList<int>{1}; }, 20000);

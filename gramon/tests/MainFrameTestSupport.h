@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -74,6 +75,20 @@ protected:
                 return {};
             return f;
         });
+    }
+    // Starts the program itself from a copy in the temporary program folder, beside a copy of
+    // `library` under the delivered protocol library's file name.
+    void startProgram(QProcess &p, const QString &library = varnel::fixtures::binDir() + "/libprotocol.so.1")
+    {
+        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/gramon", dir.filePath("gramon")));
+        QFile::setPermissions(dir.filePath("gramon"), QFile::permissions(dir.filePath("gramon")) | QFile::ExeOwner);
+        QFile::remove(dir.filePath("libprotocol.so.1"));
+        ASSERT_TRUE(QFile::copy(library, dir.filePath("libprotocol.so.1"))) << library.toStdString();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        p.setProcessEnvironment(env);
+        p.start(dir.filePath("gramon"), {});
     }
     gramon::CMainFrame &frame() { return *static_cast<gramon::CMainFrame *>(app->mainWindow()); }
     void TearDown() override
