@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,15 +32,20 @@ CDevicePropsDlg::CDevicePropsDlg(int dialogId, QWidget *parent) : QDialog(parent
     fields_->setColumnStretch(1, 1);
 
     QDialogButtonBox *buttons = dialogButtons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    delete_ = buttons->addButton(text(kStrDevicePropsDelete), QDialogButtonBox::DestructiveRole);
+    // Apart from OK and Cancel, so that it is not pressed for one of them.
+    delete_ = new QPushButton(text(kStrDevicePropsDelete), this);
     delete_->setObjectName(QString::number(kIdcDeviceDelete));
     delete_->setAutoDefault(false);
     connect(delete_, &QPushButton::clicked, this, [this] { done(kResultDelete); });
+    auto *row = new QHBoxLayout;
+    row->addWidget(delete_);
+    row->addStretch(1);
+    row->addWidget(buttons);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields_);
     layout->addSpacing(6);
-    layout->addWidget(buttons);
+    layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

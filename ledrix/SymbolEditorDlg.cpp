@@ -90,6 +90,7 @@ CSymbolEditorDlg::CSymbolEditorDlg(varnel::Simbolos &set, varnel::IconCache &ico
         const auto row = SymbolIconRow(i);
         const SymbolIconControls &ids = kSymbolIconControls[i];
         iconEdits_[i] = textField(ids.edit, iconField(set_, row), group);
+        iconEdits_[i]->setMinimumWidth(iconEdits_[i]->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 24);
         pictures_[i] = new QLabel(group);
         pictures_[i]->setObjectName(QString::number(ids.picture));
         pictures_[i]->setFixedSize(kPictureSize, kPictureSize);
