@@ -122,27 +122,19 @@ void CSymbolLibraryDlg::OnNew()
 {
     // Inserted only on OK with a name, so a refused or cancelled symbol leaves no row behind
     // and the next New offers the same id.
-    if (!startNewSymbol(set_, nextId_))
-        return;
-    CSymbolEditorDlg editor(set_, icons_, false, this);
-    if (editor.exec() != QDialog::Accepted) {
-        set_.cancelUpdate();
-        return;
-    }
-    if (set_.Denominacion.value().isEmpty()) {
-        showMessage(this, kStrSymbolNeedsName);
-        set_.cancelUpdate();
-        return;
-    }
-    if (store())
-        fillList();
+    if (startNewSymbol(set_, nextId_))
+        editPending(false);
 }
 
 void CSymbolLibraryDlg::OnEdit()
 {
-    if (!selectChosen() || !set_.edit())
-        return;
-    CSymbolEditorDlg editor(set_, icons_, true, this);
+    if (selectChosen() && set_.edit())
+        editPending(true);
+}
+
+void CSymbolLibraryDlg::editPending(bool existing)
+{
+    CSymbolEditorDlg editor(set_, icons_, existing, this);
     if (editor.exec() != QDialog::Accepted) {
         set_.cancelUpdate();
         return;

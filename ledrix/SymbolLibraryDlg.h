@@ -51,6 +51,8 @@ private:
     void onDoubleClick(QTreeWidgetItem *item);
     // Updates the pending add-new or edit; on failure says so and drops it.
     bool store();
+    // Runs the symbol editor on the pending add-new or edit; stores it on OK with a name.
+    void editPending(bool existing);
 
     varnel::Simbolos &set_;
     varnel::IconCache &icons_;
