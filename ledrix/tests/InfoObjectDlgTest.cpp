@@ -55,8 +55,7 @@ protected:
     static QComboBox *field(QDialog *d) { return d->findChild<QComboBox *>(QStringLiteral("169")); }
     static QPushButton *editButton(QDialog *d) { return d->findChild<QPushButton *>(QStringLiteral("4")); }
 
-    // Shows the dialog with `stored` as the device's file; the numbers of the message boxes it
-    // shows are recorded in `boxes`.
+    // Shows the dialog with `stored` as the device's file.
     std::unique_ptr<CInfoObjectDlg> dialog(const QString &stored = {}, bool placement = false)
     {
         auto d = std::make_unique<CInfoObjectDlg>(info);
@@ -68,21 +67,12 @@ protected:
         QApplication::processEvents();
         return d;
     }
-    // Clicks `button` and answers the boxes it shows with OK.
-    QStringList click(QPushButton *button)
+    // Clicks `button`, answers the boxes it shows with OK and returns their numbers.
+    static QStringList click(QPushButton *button)
     {
-        QStringList boxes;
-        QTimer watch;
-        watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
-                boxes << box->objectName();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        watch.start();
+        AnswerBoxes boxes;
         button->click();
-        return boxes;
+        return boxes.shown;
     }
     QPushButton *ok(QDialog *d)
     {

@@ -33,29 +33,6 @@ using namespace ledrix::test;
 
 namespace {
 
-// Answers every message box that shows with `answer` (OK where the box has no such button)
-// and records their numbers.
-class Boxes {
-public:
-    explicit Boxes(QMessageBox::StandardButton answer = QMessageBox::Ok) : answer_(answer)
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            shown << box->objectName();
-            (box->button(answer_) ? box->button(answer_) : box->button(QMessageBox::Ok))->click();
-        });
-        timer_.start();
-    }
-    QStringList shown;
-
-private:
-    QMessageBox::StandardButton answer_;
-    QTimer timer_;
-};
-
 class SymbolLibraryTest : public GraphicFolder {
 protected:
     void SetUp() override
@@ -152,7 +129,7 @@ TEST_F(SymbolLibraryTest, AnEmptyLibraryShowsNothingAndItsFirstSymbolTakesIdZero
     auto dialog = library();
     EXPECT_EQ(list(dialog.get())->topLevelItemCount(), 0);
     EXPECT_EQ(dialog->nextSymbolId(), 0);
-    Boxes boxes;
+    AnswerBoxes boxes;
     whenModal<CSymbolEditorDlg>([](CSymbolEditorDlg *editor) {
         editor->findChild<QLineEdit *>(QStringLiteral("135"))->setText(QStringLiteral("First"));
         press(editor, QDialogButtonBox::Ok);
@@ -221,7 +198,7 @@ TEST_F(SymbolLibraryTest, ARefusedOrCancelledNewSymbolLeavesNoRowAndItsIdIsOffer
     const Case cases[] = {{"Cancel", false, {}}, {"OK without a name", true, {QStringLiteral("125")}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Boxes boxes;
+        AnswerBoxes boxes;
         qint32 offered = -1;
         whenModal<CSymbolEditorDlg>([&](CSymbolEditorDlg *editor) {
             offered = set().ID_Simbolo;
@@ -255,7 +232,7 @@ TEST_F(SymbolLibraryTest, ChangingTheTypeOfANewSymbolFollowsItsRules)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        Boxes boxes;
+        AnswerBoxes boxes;
         whenModal<CSymbolEditorDlg>([&](CSymbolEditorDlg *editor) {
             auto *zone = editor->findChild<QCheckBox *>(QStringLiteral("165"));
             auto *name = editor->findChild<QLineEdit *>(QStringLiteral("135"));
@@ -310,7 +287,7 @@ TEST_F(SymbolLibraryTest, BrowseTakesOnlyIconsOfTheObjectsFolder)
             return c.chosen;
         };
         editor.show();
-        Boxes boxes;
+        AnswerBoxes boxes;
         auto *fault = editor.findChild<QLineEdit *>(QStringLiteral("131"));
         auto *picture = editor.findChild<QLabel *>(QStringLiteral("149"));
         const QImage before = picture->pixmap().toImage();
@@ -352,7 +329,7 @@ TEST_F(SymbolLibraryTest, EditingAnExistingSymbolKeepsItsTypeAndRefusesAnEmptyNa
     // An empty name: 125, and the row as it was.
     selectItem(dialog.get(), QStringLiteral("Heat detector"));
     {
-        Boxes boxes;
+        AnswerBoxes boxes;
         whenModal<CSymbolEditorDlg>([](CSymbolEditorDlg *editor) {
             editor->findChild<QLineEdit *>(QStringLiteral("135"))->clear();
             editor->findChild<QLineEdit *>(QStringLiteral("140"))->setText(QStringLiteral("SmokeNO.ico"));
@@ -395,7 +372,7 @@ TEST_F(SymbolLibraryTest, DeleteHidesASymbolAndKeepsItsRowButRefusesNavigationSy
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         selectItem(dialog.get(), c.name);
-        Boxes boxes(c.answer);
+        AnswerBoxes boxes(c.answer);
         button(dialog.get(), 4)->click();
         EXPECT_EQ(boxes.shown, c.boxes);
         EXPECT_EQ(item(dialog.get(), c.name) != nullptr, c.listed);
@@ -408,7 +385,7 @@ TEST_F(SymbolLibraryTest, DeleteHidesASymbolAndKeepsItsRowButRefusesNavigationSy
     EXPECT_FALSE(icons->icon(set().BitmapNormal).isNull());
     // Nothing selected: Delete and Edit do nothing.
     list(dialog.get())->clearSelection();
-    Boxes none;
+    AnswerBoxes none;
     button(dialog.get(), 4)->click();
     button(dialog.get(), 129)->click();
     EXPECT_TRUE(none.shown.isEmpty());
