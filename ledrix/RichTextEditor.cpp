@@ -35,8 +35,10 @@ QString resolveEditorProgram(const QString &setting)
 
 bool startRichTextEditor(const QString &filePath, const QString &workingFolder)
 {
-    const QString setting =
-        openProfileSection(QLatin1String(kProfileSettings))->value(QLatin1String(kRichTextEditorKey)).toString();
+    const QVariant value = openProfileSection(QLatin1String(kProfileSettings))->value(QLatin1String(kRichTextEditorKey));
+    // An INI value written by hand with a comma in it reads as a list.
+    const QString setting = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                                      : value.toString();
     if (setting.trimmed().isEmpty()) {
         const QUrl url = QUrl::fromLocalFile(filePath);
         if (const DesktopOpener &opener = desktopOpener())
