@@ -270,6 +270,7 @@ TEST_F(Monitor, ALinkResetReopensThePortAndRestartsTheWatchdog)
     varnel::MemoryPorts::publish("monitor", pipe.b());
     port9("mem:monitor");
     ASSERT_TRUE(start());
+    frame().hooks().receiveRoad = [](const DecodedFrame &) {};  // the noise below resets nothing on its own
     int closes = 0, opens = 0;
     QObject::connect(frame().link(), &varnel::Link::stateChanged, [&] { ++(frame().portOpen() ? opens : closes); });
     frame().linkState().LinkResetCount = 250;

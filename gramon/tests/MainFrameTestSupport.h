@@ -68,7 +68,7 @@ protected:
     {
         app = std::make_unique<gramon::CGramonApp>(folder(), protocol);
         return app->InitInstance([&](gramon::CGramonApp &a) -> std::unique_ptr<QWidget> {
-            auto f = std::make_unique<gramon::CMainFrame>(a, prompts, shortTimings());
+            auto f = std::make_unique<gramon::CMainFrame>(a, prompts, timings);
             if (!f->Create())
                 return {};
             return f;
@@ -116,5 +116,6 @@ protected:
     }
 
     RecordingPrompts prompts;
+    gramon::MonitorTimings timings = shortTimings();  // of the next start
     std::unique_ptr<gramon::CGramonApp> app;
 };
