@@ -14,7 +14,7 @@
 #include "MainFrame.h"
 #include "MemoryLink.h"
 #include "MonitorPanel.h"
-#include "MonitorPrompts.h"
+#include "MonitorBenchSupport.h"
 #include "PlanView.h"
 #include "ProjectFixtures.h"
 #include "ProtocolLibrary.h"
@@ -45,11 +45,6 @@ constexpr int kDevices = 1000;
 constexpr int kMessages = 5000;
 constexpr int kLoops = 4;
 
-struct NoPrompts : gramon::MonitorPrompts {
-    void message(const QString &) override {}
-    Answer abortRetryIgnore(const QString &) override { return Answer::Abort; }
-};
-
 // The home plan with a navigation object to each of the 19 others, the panel's row, and the
 // detectors spread over every plan at panel 1, loops 1 to 4.
 bool makeProject(const QString &path)
@@ -58,35 +53,15 @@ bool makeProject(const QString &path)
     db.setDatabaseName(path);
     bool ok = db.open() && db.transaction();
     {
-        QSqlQuery q(db);
-        ok = ok && q.exec(QStringLiteral("DELETE FROM Planos"));
-        q.prepare(QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (?, ?, ?, ?)"));
-        for (int p = 0; ok && p < kPlans; ++p) {
-            q.addBindValue(p);
-            q.addBindValue(QStringLiteral("XX%1.prt").arg(p));
-            q.addBindValue(QStringLiteral("Plan %1").arg(p));
-            q.addBindValue(p == 0 ? 0 : 1);
-            ok = q.exec();
-        }
-        q.prepare(QStringLiteral(
-            "INSERT INTO Dispositivos (ID_Dispositivo, ID_Simbolo, ID_Plano, Tipo, Central, Lazo, Direccion, Puerto,"
-            " ID_SubPlano, Estado, ValorPunto, X, Y, Denominacion, DenominacionZona, DenominacionPunto, FileName)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, '', '', '')"));
-        int id = 0;
-        const auto add = [&](int symbol, int plan, int type, int panel, int loop, int address, int subPlan) {
-            for (const QVariant &v :
-                 {QVariant(id), QVariant(symbol), QVariant(plan), QVariant(type), QVariant(panel), QVariant(loop),
-                  QVariant(address), QVariant(subPlan), QVariant(20 + (id * 37) % 900), QVariant(20 + (id * 53) % 600),
-                  QVariant(QStringLiteral("Device %1").arg(id))})
-                q.addBindValue(v);
-            ++id;
-            return q.exec();
-        };
-        ok = ok && add(9, 0, 2, 1, 0, 0, 0);
+        std::vector<int> levels(kPlans, 1);
+        levels[0] = 0;
+        ok = ok && bench::replacePlans(db, levels);
+        bench::DeviceRows rows(db);
+        ok = ok && rows.add(9, 0, 2, 1, 0, 0, 0);  // the panel
         for (int p = 1; ok && p < kPlans; ++p)
-            ok = add(1, 0, 0, 0, 0, 0, p);
-        for (int n = 0; ok && id < kDevices; ++n)
-            ok = add(2, n % kPlans, 1, 1, 1 + n % kLoops, 1 + n / kLoops, 0);
+            ok = rows.add(1, 0, 0, 0, 0, 0, p);
+        for (int n = 0; ok && rows.count() < kDevices; ++n)
+            ok = rows.add(2, n % kPlans, 1, 1, 1 + n % kLoops, 1 + n / kLoops, 0);
     }
     ok = ok && db.commit();
     db.close();
@@ -174,7 +149,7 @@ int main(int argc, char **argv)
 
     gramon::CGramonApp app(varnel::ProgramFolder(dir.path()), {&::ProtocolName, &timedReceiver, &::TXDecoder});
     app.InitInstance();
-    NoPrompts prompts;
+    bench::NoPrompts prompts;
     gramon::MonitorTimings timings;
     timings.replyWait = 0;
     gramon::CMainFrame frame(app, prompts, timings);
@@ -219,7 +194,7 @@ int main(int argc, char **argv)
     panel.setMaxAttempts(0);
     int kinds[4] = {};
     for (int i = 0; i < kMessages; ++i) {
-        const int device = (i * 7919) % (kDevices - kPlans) ;
+        const int device = (i * 7919) % (kDevices - kPlans);
         ::sim::PanelEvent e;
         e.panel = 1;
         e.loop = std::uint8_t(1 + device % kLoops);

@@ -56,11 +56,8 @@ protected:
     void SetUp() override
     {
         Monitor::SetUp();
-        path = project();
+        path = projectWithSounds(kRows);
         ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(varnel::fixtures::execute(path, kRows));
-        for (const char *file : {kSoundFirstAlarm, kSoundMultipleAlarm, kSoundFault, kSoundDisabled})
-            ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + '/' + file, dir.filePath(file))) << file;
     }
     // Starts the monitor with the project (or none) and the plan view.
     void startView(const QString &initSheet = "Office")

@@ -15,7 +15,9 @@
 #include "PlanView.h"
 #include "PtyLink.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -80,11 +82,8 @@ protected:
     void SetUp() override
     {
         Monitor::SetUp();
-        path = project();
+        path = projectWithSounds(kRows);
         ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(varnel::fixtures::execute(path, kRows));
-        for (const char *file : {kSoundFirstAlarm, kSoundMultipleAlarm, kSoundFault, kSoundDisabled})
-            ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + '/' + file, dir.filePath(file))) << file;
         timings.watchdog = 60000;  // no silence reports unless a test looks for them
         timings.rotation = 60000;  // the display stays as the last message left it
         // The receiver is one per process: one test's broken frame must not eat the next's.
@@ -524,17 +523,13 @@ TEST_F(PanelRoadTest, ALockedLogStillGetsTheReplyOutAndTellsTheFailure)
 
 TEST_F(PanelRoadTest, TheProgramItselfAnswersOnAPseudoTerminalAndLogsTheRows)
 {
-    for (const char *file : {"gramon", "libprotocol.so.1"})
-        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/" + file, dir.filePath(file))) << file;
-    QFile::setPermissions(dir.filePath("gramon"), QFile::permissions(dir.filePath("gramon")) | QFile::ExeOwner);
+    const QString gramon = copyProgram();
+    ASSERT_FALSE(gramon.isEmpty());
     port9(pty.slavePath());
     settings({{"HardDir", 1}});
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    program.setProcessEnvironment(env);
-    program.start(dir.filePath("gramon"), {});
+    program.setProcessEnvironment(programEnvironment());
+    program.start(gramon, {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
     panel.attach(&pty);
@@ -558,4 +553,44 @@ TEST_F(PanelRoadTest, TheProgramItselfAnswersOnAPseudoTerminalAndLogsTheRows)
     EXPECT_EQ(rows().first(), QString("Session start"));
     program.kill();
     program.waitForFinished(5000);
+}
+
+// Pictures of the display after panel messages, in English and in Russian:
+// VARNEL_GRAB_DIR=/tmp/grabs QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" gramon_road_tests --gtest_filter='*Grab*'
+TEST_F(PanelRoadTest, GrabTheDisplaysAfterPanelMessages)
+{
+    const QString grabs = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (grabs.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    QDir().mkpath(grabs);
+    const auto save = [&](QWidget &w, const QString &name) {
+        if (!w.isVisible())
+            w.show();
+        QApplication::processEvents();
+        QPixmap pixmap(w.size());
+        pixmap.fill(Qt::white);
+        w.render(&pixmap);
+        EXPECT_TRUE(pixmap.save(QStringLiteral("%1/%2.png").arg(grabs, name)));
+    };
+    for (const char *language : {"ENG", "RUS"}) {
+        varnel::writeLanguage(QLatin1String(language));
+        startLinked();
+        const QString suffix = QString::fromLatin1(language).toLower();
+        frame().resize(1280, 720);
+        firstMessage();
+        answered(panel.event(PanelMessageAlarm, event(2, 17)), LinkAcknowledge);
+        save(frame(), "road_alarm_" + suffix);
+        answered(panel.autosearch(1), LinkAutosearchAnswer);
+        save(frame(), "road_autosearch_" + suffix);
+        {
+            CFirePanelDlg fire(frame().panelKeys(), frame().eventLog(), false, timings.firePanelIdle, &frame());
+            fire.show();
+            answered(panel.panelTexts({"  FIRE ALARM  ZONE 009", "NORTH WING ZONE 0009", "SMOKE DETECTOR 02.17",
+                                       "14:35  1 ALARM"}),
+                     LinkPanelView);
+            save(fire, "road_firepanel_" + suffix);
+        }
+        panel.detach();
+        app.reset();
+    }
 }
