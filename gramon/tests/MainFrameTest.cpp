@@ -38,15 +38,11 @@ TEST_F(Monitor, WithoutTheEventFileTheMonitorSaysSoAndDoesNotStart)
     EXPECT_FALSE(QFileInfo::exists(eventFile()));
 
     // The program itself, from a copy of the program folder.
-    for (const char *file : {"gramon", "libprotocol.so.1"})
-        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/" + file, dir.filePath(file))) << file;
-    QFile::setPermissions(dir.filePath("gramon"), QFile::permissions(dir.filePath("gramon")) | QFile::ExeOwner);
+    const QString gramon = copyProgram();
+    ASSERT_FALSE(gramon.isEmpty());
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", config.path());
-    p.setProcessEnvironment(env);
-    p.start(dir.filePath("gramon"), {});
+    p.setProcessEnvironment(programEnvironment());
+    p.start(gramon, {});
     ASSERT_TRUE(p.waitForFinished(20000)) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(p.exitCode(), 0);
@@ -270,6 +266,7 @@ TEST_F(Monitor, ALinkResetReopensThePortAndRestartsTheWatchdog)
     varnel::MemoryPorts::publish("monitor", pipe.b());
     port9("mem:monitor");
     ASSERT_TRUE(start());
+    frame().hooks().receiveRoad = [](const DecodedFrame &) {};  // the noise below resets nothing on its own
     int closes = 0, opens = 0;
     QObject::connect(frame().link(), &varnel::Link::stateChanged, [&] { ++(frame().portOpen() ? opens : closes); });
     frame().linkState().LinkResetCount = 250;

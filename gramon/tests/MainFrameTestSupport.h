@@ -3,6 +3,7 @@
 // timers and message boxes that record what they were asked.
 #include "MonitorTestSupport.h"
 
+#include "DeviceEvents.h"
 #include "EventWait.h"
 #include "GramonApp.h"
 #include "MainFrame.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -68,13 +70,42 @@ protected:
     {
         app = std::make_unique<gramon::CGramonApp>(folder(), protocol);
         return app->InitInstance([&](gramon::CGramonApp &a) -> std::unique_ptr<QWidget> {
-            auto f = std::make_unique<gramon::CMainFrame>(a, prompts, shortTimings());
+            auto f = std::make_unique<gramon::CMainFrame>(a, prompts, timings);
             if (!f->Create())
                 return {};
             return f;
         });
     }
     gramon::CMainFrame &frame() { return *static_cast<gramon::CMainFrame *>(app->mainWindow()); }
+    // The project "Office" filled by `rows`, and the event sounds, in the program folder.
+    QString projectWithSounds(const QStringList &rows)
+    {
+        const QString path = project();
+        if (path.isEmpty() || !varnel::fixtures::execute(path, rows))
+            return QString();
+        for (const char *file : {gramon::kSoundFirstAlarm, gramon::kSoundMultipleAlarm, gramon::kSoundFault,
+                                 gramon::kSoundDisabled})
+            if (!QFile::copy(varnel::fixtures::binDir() + '/' + file, dir.filePath(file)))
+                return QString();
+        return path;
+    }
+    // The program itself and its protocol library, copied into the program folder; its path.
+    QString copyProgram()
+    {
+        for (const char *file : {"gramon", "libprotocol.so.1"})
+            if (!QFile::copy(varnel::fixtures::binDir() + "/" + file, dir.filePath(file)))
+                return QString();
+        QFile::setPermissions(dir.filePath("gramon"), QFile::permissions(dir.filePath("gramon")) | QFile::ExeOwner);
+        return dir.filePath("gramon");
+    }
+    // Its environment: offscreen, with the test's settings folder.
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", config.path());
+        return env;
+    }
     void TearDown() override
     {
         app.reset();
@@ -116,5 +147,6 @@ protected:
     }
 
     RecordingPrompts prompts;
+    gramon::MonitorTimings timings = shortTimings();  // of the next start
     std::unique_ptr<gramon::CGramonApp> app;
 };
