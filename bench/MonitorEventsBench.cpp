@@ -8,7 +8,7 @@
 #include "Resources.h"
 #include "GramonApp.h"
 #include "MainFrame.h"
-#include "MonitorPrompts.h"
+#include "MonitorBenchSupport.h"
 #include "PlanView.h"
 #include "ProjectFixtures.h"
 #include "ProtocolLibrary.h"
@@ -32,11 +32,6 @@ constexpr int kPlans = 200;
 constexpr int kDevices = 10000;
 constexpr double kGoalSeconds = 0.100;
 
-struct NoPrompts : gramon::MonitorPrompts {
-    void message(const QString &) override {}
-    Answer abortRetryIgnore(const QString &) override { return Answer::Abort; }
-};
-
 // Plans by level: 1 home, 4, 16, 64, and the rest (115) at level 4, each under a plan of the
 // level above. Returns the deepest plan.
 int makeProject(const QString &path)
@@ -45,7 +40,6 @@ int makeProject(const QString &path)
     db.setDatabaseName(path);
     if (!db.open() || !db.transaction())
         return -1;
-    QSqlQuery q(db);
     std::vector<int> level(kPlans, 0);
     std::vector<int> parent(kPlans, -1);
     const int firstOfLevel[] = {0, 1, 5, 21, 85, kPlans};
@@ -57,34 +51,17 @@ int makeProject(const QString &path)
             parent[size_t(p)] = firstOfLevel[l - 1] + (p - firstOfLevel[l]) * width / above;
         }
     }
-    q.exec(QStringLiteral("DELETE FROM Planos"));
-    q.prepare(QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (?, ?, ?, ?)"));
-    for (int p = 0; p < kPlans; ++p) {
-        q.addBindValue(p);
-        q.addBindValue(QStringLiteral("XX%1.prt").arg(p));
-        q.addBindValue(QStringLiteral("Plan %1").arg(p));
-        q.addBindValue(level[size_t(p)]);
-        if (!q.exec())
-            return -1;
-    }
-    q.prepare(QStringLiteral(
-        "INSERT INTO Dispositivos (ID_Dispositivo, ID_Simbolo, ID_Plano, Tipo, Central, Lazo, Direccion, Puerto,"
-        " ID_SubPlano, Estado, ValorPunto, X, Y, Denominacion, DenominacionZona, DenominacionPunto, FileName)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, ?, ?, '', '', '')"));
-    int id = 0;
+    if (!bench::replacePlans(db, level))
+        return -1;
+    bench::DeviceRows rows(db);
     const auto add = [&](int symbol, int plan, int type, int panel, int loop, int address, int subPlan) {
-        for (const QVariant &v : {QVariant(id), QVariant(symbol), QVariant(plan), QVariant(type), QVariant(panel),
-                                  QVariant(loop), QVariant(address), QVariant(subPlan), QVariant(20 + (id * 37) % 900),
-                                  QVariant(20 + (id * 53) % 600), QVariant(QStringLiteral("Device %1").arg(id))})
-            q.addBindValue(v);
-        ++id;
-        return q.exec();
+        return rows.add(symbol, plan, type, panel, loop, address, subPlan);
     };
     bool ok = add(9, 0, 2, 1, 0, 0, 0);  // the panel
     for (int p = 1; p < kPlans; ++p)
         ok = ok && add(1, parent[size_t(p)], 0, 0, 0, 0, p);
     // The detectors, spread over every plan, at panel 1, loops 1 to 5, addresses 1 to 250 and on.
-    for (int n = 0; id < kDevices; ++n)
+    for (int n = 0; rows.count() < kDevices; ++n)
         ok = ok && add(2, n % kPlans, 1, 1, 1 + n % 5, 1 + n / 5, 0);
     if (!ok || !db.commit())
         return -1;
@@ -138,7 +115,7 @@ int main(int argc, char **argv)
 
     gramon::CGramonApp app(varnel::ProgramFolder(dir.path()), {&::ProtocolName, &::RXDecoder, &::TXDecoder});
     app.InitInstance();
-    NoPrompts prompts;
+    bench::NoPrompts prompts;
     gramon::CMainFrame frame(app, prompts);
     auto *view = new gramon::CGramonView(frame);
     frame.setViewWidget(view);

@@ -1,5 +1,7 @@
 #include "DeviceEvents.h"
 
+#include "AnsiCodePage.h"
+#include "EventTexts.h"
 #include "GramonTexts.h"
 #include "IconCache.h"
 #include "Lookups.h"
@@ -210,6 +212,17 @@ void DeviceEvents::ApplyDeviceEvent(int panel, int loop, int address, int state,
     } else if (panelOnView || deviceOnView || ancestorOnView) {
         RefreshSymbols();
     }
+}
+
+void DeviceEvents::SetDeviceNames(const DecodedFrame &f)
+{
+    constexpr int kNamesTextLength = 40;
+    constexpr int kZoneNameLength = 20;
+    const QByteArray text = textOf(f.text1);
+    if (text.size() < kNamesTextLength)
+        return;
+    SetDeviceNames(f.panel, f.loop, f.address, varnel::fromAnsi(text.left(kZoneNameLength)),
+                   varnel::fromAnsi(text.mid(kZoneNameLength)));
 }
 
 void DeviceEvents::SetDeviceNames(int panel, int loop, int address, const QString &zoneName,

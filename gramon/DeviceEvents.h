@@ -8,6 +8,7 @@
 // Without an open project the flags, indicators and sounds work the same; nothing is read or
 // written and the view never changes plans.
 #include "PlanView.h"
+#include "ProtocolLibrary.h"
 #include "SoundPlayer.h"
 
 #include <QObject>
@@ -40,6 +41,9 @@ public:
     void ApplyDeviceEvent(int panel, int loop, int address, int state, int value);
     // The zone and point names of a panel message, stored on the matching device rows.
     void SetDeviceNames(int panel, int loop, int address, const QString &zoneName, const QString &pointName);
+    // The names step of a panel message: a `text1` of 40 characters carries the zone name (its
+    // first 20) and the point name, stored as received; a shorter one carries none.
+    void SetDeviceNames(const DecodedFrame &message);
     // 0 stops the sound; 1 to 3 start the sound of an alarm, a fault or a disablement when the
     // flags call for it; other kinds do nothing.
     void PlayEventSound(int kind);

@@ -16,11 +16,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcRoad, "varnel.monitor.duvane", QtCriticalMsg) // off unless QT_LOGGING_RULES switch it on
 
-QByteArray textBytes(const char *text)
-{
-    return QByteArray(text, qsizetype(qstrnlen(text, PROTOCOL_TEXT_CHARACTERS)));
-}
-
 } // namespace
 
 DuvaneRoad::DuvaneRoad(CMainFrame &frame) : QObject(&frame), frame_(frame)
@@ -44,9 +39,9 @@ bool DuvaneRoad::dialogOpen() const
     return frame_.panelKeys().PanelDialogOpen;
 }
 
-QString DuvaneRoad::panelText(const char *text, bool convert) const
+QString DuvaneRoad::panelText(const char (&text)[PROTOCOL_TEXT_SIZE], bool convert) const
 {
-    const QByteArray bytes = textBytes(text);
+    const QByteArray bytes = textOf(text);
     return varnel::fromAnsi(convert && frame_.app().cyrillicConversion() ? PanelTextToAnsi(bytes) : bytes);
 }
 
@@ -123,16 +118,6 @@ void DuvaneRoad::endStep()
     frame_.linkState().NoByteSinceTick = false;
 }
 
-void DuvaneRoad::namesStep(const DecodedFrame &f)
-{
-    const QByteArray text = textBytes(f.text1);
-    if (text.size() < PROTOCOL_TEXT_CHARACTERS)
-        return;
-    // As received: the names are the panel's own.
-    frame_.deviceEvents().SetDeviceNames(f.panel, f.loop, f.address, varnel::fromAnsi(text.left(20)),
-                                         varnel::fromAnsi(text.mid(20)));
-}
-
 void DuvaneRoad::message(const DecodedFrame &f)
 {
     frame_.watchdogTimer()->stop();
@@ -152,7 +137,7 @@ void DuvaneRoad::message(const DecodedFrame &f)
             kind = 12;
         }
         frame_.ApplyDeviceEvent(f.panel, f.loop, f.address, state, 0);
-        namesStep(f);
+        frame_.deviceEvents().SetDeviceNames(f);
         break;
     }
     case 56: kind = 4; break;
@@ -165,7 +150,7 @@ void DuvaneRoad::message(const DecodedFrame &f)
         break;
     case 70:
         frame_.ApplyDeviceEvent(f.panel, f.loop, f.address, 1, f.detail);
-        namesStep(f);
+        frame_.deviceEvents().SetDeviceNames(f);
         kind = 1;
         break;
     case 1:
@@ -180,7 +165,7 @@ void DuvaneRoad::message(const DecodedFrame &f)
     state_.requestedIncident = 0;
     EventDisplay &display = frame_.eventDisplay();
     frame_.rotationTimer()->stop();
-    display.BuildEventText(EventDisplay::Event, kind, f.zone, f.panel, f.loop, f.address, textBytes(f.text1), QTime(),
+    display.BuildEventText(EventDisplay::Event, kind, f.zone, f.panel, f.loop, f.address, textOf(f.text1), QTime(),
                            0, f.detail, 1);
     display.setRotationIndex(int(display.EventLines().size()));
     frame_.rotationTimer()->start(frame_.timings().rotation);

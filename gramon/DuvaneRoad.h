@@ -76,13 +76,12 @@ private:
     void requestIncident(int number);
     void sendKey(quint8 code);
     void silenceTest();
-    void namesStep(const DecodedFrame &frame);
     // Writes the frame of TXDecoder byte by byte; false when the library builds none.
     bool send(int dataByte, int destination, int command, int extra = 0);
     // Lets what was written go out before the port is closed.
     void drainOutput();
     bool dialogOpen() const;
-    QString panelText(const char *text, bool convert) const;
+    QString panelText(const char (&text)[PROTOCOL_TEXT_SIZE], bool convert) const;
 
     CMainFrame &frame_;
     SecondBrandState state_;

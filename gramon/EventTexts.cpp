@@ -56,6 +56,11 @@ int eventKind(int state)
 
 } // namespace
 
+QByteArray textOf(const char (&field)[PROTOCOL_TEXT_SIZE])
+{
+    return QByteArray(field, qsizetype(qstrnlen(field, PROTOCOL_TEXT_CHARACTERS)));
+}
+
 QByteArray PanelTextToAnsi(const QByteArray &text)
 {
     QByteArray out(text.size(), '\0');

@@ -2,6 +2,8 @@
 // The event display: the texts of a panel message on the four labels of the dialog bar, the
 // stored event lines of the current incident, and the rotation and hand stepping through them.
 // Also the conversion of Russian panel texts from the panel's display set.
+#include "ProtocolLibrary.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -12,6 +14,9 @@
 namespace gramon {
 
 class CMainFrame;
+
+// A text field of the receiver's record: its bytes up to the first 0, at most 40.
+QByteArray textOf(const char (&field)[PROTOCOL_TEXT_SIZE]);
 
 // The panel's display set -> Windows-1251, byte by byte: the panel's Cyrillic codes give their
 // letters, the codes the panel cannot mean give "?", the rest pass.

@@ -44,6 +44,7 @@ inline constexpr int kStrMutePushed = 162;
 inline constexpr int kStrSoundAlarmsPushed = 163;
 inline constexpr int kStrSilenceAlarmsPushed = 164;
 inline constexpr int kStrCommunicationError = 165;
+inline constexpr int kStrCommunicationRestored = 166; // "Communications Re-established."
 inline constexpr int kStrCommunicationsRestored = 166;
 inline constexpr int kStrSessionStart = 167;
 inline constexpr int kStrSessionEnd = 168;
@@ -103,6 +104,7 @@ inline constexpr int kStrModemPane = 62013;
 inline constexpr int kStrSendPane = 62014;
 inline constexpr int kStrReceivePane = 62015;
 inline constexpr int kStrModemSettingsInvalid = 62016;
+inline constexpr int kStrAnsweringAutosearch = 62017; // the event text of an autosearch
 // Dialog 100, the About box.
 inline constexpr int kStrAboutCaption = 62100;        // "About the GUI..."
 inline constexpr int kStrAboutProgram = 62101;        // "Lumora-Graphic v3.03"

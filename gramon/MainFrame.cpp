@@ -13,6 +13,7 @@
 #include "MonitorCommands.h"
 #include "MonitorPrompts.h"
 #include "PanelEmulationDlg.h"
+#include "PanelRoad.h"
 #include "Resources.h"
 #include "PlanView.h"
 #include "SafetyKeysDlg.h"
@@ -173,13 +174,14 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     hooks_.applyDeviceEvent = [this](int panel, int loop, int address, int state, int value) {
         ApplyDeviceEvent(panel, loop, address, state, value);
     };
-    installProtocolRoad();
-}
+    hooks_.resetEventCounters = [this] { display_->setRotationIndex(0); };
 
-void CMainFrame::installProtocolRoad()
-{
-    if (app_.road() == ProtocolRoad::Duvane)
-        installDuvaneRoad(*this);
+    // The road of the protocol name; with any other name the bytes only reach the receiver.
+    switch (app_.road()) {
+    case ProtocolRoad::Varnel: installVarnelRoad(*this); break;
+    case ProtocolRoad::Duvane: installDuvaneRoad(*this); break;
+    default: break;
+    }
 }
 
 void CMainFrame::ApplyDeviceEvent(int panel, int loop, int address, int state, int value)

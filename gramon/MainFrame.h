@@ -39,6 +39,7 @@ struct MonitorTimings {
     int keypadTimeout = 20000;        // the password keypad
     int incorrectKey = 1500;          // its notice
     int firePanelIdle = 180000;       // timer 15, the fire-panel view's idle close
+    int replyWait = 25;               // before a reply to a panel message, the view closed
 };
 
 // The state of the panel link that the watchdog and the message handling share.
@@ -162,8 +163,6 @@ protected:
 private:
     void buildDialogBar();
     void buildStatusBar();
-    // The receive road and its hooks, by the protocol name.
-    void installProtocolRoad();
     void updateClock();
     void dialModem();
     void onReadyRead();

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 #include "DrawView.h"
 #include "LedrixTexts.h"
+#include "LibraryCommands.h"
 #include "MainFrame.h"
 #include "ProjectCommands.h"
 
@@ -22,12 +23,14 @@ const varnel::NumberedTexts &noTexts()
 } // namespace
 
 CEditorApp::CEditorApp(varnel::ProgramFolder folder)
-    : folder_(std::move(folder)), project_(varnel::Binding::PlanEditor, QStringLiteral("ledrix"))
+    : folder_(std::move(folder)), project_(varnel::Binding::PlanEditor, QStringLiteral("ledrix")),
+      icons_(varnel::graphic::objectsFolder(folder_), kEditorIconSize)
 {
 }
 
 CEditorApp::~CEditorApp()
 {
+    libraryCommands_.reset();
     projectCommands_.reset();
     frame_.reset();
     setLanguageLookup({});
@@ -50,6 +53,7 @@ bool CEditorApp::InitInstance(const QStringList &arguments)
     frame_->view()->setProject(&project_);
     frame_->openDocumentFile = [this](const QString &path) { OpenDocumentFile(path); };
     projectCommands_ = std::make_unique<CProjectCommands>(folder_, project_, document_, *frame_, recent_);
+    libraryCommands_ = std::make_unique<CLibraryCommands>(project_, icons_, *frame_->view());
 
     if (arguments.isEmpty()) {
         document_.OnNewDocument();

@@ -6,6 +6,7 @@
 #include "DrawDoc.h"
 #include "EditorProfile.h"
 #include "GraphicProject.h"
+#include "IconCache.h"
 #include "Language.h"
 #include "ProgramFolder.h"
 
@@ -14,11 +15,14 @@
 
 namespace ledrix {
 
+class CLibraryCommands;
 class CMainFrame;
 class CProjectCommands;
 
 // The stem of the plan editor's language files: "ledrixen_<CODE>.txt".
 inline constexpr char kLanguageStem[] = "ledrixen";
+// The size the editor loads device icons at.
+inline constexpr int kEditorIconSize = 24;
 
 class CEditorApp {
 public:
@@ -46,6 +50,8 @@ public:
     CMainFrame *mainFrame() const { return frame_.get(); }
     CProjectCommands *projectCommands() const { return projectCommands_.get(); }
     RecentFileList &recentFiles() { return recent_; }
+    varnel::IconCache &icons() { return icons_; }
+    CLibraryCommands *libraryCommands() const { return libraryCommands_.get(); }
 
 private:
     varnel::ProgramFolder folder_;
@@ -55,6 +61,8 @@ private:
     CDrawDoc document_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CProjectCommands> projectCommands_;
+    varnel::IconCache icons_;
+    std::unique_ptr<CLibraryCommands> libraryCommands_;
 };
 
 } // namespace ledrix

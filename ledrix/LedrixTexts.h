@@ -56,6 +56,49 @@ inline constexpr int kStrTextInputLabel = 11301;     // "Text:"
 
 inline constexpr int kStrAreaLosesObjects = 61452;
 
+// The symbol library and the symbol editor.
+inline constexpr int kStrNotIcon = 109;                 // "The file is not an icon!"
+inline constexpr int kStrNavSymbolUndeletable = 122;
+inline constexpr int kStrNavSymbolNotAlone = 123;
+inline constexpr int kStrSymbolNeedsName = 125;
+inline constexpr int kStrDeleteSymbolQuestion = 126;
+inline constexpr int kStrIconsInObjects = 133;
+inline constexpr int kStrInfoEditedWhenAdded = 61450;
+// Dialog 116, the library: caption, Edit, New, Delete.
+inline constexpr int kStrLibraryCaption = 11600;        // "Objects"
+inline constexpr int kStrLibraryEdit = 11601;
+inline constexpr int kStrLibraryNew = 11602;
+inline constexpr int kStrLibraryDelete = 11603;
+// Dialog 119, the symbol editor: caption, labels, then the five entries of its type list.
+inline constexpr int kStrSymbolCaption = 11900;         // "Device symbol editor"
+inline constexpr int kStrSymbolType = 11901;
+inline constexpr int kStrSymbolName = 11902;
+inline constexpr int kStrSymbolIcons = 11903;           // the group of the four icons
+inline constexpr int kStrSymbolNormal = 11904;
+inline constexpr int kStrSymbolAlarm = 11905;
+inline constexpr int kStrSymbolDisable = 11906;
+inline constexpr int kStrSymbolFault = 11907;
+inline constexpr int kStrSymbolBrowse = 11908;
+inline constexpr int kStrSymbolZone = 11909;            // "Conventional Zone"
+inline constexpr int kStrSymbolEnter = 11910;
+inline constexpr int kStrSymbolExit = 11911;
+inline constexpr int kStrSymbolTypeList = 11912;        // 11912 to 11916
+inline constexpr int kStrIconFilter = 11920;            // "Iconos (*.ico)"
+
+// The device-properties dialogs 143 to 146 and 150 share their caption, the "Type:" and
+// "Device:" labels and the Delete button; then the information dialog's own texts.
+inline constexpr int kStrDevicePropsCaption = 15000;    // "Device properties"
+inline constexpr int kStrDevicePropsType = 15001;
+inline constexpr int kStrDevicePropsDevice = 15002;
+inline constexpr int kStrDevicePropsDelete = 15003;
+inline constexpr int kStrInfoFile = 15004;              // "Info File:"
+inline constexpr int kStrInfoEdit = 15005;
+inline constexpr int kStrInfoHint = 15006;              // "Enter a new filename to create ..."
+inline constexpr int kStrInfoRtfOnly = 15007;           // "The editor accepts only rich text ..."
+inline constexpr int kStrNoRichTextEditor = 61449;
+// "The file name is not correct.", also of information files.
+inline constexpr int kStrBadFileName = kStrBadProjectName;
+
 // Dialog 189, Settings: caption, then labels.
 inline constexpr int kStrSettingsCaption = 18900;
 inline constexpr int kStrSettingsLanguage = 18901;   // "Language:"

@@ -60,7 +60,11 @@ QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connection
 
 bool isWorkingCopyPath(const QString &path)
 {
-    return QFileInfo(path).suffix().compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0;
+    // "TMP.RUS", the copy a Russian transfer goes through, is made from the project for each
+    // transfer and becomes the project only by a whole-file copy, just as a ".tmp" does.
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("rus"), Qt::CaseInsensitive) == 0;
 }
 
 QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName, int busyWaitMs)

@@ -19,13 +19,13 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
 // written through the connection reaches the file.
 QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs);
-// The same for a working copy (".tmp"), with PRAGMA synchronous=OFF: a working copy is made
+// The same for a working copy (".tmp", or the Russian transfer's "TMP.RUS"), with PRAGMA synchronous=OFF: a working copy is made
 // again from its project file at every open and never becomes the project itself (Save copies
 // it whole), so its commits need not wait for the disk. Any other file, a project (".vr7")
 // above all, opens as openExistingDatabase opens it.
 QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName,
                                      int busyWaitMs = kDefaultBusyWaitMs);
-// True for the name of a working copy (extension ".tmp", any letter case).
+// True for the name of a working copy (extension ".tmp" or ".rus", any letter case).
 bool isWorkingCopyPath(const QString &path);
 // Closes and forgets the connection; harmless for an unknown name.
 void closeDatabase(const QString &connectionName);

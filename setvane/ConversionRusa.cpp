@@ -72,7 +72,7 @@ bool conTmpData(const QString &ruta, Paso paso)
 {
     bool ok = false;
     try {
-        QSqlDatabase db = varnel::openExistingDatabase(ruta, kTmpData);
+        QSqlDatabase db = varnel::openWorkingCopyDatabase(ruta, kTmpData);
         ok = db.transaction() && paso(db);
         ok = ok && db.commit();
         if (!ok)

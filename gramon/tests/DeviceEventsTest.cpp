@@ -2,12 +2,16 @@
 // module on two plans, an orphaned plan and a cycle; the sounds through the recording player.
 #include "MainFrameTestSupport.h"
 
+#include "ChangeConditionDlg.h"
 #include "DeviceEvents.h"
 #include "GramonTexts.h"
 #include "Lookups.h"
+#include "MonitorCommands.h"
 #include "PlanView.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
 
@@ -52,11 +56,8 @@ protected:
     void SetUp() override
     {
         Monitor::SetUp();
-        path = project();
+        path = projectWithSounds(kRows);
         ASSERT_FALSE(path.isEmpty());
-        ASSERT_TRUE(varnel::fixtures::execute(path, kRows));
-        for (const char *file : {kSoundFirstAlarm, kSoundMultipleAlarm, kSoundFault, kSoundDisabled})
-            ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + '/' + file, dir.filePath(file))) << file;
     }
     // Starts the monitor with the project (or none) and the plan view.
     void startView(const QString &initSheet = "Office")
@@ -364,4 +365,41 @@ TEST_F(DeviceEventsTest, WithoutAProjectFlagsIndicatorsAndSoundsStillWork)
     EXPECT_FALSE(flags().alarmActive);
     EXPECT_EQ(frame().labelBackground(IDC_INDICATOR_DISABLED), kGrey);
     EXPECT_EQ(states()[4], 0);
+}
+
+TEST_F(DeviceEventsTest, ChangeTheConditionRunsTheDeviceEventOnTheProjectsDevices)
+{
+    startView();
+    setAutomatic(false);
+    // Fills dialog 142 with device 1 2 17 and `state`, then OK, once the menu command opens it.
+    const auto change = [&](int state) {
+        QTimer::singleShot(0, [state] {
+            auto *d = qobject_cast<CChangeConditionDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            const int ids[] = {IDC_CONDITION_PANEL, IDC_CONDITION_LOOP, IDC_CONDITION_ADDRESS, IDC_CONDITION_STATE};
+            const int values[] = {1, 2, 17, state};
+            for (int i = 0; i < 4; ++i)
+                d->findChild<QLineEdit *>(QString::number(ids[i]))->setText(QString::number(values[i]));
+            d->findChild<QAbstractButton *>(QString::number(IDOK))->click();
+        });
+        frame().commands().action(ID_CHANGE_CONDITION)->trigger();
+    };
+
+    // A device in fault set to alarm by hand goes into alarm with the first-alarm sound.
+    events().ApplyDeviceEvent(1, 2, 17, 2, 0);
+    ASSERT_EQ(states()[4], 2);
+    player->calls.clear();
+    change(1);
+    EXPECT_EQ(states()[4], 1);
+    EXPECT_EQ(states()[3], 1);
+    EXPECT_TRUE(flags().alarmActive);
+    EXPECT_EQ(player->played(), QStringList({"alarma.wav"}));
+
+    // A device in alarm set to normal by hand stays in alarm; nothing else changes.
+    const auto before = stored();
+    player->calls.clear();
+    change(0);
+    EXPECT_EQ(stored(), before);
+    EXPECT_TRUE(flags().alarmActive);
+    EXPECT_TRUE(player->calls.isEmpty()) << player->calls.join(',').toStdString();
 }

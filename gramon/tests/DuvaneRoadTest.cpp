@@ -420,8 +420,13 @@ TEST_F(DuvaneRoadTest, TheProgramWithTheSecondBrandsLibraryPollsItsPanel)
 {
     // The real program and the test library under the delivered library's name.
     panel.addIncident(incident(70, 2, 17, "ALARM"));
+    const QString gramon = copyProgram();
+    ASSERT_FALSE(gramon.isEmpty());
+    ASSERT_TRUE(QFile::remove(dir.filePath("libprotocol.so.1")));
+    ASSERT_TRUE(QFile::copy(DUVANE_LIBRARY_FILE, dir.filePath("libprotocol.so.1")));
     QProcess program;
-    startProgram(program, DUVANE_LIBRARY_FILE);
+    program.setProcessEnvironment(programEnvironment());
+    program.start(gramon, {});
     ASSERT_TRUE(program.waitForStarted());
     // Its watchdog polls every two seconds; the status brings the request for incident 1.
     const bool polled = waitFor([&] { return data(duvane::CommandIncident) == QList<int>{1}; }, 20000);

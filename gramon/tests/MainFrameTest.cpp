@@ -38,8 +38,11 @@ TEST_F(Monitor, WithoutTheEventFileTheMonitorSaysSoAndDoesNotStart)
     EXPECT_FALSE(QFileInfo::exists(eventFile()));
 
     // The program itself, from a copy of the program folder.
+    const QString gramon = copyProgram();
+    ASSERT_FALSE(gramon.isEmpty());
     QProcess p;
-    startProgram(p);
+    p.setProcessEnvironment(programEnvironment());
+    p.start(gramon, {});
     ASSERT_TRUE(p.waitForFinished(20000)) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(p.exitCode(), 0);
@@ -263,6 +266,7 @@ TEST_F(Monitor, ALinkResetReopensThePortAndRestartsTheWatchdog)
     varnel::MemoryPorts::publish("monitor", pipe.b());
     port9("mem:monitor");
     ASSERT_TRUE(start());
+    frame().hooks().receiveRoad = [](const DecodedFrame &) {};  // the noise below resets nothing on its own
     int closes = 0, opens = 0;
     QObject::connect(frame().link(), &varnel::Link::stateChanged, [&] { ++(frame().portOpen() ? opens : closes); });
     frame().linkState().LinkResetCount = 250;

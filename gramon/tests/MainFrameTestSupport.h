@@ -3,6 +3,7 @@
 // timers and message boxes that record what they were asked.
 #include "MonitorTestSupport.h"
 
+#include "DeviceEvents.h"
 #include "EventWait.h"
 #include "GramonApp.h"
 #include "MainFrame.h"
@@ -13,7 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
@@ -70,27 +71,42 @@ protected:
     {
         app = std::make_unique<gramon::CGramonApp>(folder(), protocol);
         return app->InitInstance([&](gramon::CGramonApp &a) -> std::unique_ptr<QWidget> {
-            auto f = std::make_unique<gramon::CMainFrame>(a, prompts, shortTimings());
+            auto f = std::make_unique<gramon::CMainFrame>(a, prompts, timings);
             if (!f->Create())
                 return {};
             return f;
         });
     }
-    // Starts the program itself from a copy in the temporary program folder, beside a copy of
-    // `library` under the delivered protocol library's file name.
-    void startProgram(QProcess &p, const QString &library = varnel::fixtures::binDir() + "/libprotocol.so.1")
+    gramon::CMainFrame &frame() { return *static_cast<gramon::CMainFrame *>(app->mainWindow()); }
+    // The project "Office" filled by `rows`, and the event sounds, in the program folder.
+    QString projectWithSounds(const QStringList &rows)
     {
-        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/gramon", dir.filePath("gramon")));
+        const QString path = project();
+        if (path.isEmpty() || !varnel::fixtures::execute(path, rows))
+            return QString();
+        for (const char *file : {gramon::kSoundFirstAlarm, gramon::kSoundMultipleAlarm, gramon::kSoundFault,
+                                 gramon::kSoundDisabled})
+            if (!QFile::copy(varnel::fixtures::binDir() + '/' + file, dir.filePath(file)))
+                return QString();
+        return path;
+    }
+    // The program itself and its protocol library, copied into the program folder; its path.
+    QString copyProgram()
+    {
+        for (const char *file : {"gramon", "libprotocol.so.1"})
+            if (!QFile::copy(varnel::fixtures::binDir() + "/" + file, dir.filePath(file)))
+                return QString();
         QFile::setPermissions(dir.filePath("gramon"), QFile::permissions(dir.filePath("gramon")) | QFile::ExeOwner);
-        QFile::remove(dir.filePath("libprotocol.so.1"));
-        ASSERT_TRUE(QFile::copy(library, dir.filePath("libprotocol.so.1"))) << library.toStdString();
+        return dir.filePath("gramon");
+    }
+    // Its environment: offscreen, with the test's settings folder.
+    QProcessEnvironment programEnvironment() const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_CONFIG_HOME", config.path());
-        p.setProcessEnvironment(env);
-        p.start(dir.filePath("gramon"), {});
+        return env;
     }
-    gramon::CMainFrame &frame() { return *static_cast<gramon::CMainFrame *>(app->mainWindow()); }
     void TearDown() override
     {
         app.reset();
@@ -132,5 +148,6 @@ protected:
     }
 
     RecordingPrompts prompts;
+    gramon::MonitorTimings timings = shortTimings();  // of the next start
     std::unique_ptr<gramon::CGramonApp> app;
 };

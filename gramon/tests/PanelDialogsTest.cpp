@@ -288,21 +288,27 @@ TEST_F(PanelDialogs, AKeypadKeyRestartsTheIdleTimerAndAFunctionKeyDoesNot)
     EXPECT_EQ(view.idleTimer()->interval(), idle);
     varnel::EventWait(600).until([] { return false; });
 
-    key(view, IDC_FP_RESET)->click();
-    EXPECT_LT(view.idleTimer()->remainingTime(), idle - 500) << "not restarted";
-    key(view, IDC_FP_SILENCE_BUZZER)->click();
-    EXPECT_LT(view.idleTimer()->remainingTime(), idle - 500) << "not restarted";
-
-    key(view, IDC_FP_DIGIT[1])->click();
-    EXPECT_GT(view.idleTimer()->remainingTime(), idle - 400) << "restarted";
+    // A restart shows as more time left than just before the click; coarse timers may round
+    // either reading by a few per cent, so the margin stays well inside the 600 ms waited.
+    auto leftAfter = [](CFirePanelDlg &dlg, PanelKey *button) {
+        const int before = dlg.idleTimer()->remainingTime();
+        button->click();
+        return std::make_pair(before, dlg.idleTimer()->remainingTime());
+    };
+    for (int id : {IDC_FP_RESET, IDC_FP_SILENCE_BUZZER}) {
+        const auto [before, after] = leftAfter(view, key(view, id));
+        EXPECT_LT(after, before + 300) << id << ": not restarted";
+    }
+    const auto [before, after] = leftAfter(view, key(view, IDC_FP_DIGIT[1]));
+    EXPECT_GT(after, before + 300) << "restarted";
     EXPECT_EQ(view.idleTimer()->interval(), idle);
 
     // A locked key restarts nothing either.
     CFirePanelDlg restricted(keys, *log, true, idle);
     restricted.show();
     varnel::EventWait(600).until([] { return false; });
-    key(restricted, IDC_FP_UP)->click();
-    EXPECT_LT(restricted.idleTimer()->remainingTime(), idle - 500);
+    const auto [lockedBefore, lockedAfter] = leftAfter(restricted, key(restricted, IDC_FP_UP));
+    EXPECT_LT(lockedAfter, lockedBefore + 300);
 }
 
 TEST_F(PanelDialogs, EmulationKeysQueueTheirCodesAndCommandKeysLog)

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -23,5 +24,27 @@ inline void press(QDialog *dialog, QDialogButtonBox::StandardButton which)
     ASSERT_NE(buttons, nullptr);
     buttons->button(which)->click();
 }
+
+// While it lives, answers every message box that shows with `answer` (OK where the box has no
+// such button) and records their numbers.
+class AnswerBoxes {
+public:
+    explicit AnswerBoxes(QMessageBox::StandardButton answer = QMessageBox::Ok)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->objectName();
+            (box->button(answer) ? box->button(answer) : box->button(QMessageBox::Ok))->click();
+        });
+        timer_.start();
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
 
 } // namespace ledrix::test

@@ -166,6 +166,7 @@ TEST(Database, OnlyWorkingCopiesCommitWithoutSync)
     };
     EXPECT_EQ(synchronous(make("Obra.tmp")), 0);
     EXPECT_EQ(synchronous(make("Obra2.TMP")), 0);
+    EXPECT_EQ(synchronous(make("TMP.RUS")), 0);
     for (const char *name : {"Obra.vr7", "Obra.tmp.vr7", "tmp", "Obra.prj"})
         EXPECT_GT(synchronous(make(name)), 0) << name;
     // What a working copy holds is still written and read back.
