@@ -8,6 +8,7 @@
 #include "EditorApp.h"
 #include "EditorContext.h"
 #include "GraphicTestSupport.h"
+#include "LedrixTexts.h"
 #include "Lookups.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
@@ -533,6 +534,56 @@ TEST_F(SizeChangeTest, AShrinkThatLosesADeviceAsksAndYesDeletesItsBranchAndTheOb
     EXPECT_EQ(rectangles(&areas), (QList<PlanRect>{{-218, 250, -118, 200}, {-208, 250, -118, 200}}));
     EXPECT_EQ(areas, (QList<QSize>{{500, 525}, {500, 525}}));
     EXPECT_EQ(commands().shownPlanId(), 1); // plan 2 went: its parent
+}
+
+} // namespace
+
+namespace {
+
+// Pictures of the name dialog, the plan tree and a plan with its device buttons, in English
+// and Russian, to look at: VARNEL_GRAB_DIR=/tmp/grabs ledrix_tests --gtest_filter='*Grab*'
+TEST_F(PlanHierarchyTest, GrabNameDialogTreeAndButtons)
+{
+    const QString out = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    QDir().mkpath(out);
+    nameHome();
+    addPlan(1, "Ground floor", 1, 0);
+    addPlan(2, "First floor", 1, 0);
+    addPlan(3, "Boiler room", 2, 1);
+    addPlan(4, "Server room with a long name", 2, 2);
+    addDevice(1, 0, 100, 120);
+    addDevice(2, 0, 160, 120, 3);
+    addDevice(3, 0, 220, 120, 9999);
+    openProject();
+    const QHash<int, QString> russian{
+        {kStrProjectNameCaption, QStringLiteral("Укажите имя проекта")},
+        {kStrProjectNameLabel, QStringLiteral("Имя проекта:")},
+        {kStrPlanTreeCaption, QStringLiteral("Иерархический обзор планов")},
+        {kStrPlanTreeHint, QStringLiteral("Выберите, чтобы сменить план")},
+        {kStrOk, QStringLiteral("ОК")},
+        {kStrCancel, QStringLiteral("Отмена")},
+    };
+    for (const char *language : {"en", "ru"}) {
+        if (QByteArray(language) == "ru")
+            setLanguageLookup([&russian](int id) -> std::optional<QString> {
+                return russian.contains(id) ? std::optional<QString>(russian.value(id)) : std::nullopt;
+            });
+        CProjectNameDlg name;
+        name.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(name.grab().save(QStringLiteral("%1/ledrix_project_name_%2.png").arg(out, language)));
+        commands().ChangePlan(3);
+        CPlanTreeDlg tree(graphic());
+        tree.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(tree.grab().save(QStringLiteral("%1/ledrix_plan_tree_%2.png").arg(out, language)));
+        commands().ChangePlan(0);
+        QApplication::processEvents();
+        EXPECT_TRUE(view().grab(QRect(0, 0, 300, 200)).save(QStringLiteral("%1/ledrix_buttons_%2.png").arg(out, language)));
+    }
+    setLanguageLookup({});
 }
 
 } // namespace
