@@ -3,6 +3,7 @@
 // temporary program folders.
 #include "DeviceButton.h"
 #include "DialogTestSupport.h"
+#include "EditorWindowTest.h"
 #include "DrawObj.h"
 #include "DrawView.h"
 #include "EditorApp.h"
@@ -40,17 +41,11 @@ struct Plan {
     int level;
 };
 
-class PlanHierarchyTest : public GraphicFolder {
+class PlanHierarchyTest : public EditorWindowTest {
 protected:
     void SetUp() override
     {
-        GraphicFolder::SetUp();
-        EditorContext::reset();
-        app = std::make_unique<CEditorApp>(folder());
-        ASSERT_TRUE(app->InitInstance({}));
-        app->showMainWindow();
-        QApplication::processEvents();
-        commands().store().commitBusyWaitMs = 200;
+        EditorWindowTest::SetUp();
         prj = project(QStringLiteral("Office"));
         projectDir = QFileInfo(prj).absolutePath() + QLatin1Char('/');
         // Every message box is answered with `answer` and noted.
@@ -65,12 +60,8 @@ protected:
     void TearDown() override
     {
         boxWatch.stop();
-        app.reset();
-        EditorContext::reset();
-        GraphicFolder::TearDown();
+        EditorWindowTest::TearDown();
     }
-    CProjectCommands &commands() { return *app->projectCommands(); }
-    CDrawView &view() { return *app->mainFrame()->view(); }
     varnel::GraphicProject &graphic() { return app->project(); }
 
     void sql(const QStringList &statements) { ASSERT_TRUE(varnel::fixtures::execute(prj, statements)); }
@@ -144,7 +135,6 @@ protected:
     }
     void addRectangle(PlanRect r = PlanRect(10, 10, 50, 50)) { app->document().AddObject(new CDrawRect(r)); }
 
-    std::unique_ptr<CEditorApp> app;
     QString prj;
     QString projectDir;
     QStringList boxes;
