@@ -9,6 +9,7 @@
 #include "DrawView.h"
 #include "EditorApp.h"
 #include "EditorContext.h"
+#include "Lookups.h"
 #include "MainFrame.h"
 #include "PlanBenchSupport.h"
 #include "PlanCommands.h"
@@ -93,14 +94,23 @@ int main(int argc, char **argv)
         store.SetProjectPaths(prj);
         store.OpenProjectDb();
     }, rounds);
+    // With the home plan shown: its 249 device buttons.
+    const Times openAndShow = measure([&] {
+        varnel::DestroyDeviceButtons(editor.mainFrame()->view());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        store.SetProjectPaths(prj);
+        store.OpenProjectDb();
+        commands.LoadPlan(0);
+    }, rounds);
     const double copy = copySeconds(prj, dir.filePath(QStringLiteral("copy.prj")), rounds);
     std::printf("project of %d devices on %d plans, %lld bytes\n", kDevices, kPlans,
                 qlonglong(QFileInfo(prj).size()));
     std::printf("open:                   %8.2f ms CPU %8.2f ms wall; ratio to a plain copy of the file %.1f\n",
                 open.cpu * 1e3, open.wall * 1e3, open.cpu / copy);
+    std::printf("open and show plan 0:   %8.2f ms CPU %8.2f ms wall; ratio to a plain copy of the file %.1f\n",
+                openAndShow.cpu * 1e3, openAndShow.wall * 1e3, openAndShow.cpu / copy);
 
     // ---- device drag writes ----
-    commands.LoadPlan(0);
     EditorContext::current().g_projectSize = QSize(865, 525);
     DeviceButtonHost &host = commands.buttonHost();
     int step = 0;

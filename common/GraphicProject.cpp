@@ -6,7 +6,6 @@
 #include "ProgramFolder.h"
 
 #include <QAtomicInt>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -65,16 +64,6 @@ QString planDocumentName(qint32 planId)
 QString planPictureName(qint32 planId)
 {
     return QStringLiteral("XX%1.prd").arg(planId);
-}
-
-QString planPicturePath(const QString &planFile)
-{
-    const QFileInfo info(planFile);
-    const QString suffix = info.suffix();
-    QString base = planFile;
-    if (!suffix.isEmpty())
-        base.chop(suffix.size() + 1);
-    return base + QStringLiteral(".prd");
 }
 
 QString objectsFolder(const ProgramFolder &folder)

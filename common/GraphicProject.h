@@ -39,8 +39,6 @@ QString workingCopy(const ProgramFolder &folder, const QString &name);
 // "XX<n>.prt" and "XX<n>.prd", relative to the project folder.
 QString planDocumentName(qint32 planId);
 QString planPictureName(qint32 planId);
-// The picture of a plan file: the same path with its extension replaced by ".prd".
-QString planPicturePath(const QString &planFile);
 QString objectsFolder(const ProgramFolder &folder);
 // Objects/LibreriaObjetos_<code>.bdo for the Language value, "_ENG" when the value is not a
 // usable code (missing, not text, or anything but 1 to 8 letters and digits).

@@ -1,6 +1,7 @@
 // The plan hierarchy of the project commands: device buttons of the plan shown, sub-plans,
 // the deletion of devices with the plans below them, the walk over every plan and the plan
 // tree.
+#include "Dib.h"
 #include "DrawDoc.h"
 #include "DrawView.h"
 #include "EditorProfile.h"
@@ -118,7 +119,7 @@ void CProjectCommands::DeletePlan(qint32 planId)
     const QString path = store_.planFilePath(planos->Fondo);
     if (!path.isEmpty()) {
         QFile::remove(path);
-        QFile::remove(graphic::planPicturePath(path));
+        QFile::remove(planPicturePath(path));
     }
     planos->deleteRow();
 }

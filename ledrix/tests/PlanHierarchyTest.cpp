@@ -574,6 +574,11 @@ TEST_F(PlanHierarchyTest, GrabNameDialogTreeAndButtons)
         EXPECT_TRUE(view().grab(QRect(0, 0, 300, 200)).save(QStringLiteral("%1/ledrix_buttons_%2.png").arg(out, language)));
     }
     setLanguageLookup({});
+    for (qreal ratio : {1.0, 2.0}) {
+        planTreeIcon().pixmap(QSize(16, 16), ratio).save(QStringLiteral("%1/ledrix_plan_icon_%2x.png").arg(out).arg(ratio));
+        missingSymbolIcon(24).pixmap(QSize(24, 24), ratio).save(
+            QStringLiteral("%1/ledrix_missing_symbol_%2x.png").arg(out).arg(ratio));
+    }
 }
 
 } // namespace
