@@ -1,6 +1,7 @@
 #include "Dib.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QImage>
 #include <QLoggingCategory>
@@ -340,6 +341,16 @@ CDib dibFromImage(const QImage &image)
     }
     dib.setBits(bits);
     return dib;
+}
+
+QString planPicturePath(const QString &planFile)
+{
+    const QFileInfo info(planFile);
+    const QString suffix = info.suffix();
+    QString base = planFile;
+    if (!suffix.isEmpty())
+        base.chop(suffix.size() + 1);
+    return base + QStringLiteral(".prd");
 }
 
 } // namespace varnel

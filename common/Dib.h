@@ -109,4 +109,7 @@ private:
 // or taller than kMaxPictureSide.
 CDib dibFromImage(const QImage &image);
 
+// The picture file of a plan file: the same path with its extension replaced by ".prd".
+QString planPicturePath(const QString &planFile);
+
 } // namespace varnel

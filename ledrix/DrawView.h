@@ -69,10 +69,13 @@ public:
     // The first object of the plan, last drawn first, reaching beyond w x h pixels measured
     // from the area's top-left corner, whatever the scroll position.
     CDrawObj *ObjectOutside(int w, int h) const;
-    bool isOutside(const CDrawObj *object, int w, int h) const;
+    // The same test for one object; `area` is the editable area it lies in (the current one
+    // when not given).
+    bool isOutside(const CDrawObj *object, int w, int h, QSize area = QSize()) const;
     // The project size entered in the Settings dialog: shrinking asks before objects and
     // devices beyond the new size are lost; every other object keeps its distance from the
-    // area's top-left corner.
+    // area's top-left corner. The new size is set first, so that each plan, visited once, is
+    // saved once with it.
     void ApplyProjectSize(QSize size);
     bool FitsInArea(QSize size);
     void DeleteDevicesOutside(QSize size);

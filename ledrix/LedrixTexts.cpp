@@ -97,6 +97,8 @@ constexpr NumberedText kEnglish[] = {
     {kStrBadProjectName, "The file name is not correct."},
     {kStrProjectNameCaption, "Supply the name of the project"},
     {kStrProjectNameLabel, "Project name:"},
+    {kStrPlanTreeCaption, "Hierarchic overview of plans"},
+    {kStrPlanTreeHint, "Select to change the plan"},
     {kStrOpenLosesChanges, "If you open a different project now your changes to this project will be lost. Do you wish to continue?"},
     {kStrIndicatorCaps + 0, "CAP"},
     {kStrIndicatorCaps + 1, "NUM"},

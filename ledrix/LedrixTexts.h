@@ -38,6 +38,9 @@ inline constexpr int kStrOpenLosesChanges = 61456;
 inline constexpr int kStrProjectNameCaption = 18910; // "Supply the name of the project"
 inline constexpr int kStrProjectNameLabel = 18911;   // "Project name:"
 inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139
+// Dialog 130, the plan tree: caption, the line below the tree.
+inline constexpr int kStrPlanTreeCaption = 13000;    // "Hierarchic overview of plans"
+inline constexpr int kStrPlanTreeHint = 13001;       // "Select to change the plan"
 
 // Buttons of message boxes and dialogs.
 inline constexpr int kStrOk = 61704;

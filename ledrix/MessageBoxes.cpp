@@ -1,5 +1,7 @@
 #include "MessageBoxes.h"
 
+#include <QApplication>
+
 #include "LedrixTexts.h"
 
 #include <QDialog>
@@ -59,6 +61,16 @@ QDialogButtonBox *dialogButtons(QDialog *dialog, QDialogButtonBox::StandardButto
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace ledrix
