@@ -216,6 +216,13 @@ constexpr NumberedText kEnglish[] = {
     {kStrFilterBitmap, "Bitmap (*.bmp)"},
     {kStrFilterDrw, "Lumora-Editor format (*.drw)"},
     {kStrFilterPictures, "Pictures (*.png *.bmp *.jpg *.jpeg *.gif)"},
+    {kStrFileSaveAs, "Save As"},
+    {kStrFileOpen, "Open"},
+    {kStrFileLookIn, "Look in:"},
+    {kStrFileName, "File name:"},
+    {kStrFileType, "Files of type:"},
+    {kStrFileSave, "&Save"},
+    {kStrFileOpenButton, "&Open"},
 };
 
 LanguageLookup &languageLookup()

@@ -111,6 +111,14 @@ inline constexpr int kStrNotBitmap = 131;            // "This file is not a bitm
 inline constexpr int kStrFilterBitmap = 61770;       // "Bitmap (*.bmp)"
 inline constexpr int kStrFilterDrw = 61771;          // "Lumora-Editor format (*.drw)"
 inline constexpr int kStrFilterPictures = 61772;     // the picture files Insert new Object takes
+// The file dialogs: captions of saving and opening, then their labels and buttons.
+inline constexpr int kStrFileSaveAs = 61773;         // "Save As"
+inline constexpr int kStrFileOpen = 61774;           // "Open"
+inline constexpr int kStrFileLookIn = 61775;         // "Look in:"
+inline constexpr int kStrFileName = 61776;           // "File name:"
+inline constexpr int kStrFileType = 61777;           // "Files of type:"
+inline constexpr int kStrFileSave = 61778;           // "&Save"
+inline constexpr int kStrFileOpenButton = 61779;     // "&Open"
 
 // Text `id`: from the language lookup when it has it, else English, else empty.
 QString text(int id);

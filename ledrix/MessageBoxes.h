@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace ledrix {
@@ -18,5 +19,9 @@ bool askYesNo(QWidget *owner, int textId);
 // A dialog's button box "buttons", labelled from the editor's texts, wired to its accept and
 // reject.
 QDialogButtonBox *dialogButtons(QDialog *dialog, QDialogButtonBox::StandardButtons buttons);
+
+// A file dialog of saving (`save`) or opening, owned by `owner`, its caption, labels and buttons
+// from the editor's texts.
+QFileDialog *fileDialog(QWidget *owner, bool save);
 
 } // namespace ledrix

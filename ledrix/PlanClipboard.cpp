@@ -165,13 +165,12 @@ CPlanExchange::CPlanExchange(CDrawDoc &document, CDrawView &view)
     : document_(document), view_(view)
 {
     askPictureFile = [this] {
-        QFileDialog dialog(&view_);
-        dialog.setObjectName(QStringLiteral("insertObjectDialog"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(text(kStrFilterPictures));
-        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                    : QString();
+        std::unique_ptr<QFileDialog> dialog(fileDialog(&view_, false));
+        dialog->setObjectName(QStringLiteral("insertObjectDialog"));
+        dialog->setNameFilter(text(kStrFilterPictures));
+        return dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()
+                   ? dialog->selectedFiles().first()
+                   : QString();
     };
     view_.hooks.commands.insert(ID_EDIT_COPY, [this] { OnCopy(); });
     view_.hooks.commands.insert(ID_EDIT_CUT, [this] { OnCut(); });

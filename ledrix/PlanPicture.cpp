@@ -120,11 +120,8 @@ bool RenderPlanBitmap(CDrawView &view, const QString &planPath)
 
 QFileDialog *makeGraphicFileDialog(QWidget *owner, bool save)
 {
-    auto *dialog = new QFileDialog(owner);
+    QFileDialog *dialog = fileDialog(owner, save);
     dialog->setObjectName(save ? QStringLiteral("exportGraphicDialog") : QStringLiteral("importGraphicDialog"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setNameFilters({text(kStrFilterBitmap), text(kStrFilterDrw)});
     return dialog;
 }

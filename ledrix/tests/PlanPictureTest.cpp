@@ -8,6 +8,7 @@
 #include "EditorContext.h"
 #include "GraphicTestSupport.h"
 #include "LedrixTexts.h"
+#include "MessageBoxes.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
 #include "PlanPicture.h"
@@ -354,6 +355,15 @@ TEST(PlanPictureGrab, GrabGraphicDialogs)
         {kStrNotBitmap, QStringLiteral("Этот файл не является точечным рисунком (BMP)!")},
         {kStrAppName, QStringLiteral("Редактор планов")},
         {kStrOk, QStringLiteral("ОК")},
+        {kStrCancel, QStringLiteral("Отмена")},
+        {kStrFileSaveAs, QStringLiteral("Сохранить как")},
+        {kStrFileOpen, QStringLiteral("Открыть")},
+        {kStrFileLookIn, QStringLiteral("Папка:")},
+        {kStrFileName, QStringLiteral("Имя файла:")},
+        {kStrFileType, QStringLiteral("Тип файла:")},
+        {kStrFileSave, QStringLiteral("&Сохранить")},
+        {kStrFileOpenButton, QStringLiteral("&Открыть")},
+        {kStrFilterPictures, QStringLiteral("Рисунки (*.png *.bmp *.jpg *.jpeg *.gif)")},
     };
     for (const char *language : {"en", "ru"}) {
         if (QByteArray(language) == "ru")
@@ -361,15 +371,21 @@ TEST(PlanPictureGrab, GrabGraphicDialogs)
                 const auto it = russian.constFind(id);
                 return it == russian.constEnd() ? std::nullopt : std::optional<QString>(*it);
             });
-        for (bool save : {true, false}) {
-            std::unique_ptr<QFileDialog> dialog(makeGraphicFileDialog(nullptr, save));
-            dialog->setDirectory(QDir::tempPath());
+        QTemporaryDir files;
+        for (const char *name : {"Tower.bmp", "Hall.bmp", "logo.png"})
+            picture(8, 8).save(files.filePath(QLatin1String(name)));
+        for (const char *kind : {"export", "import", "insert"}) {
+            const bool save = QByteArray(kind) == "export";
+            std::unique_ptr<QFileDialog> dialog(QByteArray(kind) == "insert" ? fileDialog(nullptr, false)
+                                                                             : makeGraphicFileDialog(nullptr, save));
+            if (QByteArray(kind) == "insert")
+                dialog->setNameFilter(text(kStrFilterPictures));
+            dialog->setDirectory(files.path());
             if (save)
                 dialog->selectFile(QStringLiteral("Tower.bmp"));
             dialog->show();
             QApplication::processEvents();
-            EXPECT_TRUE(dialog->grab().save(
-                QStringLiteral("%1/ledrix_%2graphic_%3.png").arg(out, save ? "export" : "import", language)));
+            EXPECT_TRUE(dialog->grab().save(QStringLiteral("%1/ledrix_%2_%3.png").arg(out, kind, language)));
         }
         QMessageBox box(QMessageBox::Warning, text(kStrAppName), text(kStrNotBitmap), QMessageBox::Ok);
         box.button(QMessageBox::Ok)->setText(text(kStrOk));
