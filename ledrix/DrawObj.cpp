@@ -946,12 +946,7 @@ bool CDrawItem::setPicture(const QImage &image)
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return false;
-    pictureBytes_ = png;
-    picture_ = image;
-    const QPair<int, int> dpm = pngDotsPerMeter(png);
-    dotsPerMeterX_ = dpm.first;
-    dotsPerMeterY_ = dpm.second;
-    foreign_.reset();
+    takePicture(png, image);
     if (document)
         document->SetModifiedFlag();
     UpdateExtent();
@@ -983,13 +978,18 @@ bool CDrawItem::loadPicture(const QByteArray &png)
     const QImage image = varnel::readImage(png, "png");
     if (image.isNull())
         return false;
+    takePicture(png, image);
+    return true;
+}
+
+void CDrawItem::takePicture(const QByteArray &png, const QImage &image)
+{
     pictureBytes_ = png;
     picture_ = image;
     const QPair<int, int> dpm = pngDotsPerMeter(png);
     dotsPerMeterX_ = dpm.first;
     dotsPerMeterY_ = dpm.second;
     foreign_.reset();
-    return true;
 }
 
 std::optional<varnel::CompoundStorage> CDrawItem::storage() const

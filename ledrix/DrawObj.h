@@ -195,6 +195,8 @@ public:
     PlanRect OnGetItemPosition();
 
 private:
+    void takePicture(const QByteArray &png, const QImage &image);
+
     QByteArray pictureBytes_;
     QImage picture_;
     int dotsPerMeterX_ = 0;   // 0 when the picture states no resolution

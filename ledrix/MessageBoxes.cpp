@@ -2,6 +2,7 @@
 
 #include "LedrixTexts.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -35,6 +36,16 @@ QMessageBox::StandardButton ask(QWidget *owner, int textId, QMessageBox::Standar
 }
 
 } // namespace
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
 
 void showMessage(QWidget *owner, int textId)
 {

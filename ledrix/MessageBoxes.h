@@ -9,6 +9,14 @@ class QWidget;
 
 namespace ledrix {
 
+// The wait cursor for as long as it lives.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
 // A message with OK, exclamation icon.
 void showMessage(QWidget *owner, int textId);
 // OK and Cancel, Cancel the default; true for OK.

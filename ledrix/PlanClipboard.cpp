@@ -31,11 +31,6 @@ namespace ledrix {
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The dotted rectangle of a drag: a frame only, so the plan shows through, and hiding it
 // leaves nothing behind.
 class FocusRectangle : public QWidget {

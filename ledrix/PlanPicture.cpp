@@ -31,11 +31,6 @@ namespace ledrix {
 
 namespace {
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The file beside `path` with its last extension replaced by `extension`.
 QString besidePath(const QString &path, const QString &extension)
 {
@@ -115,6 +110,12 @@ bool WritePlanBitmapFile(CDrawView &view, const QString &path)
 
 bool RenderPlanBitmap(CDrawView &view, const QString &planPath)
 {
+    // A plan without a file has no place for a picture either.
+    if (planPath.isEmpty())
+        return false;
+    // No area yet (the home plan's file was missing when the project opened): nothing to paint.
+    if (EditorContext::current().g_projectSize.isEmpty())
+        return true;
     return WritePlanBitmapFile(view, planPicturePath(planPath));
 }
 

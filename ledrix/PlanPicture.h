@@ -29,7 +29,8 @@ QImage PaintPlanPicture(CDrawView &view);
 bool WritePlanBitmap(CDrawView &view, QIODevice &file);
 // The painting written to `path`, replacing the file as a whole only once it is complete.
 bool WritePlanBitmapFile(CDrawView &view, const QString &path);
-// The plan picture of the plan file `planPath`.
+// The plan picture of the plan file `planPath`; false without a path. With no area nothing is
+// painted and nothing written.
 bool RenderPlanBitmap(CDrawView &view, const QString &planPath);
 
 // The file filters of Export and Import.

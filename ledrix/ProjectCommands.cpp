@@ -23,16 +23,6 @@ namespace ledrix {
 
 using namespace varnel;
 
-namespace {
-
-// The wait cursor while a project is made or opened.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
 CProjectNameDlg::CProjectNameDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QString::number(kDlgProjectName));
