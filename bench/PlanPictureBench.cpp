@@ -1,7 +1,7 @@
 // Saving a plan of 10,000 objects of every kind in a 1600 x 1200 area at 96 dpi: the painting
-// of its picture, the picture's file write, the commit of the project's working copy and the
-// whole save (picture, commit, plan file), each as thread CPU and wall time and as a share of
-// the whole save. Goal: the picture below 200 ms.
+// of its picture, the picture's file write, the commit of the project's working copy, the plan
+// file alone and the whole save (picture, commit, plan file), each as thread CPU and wall time
+// and as a share of the whole save, each measured on its own. Goal: the picture below 200 ms.
 #include "Dib.h"
 #include "DrawView.h"
 #include "EditorContext.h"
@@ -50,7 +50,8 @@ int main(int argc, char **argv)
     fill(doc, -800, 600, 1620, 1200);
     const QString plan = store.projectFolder() + QStringLiteral("XX0.prt");
 
-    QImage image;
+    // One painting first, so fonts and glyphs are cached as they are for every later save.
+    QImage image = PaintPlanPicture(view);
     const Times paint = measure([&] { image = PaintPlanPicture(view); }, rounds);
     const Times write = measure([&] {
         QSaveFile file(planPicturePath(plan));
@@ -59,6 +60,7 @@ int main(int argc, char **argv)
         file.commit();
     }, rounds);
     const Times commit = measure([&] { store.commitWorkingCopy(); }, rounds);
+    const Times file = measure([&] { doc.SaveExport(plan); }, rounds);
     doc.hooks.writePlanPicture = [&](const QString &path) { return RenderPlanBitmap(view, path); };
     doc.hooks.commitWorkingCopy = [&] { store.commitWorkingCopy(); };
     const Times save = measure([&] { doc.OnSaveDocument(plan); }, rounds);
@@ -74,8 +76,7 @@ int main(int argc, char **argv)
     line("picture painting:", paint);
     line("picture file write:", write);
     line("working copy commit:", commit);
-    const Times file{save.cpu - paint.cpu - write.cpu - commit.cpu, save.wall - paint.wall - write.wall - commit.wall};
-    line("plan file (the rest):", file);
+    line("plan file:", file);
     line("whole save:", save);
     std::printf("picture (painting and write): %.2f ms CPU (goal below 200 ms)\n", (paint.cpu + write.cpu) * 1e3);
     return 0;
