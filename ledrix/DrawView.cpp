@@ -539,12 +539,11 @@ void CDrawView::DrawAreaGrid(QPainter &painter, const QRect &client, const PlanM
     painter.restore();
 }
 
-void CDrawView::drawAreaEdge(QPainter &painter)
+void CDrawView::drawAreaEdge(QPainter &painter, std::optional<QPoint> at)
 {
-    // The raised edge on the right and bottom of the area, where the area really lies in
-    // the client whatever the scroll position.
+    // Where the area really lies in the client whatever the scroll position.
     const QSize wh = area();
-    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint scroll = at.value_or(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     const int right = wh.width() - scroll.x();
     const int bottom = wh.height() - scroll.y();
     const int top = -scroll.y();

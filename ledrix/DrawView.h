@@ -110,6 +110,9 @@ public:
     static AreaBounds areaBounds(QSize area);
     // The grid in logical units; the painter's transform maps them to its device.
     void DrawAreaGrid(QPainter &painter, const QRect &client, const PlanMapping &mapping);
+    // The raised edge on the right and bottom of the area, painted in client pixels at the
+    // scroll position `scroll` (by default the view's own).
+    void drawAreaEdge(QPainter &painter, std::optional<QPoint> scroll = std::nullopt);
     // One page: the plan at its real size from the area's top-left, without grid or handles.
     // A print, not a preview, records the print date in the summary.
     bool OnPrint(QPrinter &printer, bool preview);
@@ -169,7 +172,6 @@ private:
     bool refuseOutside(QPoint client, bool edgeToo);
     void updateScrollBars();
     void invalidateAll() { viewport()->update(); }
-    void drawAreaEdge(QPainter &painter);
     void setTool(int id);
     void onDelete();
     void onSelectAll();

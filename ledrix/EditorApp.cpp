@@ -4,6 +4,8 @@
 #include "DrawView.h"
 #include "LedrixTexts.h"
 #include "MainFrame.h"
+#include "PlanClipboard.h"
+#include "PlanPicture.h"
 #include "ProjectCommands.h"
 
 #include <QFileInfo>
@@ -28,6 +30,8 @@ CEditorApp::CEditorApp(varnel::ProgramFolder folder)
 
 CEditorApp::~CEditorApp()
 {
+    exchange_.reset();
+    graphicCommands_.reset();
     projectCommands_.reset();
     frame_.reset();
     setLanguageLookup({});
@@ -50,6 +54,8 @@ bool CEditorApp::InitInstance(const QStringList &arguments)
     frame_->view()->setProject(&project_);
     frame_->openDocumentFile = [this](const QString &path) { OpenDocumentFile(path); };
     projectCommands_ = std::make_unique<CProjectCommands>(folder_, project_, document_, *frame_, recent_);
+    graphicCommands_ = std::make_unique<CPlanGraphicCommands>(document_, *frame_->view(), *projectCommands_);
+    exchange_ = std::make_unique<CPlanExchange>(document_, *frame_->view());
 
     if (arguments.isEmpty()) {
         document_.OnNewDocument();

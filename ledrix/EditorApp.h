@@ -15,6 +15,8 @@
 namespace ledrix {
 
 class CMainFrame;
+class CPlanExchange;
+class CPlanGraphicCommands;
 class CProjectCommands;
 
 // The stem of the plan editor's language files: "ledrixen_<CODE>.txt".
@@ -45,6 +47,8 @@ public:
     varnel::GraphicProject &project() { return project_; }
     CMainFrame *mainFrame() const { return frame_.get(); }
     CProjectCommands *projectCommands() const { return projectCommands_.get(); }
+    CPlanGraphicCommands *graphicCommands() const { return graphicCommands_.get(); }
+    CPlanExchange *exchange() const { return exchange_.get(); }
     RecentFileList &recentFiles() { return recent_; }
 
 private:
@@ -55,6 +59,8 @@ private:
     CDrawDoc document_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CProjectCommands> projectCommands_;
+    std::unique_ptr<CPlanGraphicCommands> graphicCommands_;
+    std::unique_ptr<CPlanExchange> exchange_;
 };
 
 } // namespace ledrix

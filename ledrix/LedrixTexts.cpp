@@ -211,6 +211,20 @@ constexpr NumberedText kEnglish[] = {
     {kMenuText + 4, "&Draw"},
     {kMenuText + 5, "&Object"},
     {kMenuText + 6, "&About"},
+    {kStrObjectFailed, "Failure creating the object. Ensure that the object is available in the system."},
+    {kStrBadDrwFile, "Error! Incorrect file format \".drw\"!"},
+    {kStrReadError, "Error reading from disc or the OLE object does not exist."},
+    {kStrNotBitmap, "This file is not a bitmap (BMP) file!"},
+    {kStrFilterBitmap, "Bitmap (*.bmp)"},
+    {kStrFilterDrw, "Lumora-Editor format (*.drw)"},
+    {kStrFilterPictures, "Pictures (*.png *.bmp *.jpg *.jpeg *.gif)"},
+    {kStrFileSaveAs, "Save As"},
+    {kStrFileOpen, "Open"},
+    {kStrFileLookIn, "Look in:"},
+    {kStrFileName, "File name:"},
+    {kStrFileType, "Files of type:"},
+    {kStrFileSave, "&Save"},
+    {kStrFileOpenButton, "&Open"},
 };
 
 LanguageLookup &languageLookup()

@@ -106,6 +106,23 @@ inline constexpr int kStrFontSampleText = 61729;
 inline constexpr int kStrStyleRegular = 61730;       // 61730 to 61733: the four styles
 inline constexpr int kStrColourFirst = 61740;        // 61740 to 61755: the sixteen colours
 
+// The plan picture, export and import, the clipboard and dropped pictures.
+inline constexpr int kStrObjectFailed = 102;         // "Failure creating the object. ..."
+inline constexpr int kStrBadDrwFile = 117;           // "Error! Incorrect file format ".drw"!"
+inline constexpr int kStrReadError = 130;            // "Error reading from disc or the OLE object ..."
+inline constexpr int kStrNotBitmap = 131;            // "This file is not a bitmap (BMP) file!"
+inline constexpr int kStrFilterBitmap = 61770;       // "Bitmap (*.bmp)"
+inline constexpr int kStrFilterDrw = 61771;          // "Lumora-Editor format (*.drw)"
+inline constexpr int kStrFilterPictures = 61772;     // the picture files Insert new Object takes
+// The file dialogs: captions of saving and opening, then their labels and buttons.
+inline constexpr int kStrFileSaveAs = 61773;         // "Save As"
+inline constexpr int kStrFileOpen = 61774;           // "Open"
+inline constexpr int kStrFileLookIn = 61775;         // "Look in:"
+inline constexpr int kStrFileName = 61776;           // "File name:"
+inline constexpr int kStrFileType = 61777;           // "Files of type:"
+inline constexpr int kStrFileSave = 61778;           // "&Save"
+inline constexpr int kStrFileOpenButton = 61779;     // "&Open"
+
 // Text `id`: from the language lookup when it has it, else English, else empty.
 QString text(int id);
 // The compiled-in English text, or nullopt.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -23,5 +24,25 @@ inline void press(QDialog *dialog, QDialogButtonBox::StandardButton which)
     ASSERT_NE(buttons, nullptr);
     buttons->button(which)->click();
 }
+
+// Answers every message box with OK while it runs, and keeps their numbers.
+class MessageWatch {
+public:
+    MessageWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->objectName();
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        });
+        timer_.start(5);
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
 
 } // namespace ledrix::test
