@@ -40,11 +40,6 @@ QString besidePath(const QString &path, const QString &extension)
 
 } // namespace
 
-QString planPicturePath(const QString &planPath)
-{
-    return besidePath(planPath, QStringLiteral(".prd"));
-}
-
 QImage PaintPlanPicture(CDrawView &view)
 {
     WaitCursor wait;

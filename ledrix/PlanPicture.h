@@ -2,6 +2,7 @@
 // The plan picture: the plan painted into a W x H image at the view's resolution, written as a
 // 16-bit bitmap beside the plan file (".prd") at every save of the plan, and the File menu's
 // Export Graphic and Import Graphic.
+#include "Dib.h"
 #include <QImage>
 #include <QString>
 #include <functional>
@@ -17,7 +18,7 @@ class CDrawView;
 class CProjectCommands;
 
 // The plan file's folder and stem with ".prd".
-QString planPicturePath(const QString &planPath);
+using varnel::planPicturePath;
 
 // Paints the plan as the monitor shows it: every object deselected (the selection is not
 // restored), the grid hidden meanwhile, paper and objects without handles, and the area edge
