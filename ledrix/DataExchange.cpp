@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <limits>
+
 namespace ledrix {
 
 std::optional<std::uint32_t> parseUnsigned(const QString &text)
@@ -46,6 +48,52 @@ std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min
     edit->setFocus();
     edit->selectAll();
     return std::nullopt;
+}
+
+std::optional<int> parseInt(const QString &text)
+{
+    QString digits = text.trimmed();
+    bool negative = false;
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-'))) {
+        negative = digits.front() == QLatin1Char('-');
+        digits.remove(0, 1);
+    }
+    // One sign at most, right before the digits.
+    if (digits.isEmpty() || !digits.front().isDigit())
+        return std::nullopt;
+    const std::optional<std::uint32_t> magnitude = parseUnsigned(digits);
+    if (!magnitude)
+        return std::nullopt;
+    const qint64 value = negative ? -qint64(*magnitude) : qint64(*magnitude);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+std::optional<int> exchangeInt(QLineEdit *edit, int min, int max)
+{
+    const std::optional<int> value = parseInt(edit->text());
+    QString message;
+    if (!value)
+        message = text(kStrEnterInteger);
+    else if (*value < min || *value > max)
+        message = text(kStrEnterIntRange).arg(min).arg(max);
+    if (message.isEmpty())
+        return value;
+    showExchangeMessage(edit->window(), message);
+    edit->setFocus();
+    edit->selectAll();
+    return std::nullopt;
+}
+
+bool exchangeMaxChars(QWidget *owner, const QString &value, int maxChars, QWidget *focus)
+{
+    if (value.size() <= maxChars)
+        return true;
+    showExchangeMessage(owner, text(kStrEnterMaxChars).arg(maxChars));
+    if (focus)
+        focus->setFocus();
+    return false;
 }
 
 } // namespace ledrix

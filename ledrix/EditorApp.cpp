@@ -1,6 +1,7 @@
 #include "EditorApp.h"
 
 #include "AnsiCodePage.h"
+#include "DeviceRecords.h"
 #include "DrawView.h"
 #include "LedrixTexts.h"
 #include "MainFrame.h"
@@ -30,6 +31,7 @@ CEditorApp::CEditorApp(varnel::ProgramFolder folder)
 
 CEditorApp::~CEditorApp()
 {
+    deviceRecords_.reset();
     exchange_.reset();
     graphicCommands_.reset();
     projectCommands_.reset();
@@ -56,6 +58,7 @@ bool CEditorApp::InitInstance(const QStringList &arguments)
     projectCommands_ = std::make_unique<CProjectCommands>(folder_, project_, document_, *frame_, recent_);
     graphicCommands_ = std::make_unique<CPlanGraphicCommands>(document_, *frame_->view(), *projectCommands_);
     exchange_ = std::make_unique<CPlanExchange>(document_, *frame_->view());
+    deviceRecords_ = std::make_unique<CDeviceRecords>(document_, *frame_->view(), *projectCommands_);
 
     if (arguments.isEmpty()) {
         document_.OnNewDocument();

@@ -14,6 +14,7 @@
 
 namespace ledrix {
 
+class CDeviceRecords;
 class CMainFrame;
 class CPlanExchange;
 class CPlanGraphicCommands;
@@ -49,6 +50,7 @@ public:
     CProjectCommands *projectCommands() const { return projectCommands_.get(); }
     CPlanGraphicCommands *graphicCommands() const { return graphicCommands_.get(); }
     CPlanExchange *exchange() const { return exchange_.get(); }
+    CDeviceRecords *deviceRecords() const { return deviceRecords_.get(); }
     RecentFileList &recentFiles() { return recent_; }
 
 private:
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<CProjectCommands> projectCommands_;
     std::unique_ptr<CPlanGraphicCommands> graphicCommands_;
     std::unique_ptr<CPlanExchange> exchange_;
+    std::unique_ptr<CDeviceRecords> deviceRecords_;
 };
 
 } // namespace ledrix

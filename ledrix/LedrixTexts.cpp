@@ -1,5 +1,6 @@
 #include "LedrixTexts.h"
 
+#include "GraphicRecordsets.h"
 #include "PlanCommands.h"
 
 #include <QHash>
@@ -225,6 +226,30 @@ constexpr NumberedText kEnglish[] = {
     {kStrFileType, "Files of type:"},
     {kStrFileSave, "&Save"},
     {kStrFileOpenButton, "&Open"},
+    {varnel::kDeviceTypeTextIds[0], "Navigation Object"},
+    {varnel::kDeviceTypeTextIds[1], "Analogue device"},
+    {varnel::kDeviceTypeTextIds[2], "Analogue panel"},
+    {varnel::kDeviceTypeTextIds[3], "Conventional device"},
+    {varnel::kDeviceTypeTextIds[4], "Information Object"},
+    {kStrNoSuchPanel, "This fire panel does not exist! Before adding a device to a panel, ensure that the panel exists in the software."},
+    {kStrNoZoneModule, "The module does not exist! To place a conventional device, ensure that the module for the conventional zone exists."},
+    {kStrDeleteNavObject, "To delete this object, all the devices and plans linked to this object will be deleted. Do you want to continue?"},
+    {kStrAddressInUse, "This element has already been used. Do you want to continue?"},
+    {kStrModuleChange, "Warning! If you change the properties of the module, you will also have to change the properties of the conventional devices that are connected to it."},
+    {kStrPanelAbove32, "The maximum number allowed is 32."},
+    {kStrDevicePropsCaption, "Device properties"},
+    {kStrDeviceTypeLabel, "Type:"},
+    {kStrDeviceNameLabel, "Device:"},
+    {kStrDeviceDelete, "Delete"},
+    {kStrPanelLabel, "Panel:"},
+    {kStrLoopLabel, "Loop:"},
+    {kStrAddressLabel, "Address:"},
+    {kStrPanelAddressLabel, "Panel address"},
+    {kStrConvAddressLabel, "Address"},
+    {kStrEnter, "Enter"},
+    {kStrExit, "Exit"},
+    {kStrConvAddressLow, ">=128!"},
+    {kStrContainedPlanLabel, "Contained plan:"},
 };
 
 LanguageLookup &languageLookup()

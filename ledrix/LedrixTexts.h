@@ -123,6 +123,28 @@ inline constexpr int kStrFileType = 61777;           // "Files of type:"
 inline constexpr int kStrFileSave = 61778;           // "&Save"
 inline constexpr int kStrFileOpenButton = 61779;     // "&Open"
 
+// Device records and placement; the type texts are varnel::kDeviceTypeTextIds.
+inline constexpr int kStrNoSuchPanel = 120;
+inline constexpr int kStrNoZoneModule = 121;
+inline constexpr int kStrDeleteNavObject = 124;
+inline constexpr int kStrAddressInUse = 128;
+inline constexpr int kStrModuleChange = 135;
+inline constexpr int kStrPanelAbove32 = 136;
+// The properties dialogs 143 to 146: caption and labels.
+inline constexpr int kStrDevicePropsCaption = 14300; // "Device properties"
+inline constexpr int kStrDeviceTypeLabel = 14301;    // "Type:"
+inline constexpr int kStrDeviceNameLabel = 14302;    // "Device:"
+inline constexpr int kStrDeviceDelete = 14303;       // "Delete"
+inline constexpr int kStrPanelLabel = 14304;         // "Panel:"
+inline constexpr int kStrLoopLabel = 14305;          // "Loop:"
+inline constexpr int kStrAddressLabel = 14306;       // "Address:"
+inline constexpr int kStrPanelAddressLabel = 14400;  // "Panel address"
+inline constexpr int kStrConvAddressLabel = 14500;   // "Address"
+inline constexpr int kStrEnter = 14501;              // "Enter"
+inline constexpr int kStrExit = 14502;               // "Exit"
+inline constexpr int kStrConvAddressLow = 14503;     // ">=128!"
+inline constexpr int kStrContainedPlanLabel = 14600; // "Contained plan:"
+
 // Text `id`: from the language lookup when it has it, else English, else empty.
 QString text(int id);
 // The compiled-in English text, or nullopt.
