@@ -36,7 +36,7 @@ CDevicePropertiesDlg::CDevicePropertiesDlg(int dialogId, QWidget *parent) : QDia
     grid_->addWidget(name_, 1, 1);
 
     QDialogButtonBox *buttons = dialogButtons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    delete_ = buttons->addButton(text(kStrDeviceDelete), QDialogButtonBox::DestructiveRole);
+    delete_ = buttons->addButton(text(kStrDeviceDelete), QDialogButtonBox::ResetRole);
     delete_->setObjectName(QString::number(kIdcDelete));
     delete_->setAutoDefault(false);
     connect(delete_, &QPushButton::clicked, this, &CDevicePropertiesDlg::onDelete);
