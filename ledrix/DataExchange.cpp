@@ -34,12 +34,16 @@ void showExchangeMessage(QWidget *owner, const QString &message)
     box.exec();
 }
 
-std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min, std::uint32_t max)
+namespace {
+
+// The value when it parsed and lies in min..max; otherwise the message of `notNumber` or of
+// the range, and the edit gets the focus.
+template <typename T>
+std::optional<T> exchangeNumber(QLineEdit *edit, const std::optional<T> &value, T min, T max, int notNumber)
 {
-    const std::optional<std::uint32_t> value = parseUnsigned(edit->text());
     QString message;
     if (!value)
-        message = text(kStrEnterUnsigned);
+        message = text(notNumber);
     else if (*value < min || *value > max)
         message = text(kStrEnterIntRange).arg(min).arg(max);
     if (message.isEmpty())
@@ -48,6 +52,13 @@ std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min
     edit->setFocus();
     edit->selectAll();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min, std::uint32_t max)
+{
+    return exchangeNumber(edit, parseUnsigned(edit->text()), min, max, kStrEnterUnsigned);
 }
 
 std::optional<int> parseInt(const QString &text)
@@ -72,18 +83,7 @@ std::optional<int> parseInt(const QString &text)
 
 std::optional<int> exchangeInt(QLineEdit *edit, int min, int max)
 {
-    const std::optional<int> value = parseInt(edit->text());
-    QString message;
-    if (!value)
-        message = text(kStrEnterInteger);
-    else if (*value < min || *value > max)
-        message = text(kStrEnterIntRange).arg(min).arg(max);
-    if (message.isEmpty())
-        return value;
-    showExchangeMessage(edit->window(), message);
-    edit->setFocus();
-    edit->selectAll();
-    return std::nullopt;
+    return exchangeNumber(edit, parseInt(edit->text()), min, max, kStrEnterInteger);
 }
 
 bool exchangeMaxChars(QWidget *owner, const QString &value, int maxChars, QWidget *focus)

@@ -88,21 +88,15 @@ QString CDeviceRecords::PlaceDevice(qint32 deviceId)
     switch (tipo) {
     case kNavigationObject: {
         CNavObjectDlg dialog(owner());
-        dialog.m_typeText = typeText;
-        dialog.m_name = name;
-        dialog.m_placement = true;
+        dialog.setDevice(typeText, name, true);
         return dialog.exec() == kResultOk ? dialog.m_planName : QString();
     }
     case kAnalogueDevice: {
         if (offer.g_nextAddress >= kMaxDeviceNumber)
             offer.g_nextAddress = 1;
         CAnalogDeviceDlg dialog(owner());
-        dialog.m_typeText = typeText;
-        dialog.m_name = name;
-        dialog.m_placement = true;
-        dialog.m_panel = offer.g_lastPanel;
-        dialog.m_loop = offer.g_lastLoop;
-        dialog.m_address = offer.g_nextAddress;
+        dialog.setDevice(typeText, name, true);
+        dialog.setAddress(offer.g_lastPanel, offer.g_lastLoop, offer.g_nextAddress);
         if (dialog.exec() != kResultOk)
             return {};
         if (NoDeviceMatches(dialog.m_panel, 0, 0, 0, 2)) {
@@ -111,11 +105,7 @@ QString CDeviceRecords::PlaceDevice(qint32 deviceId)
         }
         if (!NoDeviceMatches(dialog.m_panel, dialog.m_loop, dialog.m_address, 0, 1) && !ask(kStrAddressInUse))
             return {};
-        if (!storeDevice(deviceId, [&] {
-                devices->Central = qint16(dialog.m_panel);
-                devices->Lazo = qint16(dialog.m_loop);
-                devices->Direccion = qint16(dialog.m_address);
-            }))
+        if (!storeAddress(deviceId, dialog.m_panel, dialog.m_loop, dialog.m_address))
             return {};
         offer.g_lastPanel = dialog.m_panel;
         offer.g_lastLoop = dialog.m_loop;
@@ -124,9 +114,7 @@ QString CDeviceRecords::PlaceDevice(qint32 deviceId)
     }
     case kAnaloguePanel: {
         CAnalogPanelDlg dialog(owner());
-        dialog.m_typeText = typeText;
-        dialog.m_name = name;
-        dialog.m_placement = true;
+        dialog.setDevice(typeText, name, true);
         dialog.m_panel = offer.g_lastPanel;
         if (dialog.exec() != kResultOk)
             return {};
@@ -147,12 +135,8 @@ QString CDeviceRecords::PlaceDevice(qint32 deviceId)
         if (offer.g_nextAddress >= kMaxDeviceNumber)
             offer.g_nextAddress = 1;
         CConvDeviceDlg dialog(owner());
-        dialog.m_typeText = typeText;
-        dialog.m_name = name;
-        dialog.m_placement = true;
-        dialog.m_panel = offer.g_lastPanel;
-        dialog.m_loop = offer.g_lastLoop;
-        dialog.m_address = offer.g_nextAddress;
+        dialog.setDevice(typeText, name, true);
+        dialog.setAddress(offer.g_lastPanel, offer.g_lastLoop, offer.g_nextAddress);
         dialog.m_puerto = 0;
         if (dialog.exec() != kResultOk)
             return {};
@@ -168,12 +152,7 @@ QString CDeviceRecords::PlaceDevice(qint32 deviceId)
             message(kStrConvAddressLow);
             return {};
         }
-        if (!storeDevice(deviceId, [&] {
-                devices->Central = qint16(dialog.m_panel);
-                devices->Lazo = qint16(dialog.m_loop);
-                devices->Direccion = qint16(dialog.m_address);
-                devices->Puerto = dialog.m_puerto != 0;
-            }))
+        if (!storeAddress(deviceId, dialog.m_panel, dialog.m_loop, dialog.m_address, dialog.m_puerto != 0))
             return {};
         offer.g_lastPanel = dialog.m_panel;
         offer.g_lastLoop = dialog.m_loop;

@@ -48,6 +48,12 @@ public:
     QString m_name;
     // Placement of a new device: Delete is hidden and disabled.
     bool m_placement = false;
+    void setDevice(const QString &typeText, const QString &name, bool placement)
+    {
+        m_typeText = typeText;
+        m_name = name;
+        m_placement = placement;
+    }
 
     int exec() override;
     void accept() override;
@@ -98,6 +104,12 @@ public:
     int m_panel = 0;
     int m_loop = 0;
     int m_address = 0;
+    void setAddress(int panel, int loop, int address)
+    {
+        m_panel = panel;
+        m_loop = loop;
+        m_address = address;
+    }
 
 protected:
     CAnalogDeviceDlg(int dialogId, int addressLabel, QWidget *parent);

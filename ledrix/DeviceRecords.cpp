@@ -132,6 +132,18 @@ bool CDeviceRecords::storeDevice(qint32 deviceId, const std::function<void()> &s
     return true;
 }
 
+bool CDeviceRecords::storeAddress(qint32 deviceId, int panel, int loop, int address, std::optional<bool> puerto)
+{
+    DispositivosActivos &devices = *project().dispositivos();
+    return storeDevice(deviceId, [&] {
+        devices.Central = qint16(panel);
+        devices.Lazo = qint16(loop);
+        devices.Direccion = qint16(address);
+        if (puerto)
+            devices.Puerto = *puerto;
+    });
+}
+
 void CDeviceRecords::editNavigationObject(qint32 deviceId, const QString &typeText)
 {
     GraphicProject &graphic = project();
@@ -142,8 +154,7 @@ void CDeviceRecords::editNavigationObject(qint32 deviceId, const QString &typeTe
     // happens to stand on).
     const bool havePlan = FindPlan(planos, devices.ID_SubPlano);
     CNavObjectDlg dialog(owner());
-    dialog.m_typeText = typeText;
-    dialog.m_name = devices.Denominacion;
+    dialog.setDevice(typeText, devices.Denominacion, false);
     dialog.m_planName = havePlan ? QString(planos.Denominacion) : QString();
     const int result = dialog.exec();
     if (result == kResultOk && havePlan && dialog.m_planName != planos.Denominacion.value()) {
@@ -184,11 +195,8 @@ void CDeviceRecords::EditDeviceProperties(qint32 deviceId)
     switch (tipo) {
     case kAnalogueDevice: {
         CAnalogDeviceDlg dialog(owner());
-        dialog.m_typeText = typeText;
-        dialog.m_name = name;
-        dialog.m_panel = central;
-        dialog.m_loop = lazo;
-        dialog.m_address = direccion;
+        dialog.setDevice(typeText, name, false);
+        dialog.setAddress(central, lazo, direccion);
         result = dialog.exec();
         if (result != kResultOk)
             break;
@@ -202,17 +210,12 @@ void CDeviceRecords::EditDeviceProperties(qint32 deviceId)
         }
         if (!NoDeviceMatches(dialog.m_panel, dialog.m_loop, dialog.m_address, 0, 1) && !ask(kStrAddressInUse))
             break;
-        storeDevice(deviceId, [&] {
-            devices->Central = qint16(dialog.m_panel);
-            devices->Lazo = qint16(dialog.m_loop);
-            devices->Direccion = qint16(dialog.m_address);
-        });
+        storeAddress(deviceId, dialog.m_panel, dialog.m_loop, dialog.m_address);
         break;
     }
     case kAnaloguePanel: {
         CAnalogPanelDlg dialog(owner());
-        dialog.m_typeText = typeText;
-        dialog.m_name = name;
+        dialog.setDevice(typeText, name, false);
         dialog.m_panel = central;
         result = dialog.exec();
         if (result != kResultOk || dialog.m_panel == central)
@@ -230,11 +233,8 @@ void CDeviceRecords::EditDeviceProperties(qint32 deviceId)
     }
     case kConventionalDevice: {
         CConvDeviceDlg dialog(owner());
-        dialog.m_typeText = typeText;
-        dialog.m_name = name;
-        dialog.m_panel = central;
-        dialog.m_loop = lazo;
-        dialog.m_address = direccion;
+        dialog.setDevice(typeText, name, false);
+        dialog.setAddress(central, lazo, direccion);
         dialog.m_puerto = puerto ? 1 : 0;
         result = dialog.exec();
         if (result != kResultOk)
@@ -254,12 +254,7 @@ void CDeviceRecords::EditDeviceProperties(qint32 deviceId)
             message(kStrConvAddressLow);
             break;
         }
-        storeDevice(deviceId, [&] {
-            devices->Central = qint16(dialog.m_panel);
-            devices->Lazo = qint16(dialog.m_loop);
-            devices->Direccion = qint16(dialog.m_address);
-            devices->Puerto = dialog.m_puerto != 0;
-        });
+        storeAddress(deviceId, dialog.m_panel, dialog.m_loop, dialog.m_address, dialog.m_puerto != 0);
         break;
     }
     case kInformationObject: {

@@ -85,6 +85,8 @@ private:
     // Writes `set` into the device's row; the document is modified. False (after the write
     // error's message) when the row is gone or the write failed.
     bool storeDevice(qint32 deviceId, const std::function<void()> &set);
+    // Stores panel, loop and address, and Puerto when given.
+    bool storeAddress(qint32 deviceId, int panel, int loop, int address, std::optional<bool> puerto = std::nullopt);
     void editNavigationObject(qint32 deviceId, const QString &typeText);
     void onLibraryCommand(bool selectionMode);
 

@@ -1,6 +1,5 @@
 #include "LedrixTexts.h"
 
-#include "GraphicRecordsets.h"
 #include "PlanCommands.h"
 
 #include <QHash>
@@ -226,11 +225,12 @@ constexpr NumberedText kEnglish[] = {
     {kStrFileType, "Files of type:"},
     {kStrFileSave, "&Save"},
     {kStrFileOpenButton, "&Open"},
-    {varnel::kDeviceTypeTextIds[0], "Navigation Object"},
-    {varnel::kDeviceTypeTextIds[1], "Analogue device"},
-    {varnel::kDeviceTypeTextIds[2], "Analogue panel"},
-    {varnel::kDeviceTypeTextIds[3], "Conventional device"},
-    {varnel::kDeviceTypeTextIds[4], "Information Object"},
+    // The type texts, by DeviceType (varnel::kDeviceTypeTextIds).
+    {110, "Navigation Object"},
+    {111, "Analogue device"},
+    {112, "Analogue panel"},
+    {113, "Conventional device"},
+    {137, "Information Object"},
     {kStrNoSuchPanel, "This fire panel does not exist! Before adding a device to a panel, ensure that the panel exists in the software."},
     {kStrNoZoneModule, "The module does not exist! To place a conventional device, ensure that the module for the conventional zone exists."},
     {kStrDeleteNavObject, "To delete this object, all the devices and plans linked to this object will be deleted. Do you want to continue?"},

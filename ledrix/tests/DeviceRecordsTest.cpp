@@ -153,21 +153,6 @@ protected:
         handled = nullptr;
     }
 
-    QList<CDeviceButton *> buttons()
-    {
-        QList<CDeviceButton *> out;
-        for (QWidget *w : varnel::deviceButtons(&view()))
-            out << qobject_cast<CDeviceButton *>(w);
-        return out;
-    }
-    CDeviceButton *button(int deviceId)
-    {
-        for (CDeviceButton *b : buttons()) {
-            if (b->deviceId() == deviceId)
-                return b;
-        }
-        return nullptr;
-    }
     void send(QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButtons held = Qt::NoButton)
     {
         QMouseEvent event(type, QPointF(local), target->mapToGlobal(QPointF(local)), Qt::LeftButton, held,

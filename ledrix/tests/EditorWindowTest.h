@@ -1,10 +1,12 @@
 #pragma once
 // The whole plan editor (program, main window, project commands) over a temporary program
 // folder, with commits that wait only briefly for a busy project file.
+#include "DeviceButton.h"
 #include "DrawView.h"
 #include "EditorApp.h"
 #include "EditorContext.h"
 #include "GraphicTestSupport.h"
+#include "Lookups.h"
 #include "MainFrame.h"
 #include "ProjectCommands.h"
 
@@ -33,6 +35,22 @@ protected:
     }
     CProjectCommands &commands() { return *app->projectCommands(); }
     CDrawView &view() { return *app->mainFrame()->view(); }
+    // The device buttons of the plan shown, and the one of a device (none when it has none).
+    QList<CDeviceButton *> buttons()
+    {
+        QList<CDeviceButton *> out;
+        for (QWidget *w : varnel::deviceButtons(&view()))
+            out << qobject_cast<CDeviceButton *>(w);
+        return out;
+    }
+    CDeviceButton *button(int deviceId)
+    {
+        for (CDeviceButton *b : buttons()) {
+            if (b->deviceId() == deviceId)
+                return b;
+        }
+        return nullptr;
+    }
 
     std::unique_ptr<CEditorApp> app;
 };

@@ -106,21 +106,6 @@ protected:
         return out;
     }
     QString planPane() const { return app->mainFrame()->planPane()->text(); }
-    QList<CDeviceButton *> buttons()
-    {
-        QList<CDeviceButton *> out;
-        for (QWidget *w : varnel::deviceButtons(&view()))
-            out << qobject_cast<CDeviceButton *>(w);
-        return out;
-    }
-    CDeviceButton *button(int deviceId)
-    {
-        for (CDeviceButton *b : buttons()) {
-            if (b->deviceId() == deviceId)
-                return b;
-        }
-        return nullptr;
-    }
     QPoint stored(int deviceId)
     {
         OtherConnection work(projectDir + QStringLiteral("Office.tmp"));
