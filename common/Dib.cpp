@@ -1,8 +1,11 @@
 #include "Dib.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QtEndian>
 
@@ -321,6 +324,74 @@ QImage CDib::toImage() const
     return out;
 }
 
+namespace {
+bool acceptableImageSize(QSize size)
+{
+    return size.width() >= 1 && size.height() >= 1 && size.width() <= kMaxPictureSide
+           && size.height() <= kMaxPictureSide
+           && qint64(size.width()) * size.height() * 4 <= qint64(kMaxImageMegabytes) * 1024 * 1024;
+}
+
+// A bitmap whose uncompressed rows end before the data does: Qt's reader would fill the
+// missing rows in and call the picture read.
+bool bitmapCutShort(QIODevice &device)
+{
+    if (device.isSequential())
+        return false;
+    const QByteArray head = device.peek(kBitmapFileHeaderSize + kBitmapInfoHeaderSize);
+    if (!head.startsWith("BM"))
+        return false;
+    const BitmapFields f(head);
+    const std::optional<quint32> compression = f.u32(30);
+    if (!compression)
+        return true;
+    if (*compression != 0 && *compression != 3 && *compression != 6)
+        return false;   // run-length rows: their length shows only in decoding
+    const quint64 rows = paddedRow(quint64(qAbs(qint64(f.i32(18).value_or(0)))), f.u16(28).value_or(0))
+                         * quint64(qAbs(qint64(f.i32(22).value_or(0))));
+    return quint64(f.u32(10).value_or(0)) + rows > quint64(device.size() - device.pos());
+}
+} // namespace
+
+QSize peekImageSize(QIODevice &device, const QByteArray &format)
+{
+    QImageReader reader(&device, format);
+    const QSize size = reader.size();
+    return acceptableImageSize(size) ? size : QSize();
+}
+
+QImage readImage(QIODevice &device, const QByteArray &format)
+{
+    if (bitmapCutShort(device)) {
+        qCDebug(lcPicture) << "bitmap cut short";
+        return QImage();
+    }
+    QImageReader reader(&device, format);
+    reader.setAutoTransform(false);
+    // A format that tells no size before decoding is bounded by the reader's allocation limit
+    // and checked afterwards.
+    const QSize size = reader.size();
+    if (size.isValid() && !acceptableImageSize(size)) {
+        qCDebug(lcPicture) << "picture of" << size << "refused";
+        return QImage();
+    }
+    QImage image;
+    if (!reader.read(&image) || !acceptableImageSize(image.size())) {
+        qCDebug(lcPicture) << "picture not read:" << reader.errorString();
+        return QImage();
+    }
+    return image;
+}
+
+QImage readImage(const QByteArray &bytes, const QByteArray &format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    return readImage(buffer, format);
+}
+
 CDib dibFromImage(const QImage &image)
 {
     if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide)
@@ -340,6 +411,16 @@ CDib dibFromImage(const QImage &image)
     }
     dib.setBits(bits);
     return dib;
+}
+
+QString planPicturePath(const QString &planFile)
+{
+    const QFileInfo info(planFile);
+    const QString suffix = info.suffix();
+    QString base = planFile;
+    if (!suffix.isEmpty())
+        base.chop(suffix.size() + 1);
+    return base + QStringLiteral(".prd");
 }
 
 } // namespace varnel

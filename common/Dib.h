@@ -105,8 +105,22 @@ private:
     mutable QString error_;
 };
 
+// The most memory a picture from outside (a file, the clipboard, a drop) may take decoded.
+inline constexpr int kMaxImageMegabytes = 128;
+
+// Reads a picture from outside: its size is checked before anything is decoded (each side 1 to
+// kMaxPictureSide, at most kMaxImageMegabytes at 32 bits a pixel), and the reader's own
+// allocation limit applies. `format` empty: found from the content. Null on any failure.
+QImage readImage(QIODevice &device, const QByteArray &format = {});
+QImage readImage(const QByteArray &bytes, const QByteArray &format = {});
+// The size a picture would have, read from its header only; invalid when it would be refused.
+QSize peekImageSize(QIODevice &device, const QByteArray &format = {});
+
 // A 16-bit CDib of the picture, the plan picture's form. Null when the image is null or wider
 // or taller than kMaxPictureSide.
 CDib dibFromImage(const QImage &image);
+
+// The picture file of a plan file: the same path with its extension replaced by ".prd".
+QString planPicturePath(const QString &planFile);
 
 } // namespace varnel

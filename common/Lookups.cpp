@@ -58,11 +58,17 @@ QList<QWidget *> deviceButtons(const QWidget *view)
 
 void DestroyDeviceButtons(QWidget *view)
 {
-    for (QWidget *button : deviceButtons(view)) {
-        button->setProperty(kDeviceButtonProperty, QVariant());
-        button->hide();
-        button->deleteLater();
-    }
+    for (QWidget *button : deviceButtons(view))
+        DestroyDeviceButton(button);
+}
+
+void DestroyDeviceButton(QWidget *button)
+{
+    if (!isDeviceButton(button))
+        return;
+    button->setProperty(kDeviceButtonProperty, QVariant());
+    button->hide();
+    button->deleteLater();
 }
 
 bool OnUpdateNeedsSubPlan(const GraphicProject &project)

@@ -29,6 +29,8 @@ QList<QWidget *> deviceButtons(const QWidget *view);
 // Removes every device button of the view. Each is hidden and unmarked at once and deleted
 // when control returns to the event loop, so a button may run this from its own click.
 void DestroyDeviceButtons(QWidget *view);
+// The same for one button (its device was deleted).
+void DestroyDeviceButton(QWidget *button);
 
 // Up one level and Home are enabled while a project is open, the plan set exists and stands
 // on a plan whose Nivel is not 0 (a sub-plan).

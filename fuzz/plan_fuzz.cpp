@@ -1,7 +1,9 @@
-// Arbitrary bytes into the plan file's Contents reader and summary reader. Nothing may read or
+// Arbitrary bytes into the plan file's Contents reader, the clipboard's object-list reader and
+// the summary reader. Nothing may read or
 // write out of bounds; what reads cleanly must write back to bytes that read to the same bytes.
 #include "DocSummary.h"
 #include "DrawDoc.h"
+#include "DrawObj.h"
 #include "PlanArchive.h"
 
 #include <cstddef>
@@ -24,6 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ledrix::CDrawDoc again;
         const ledrix::ContentsResult second = ledrix::readContents(once, again, codePage);
         if (!second.ok || ledrix::writeContents(again, *second.area, codePage) != once)
+            std::abort();
+    }
+
+    if (std::optional<std::vector<std::unique_ptr<ledrix::CDrawObj>>> list = ledrix::readObjectList(bytes, codePage)) {
+        QList<ledrix::CDrawObj *> objects;
+        for (const auto &object : *list)
+            objects.append(object.get());
+        const QByteArray once = ledrix::writeObjectList(objects, codePage);
+        std::optional<std::vector<std::unique_ptr<ledrix::CDrawObj>>> again = ledrix::readObjectList(once, codePage);
+        if (!again)
+            std::abort();
+        QList<ledrix::CDrawObj *> second;
+        for (const auto &object : *again)
+            second.append(object.get());
+        if (ledrix::writeObjectList(second, codePage) != once)
             std::abort();
     }
 

@@ -3,7 +3,6 @@
 #include "Dib.h"
 #include "GramonTexts.h"
 
-#include <QFileInfo>
 
 namespace gramon {
 
@@ -18,16 +17,6 @@ quint64 paddedRow(quint64 width, quint64 bits)
 }
 
 } // namespace
-
-QString planPicturePath(const QString &planFile)
-{
-    const QFileInfo info(planFile);
-    const QString suffix = info.suffix();
-    QString base = planFile;
-    if (!suffix.isEmpty())
-        base.chop(suffix.size() + 1);
-    return base + QStringLiteral(".prd");
-}
 
 PlanPictureRead decodePlanPicture(QByteArrayView file)
 {

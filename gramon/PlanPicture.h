@@ -2,6 +2,8 @@
 // The plan picture as the monitor shows it: the ".prd" file beside a plan file, a Windows bitmap
 // with a 40- or 12-byte header and its colour table, the rows right after the table. The file
 // header's size and offset fields are not used. Every size is checked against the file's length.
+#include "Dib.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -13,8 +15,7 @@ struct PlanPictureRead {
     int errorText = 0;   // 0, 61205 (too big) or 61206 (no picture)
 };
 
-// The picture path of a plan file: its extension replaced by ".prd".
-QString planPicturePath(const QString &planFile);
+using varnel::planPicturePath;
 
 // Decodes the bytes of a picture file.
 PlanPictureRead decodePlanPicture(QByteArrayView file);

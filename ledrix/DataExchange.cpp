@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <limits>
+
 namespace ledrix {
 
 std::optional<std::uint32_t> parseUnsigned(const QString &text)
@@ -32,12 +34,16 @@ void showExchangeMessage(QWidget *owner, const QString &message)
     box.exec();
 }
 
-std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min, std::uint32_t max)
+namespace {
+
+// The value when it parsed and lies in min..max; otherwise the message of `notNumber` or of
+// the range, and the edit gets the focus.
+template <typename T>
+std::optional<T> exchangeNumber(QLineEdit *edit, const std::optional<T> &value, T min, T max, int notNumber)
 {
-    const std::optional<std::uint32_t> value = parseUnsigned(edit->text());
     QString message;
     if (!value)
-        message = text(kStrEnterUnsigned);
+        message = text(notNumber);
     else if (*value < min || *value > max)
         message = text(kStrEnterIntRange).arg(min).arg(max);
     if (message.isEmpty())
@@ -46,6 +52,48 @@ std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min
     edit->setFocus();
     edit->selectAll();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min, std::uint32_t max)
+{
+    return exchangeNumber(edit, parseUnsigned(edit->text()), min, max, kStrEnterUnsigned);
+}
+
+std::optional<int> parseInt(const QString &text)
+{
+    QString digits = text.trimmed();
+    bool negative = false;
+    if (digits.startsWith(QLatin1Char('+')) || digits.startsWith(QLatin1Char('-'))) {
+        negative = digits.front() == QLatin1Char('-');
+        digits.remove(0, 1);
+    }
+    // One sign at most, right before the digits.
+    if (digits.isEmpty() || !digits.front().isDigit())
+        return std::nullopt;
+    const std::optional<std::uint32_t> magnitude = parseUnsigned(digits);
+    if (!magnitude)
+        return std::nullopt;
+    const qint64 value = negative ? -qint64(*magnitude) : qint64(*magnitude);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+std::optional<int> exchangeInt(QLineEdit *edit, int min, int max)
+{
+    return exchangeNumber(edit, parseInt(edit->text()), min, max, kStrEnterInteger);
+}
+
+bool exchangeMaxChars(QWidget *owner, const QString &value, int maxChars, QWidget *focus)
+{
+    if (value.size() <= maxChars)
+        return true;
+    showExchangeMessage(owner, text(kStrEnterMaxChars).arg(maxChars));
+    if (focus)
+        focus->setFocus();
+    return false;
 }
 
 } // namespace ledrix

@@ -19,4 +19,12 @@ void showExchangeMessage(QWidget *owner, const QString &message);
 // The edit's text as an unsigned integer in min..max, or nullopt after showing why not.
 std::optional<std::uint32_t> exchangeUnsigned(QLineEdit *edit, std::uint32_t min, std::uint32_t max);
 
+// Decimal digits with an optional sign and blanks around them that fit a signed 32-bit int.
+std::optional<int> parseInt(const QString &text);
+// The edit's text as an integer in min..max, or nullopt after showing why not.
+std::optional<int> exchangeInt(QLineEdit *edit, int min, int max);
+// True when `value` holds at most `maxChars` characters; otherwise shows why and gives
+// `focus` (when any) the focus.
+bool exchangeMaxChars(QWidget *owner, const QString &value, int maxChars, QWidget *focus = nullptr);
+
 } // namespace ledrix

@@ -169,8 +169,10 @@ bool CDrawDoc::writeFile(const QString &path)
 bool CDrawDoc::OnSaveDocument(const QString &path)
 {
     updateSummaryForSave();
-    if (hooks.writePlanPicture)
-        hooks.writePlanPicture(path);
+    if (hooks.writePlanPicture && !hooks.writePlanPicture(path)) {
+        showMessage(kStrDiskWriteError);
+        return false;
+    }
     if (hooks.commitWorkingCopy)
         hooks.commitWorkingCopy();
     if (!writeFile(path)) {

@@ -34,7 +34,9 @@ inline constexpr QSize kDefaultPlanArea{865, 525};
 // What the save runs between the summary update and the file, and the commands that belong
 // to the project store. Unset hooks do nothing.
 struct DocumentHooks {
-    std::function<void(const QString &path)> writePlanPicture;
+    // False stops the save before the commit and the file: the picture could not be made
+    // or written.
+    std::function<bool(const QString &path)> writePlanPicture;
     std::function<void()> commitWorkingCopy;
     std::function<void()> closeProject;
     // The document's Close: drops the project's changes and opens its last save again.
@@ -130,6 +132,7 @@ public:
     void SetTitle(const QString &title) { title_ = title; }
     DocumentHooks hooks;
     void setPrompts(DocumentPrompts *prompts) { prompts_ = prompts; }
+    DocumentPrompts *prompts() const { return prompts_; }
 
     // Deletes every object, telling the views first.
     void DeleteContents();

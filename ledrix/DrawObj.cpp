@@ -1,5 +1,6 @@
 #include "DrawObj.h"
 
+#include "Dib.h"
 #include "DrawDoc.h"
 #include "EditorContext.h"
 #include "FontDialog.h"
@@ -945,12 +946,7 @@ bool CDrawItem::setPicture(const QImage &image)
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
         return false;
-    pictureBytes_ = png;
-    picture_ = image;
-    const QPair<int, int> dpm = pngDotsPerMeter(png);
-    dotsPerMeterX_ = dpm.first;
-    dotsPerMeterY_ = dpm.second;
-    foreign_.reset();
+    takePicture(png, image);
     if (document)
         document->SetModifiedFlag();
     UpdateExtent();
@@ -970,19 +966,30 @@ void CDrawItem::loadStorage(const varnel::CompoundStorage *storage)
     const bool pictureOnly = storage->storages.empty() && storage->streams.size() == 1
                              && storage->streams.front().name == kPictureStream
                              && storage->classId == varnel::ClassId{};
-    if (pictureOnly) {
-        const QByteArray &bytes = storage->streams.front().data;
-        QImage image;
-        if (bytes.startsWith("\x89PNG\r\n\x1a\n") && image.loadFromData(bytes, "PNG") && !image.isNull()) {
-            pictureBytes_ = bytes;
-            picture_ = image;
-            const QPair<int, int> dpm = pngDotsPerMeter(bytes);
-            dotsPerMeterX_ = dpm.first;
-            dotsPerMeterY_ = dpm.second;
-            return;
-        }
-    }
+    if (pictureOnly && loadPicture(storage->streams.front().data))
+        return;
     foreign_ = *storage;
+}
+
+bool CDrawItem::loadPicture(const QByteArray &png)
+{
+    if (!png.startsWith("\x89PNG\r\n\x1a\n"))
+        return false;
+    const QImage image = varnel::readImage(png, "png");
+    if (image.isNull())
+        return false;
+    takePicture(png, image);
+    return true;
+}
+
+void CDrawItem::takePicture(const QByteArray &png, const QImage &image)
+{
+    pictureBytes_ = png;
+    picture_ = image;
+    const QPair<int, int> dpm = pngDotsPerMeter(png);
+    dotsPerMeterX_ = dpm.first;
+    dotsPerMeterY_ = dpm.second;
+    foreign_.reset();
 }
 
 std::optional<varnel::CompoundStorage> CDrawItem::storage() const

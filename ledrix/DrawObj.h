@@ -174,6 +174,9 @@ public:
     // The item changed: its image becomes `image`; the document is marked modified and the
     // extent brought up to date.
     bool setPicture(const QImage &image);
+    // Takes a PNG from outside (the clipboard) as the picture, without marking anything
+    // modified; false, and the item unchanged, when it does not read as a PNG.
+    bool loadPicture(const QByteArray &png);
     // Takes the content of a storage read from a file: a readable PNG in a lone "Picture"
     // stream makes a picture; anything else, or no storage, a foreign item.
     void loadStorage(const varnel::CompoundStorage *storage);
@@ -192,6 +195,8 @@ public:
     PlanRect OnGetItemPosition();
 
 private:
+    void takePicture(const QByteArray &png, const QImage &image);
+
     QByteArray pictureBytes_;
     QImage picture_;
     int dotsPerMeterX_ = 0;   // 0 when the picture states no resolution

@@ -319,11 +319,13 @@ void CDrawView::changeEvent(QEvent *event)
         OnActivateView(isActiveWindow());
 }
 
-bool CDrawView::isOutside(const CDrawObj *object, int w, int h) const
+bool CDrawView::isOutside(const CDrawObj *object, int w, int h, QSize area) const
 {
     // Pixels from the area's top-left corner: the mapping without the scroll position.
     PlanMapping unscrolled = mapping();
     unscrolled.setScrollOffset(QPoint(0, 0));
+    if (area.isValid())
+        unscrolled.setAreaSize(area);
     const PlanRect r = unscrolled.LogicalToClient(object->position);
     return r.right > w || r.bottom > h;
 }
@@ -378,18 +380,20 @@ void CDrawView::DeleteDevicesOutside(QSize size)
 
 void CDrawView::TrimObjectsToArea(QSize newSize, QSize oldSize)
 {
+    // The size is already the new one: an object is measured in the area it was drawn in,
+    // where it lies as far from the corner as it will after its shift.
     walkPlans([&] {
         const QList<CDrawObj *> all = document_->objects;
         for (qsizetype i = all.size() - 1; i >= 0; --i) {
             CDrawObj *object = all[i];
-            if (isOutside(object, newSize.width(), newSize.height())) {
+            if (isOutside(object, newSize.width(), newSize.height(), oldSize)) {
                 document_->RemoveObject(object);
                 object->Destroy();
             } else {
                 ShiftObject(*object, newSize, oldSize, this);
-                OnCmdMsg(ID_SAVE_PROJECT);
             }
         }
+        OnCmdMsg(ID_SAVE_PROJECT);
         return true;
     });
 }
@@ -404,10 +408,9 @@ void CDrawView::ShiftAllPlans(QSize newSize, QSize oldSize)
 {
     walkPlans([&] {
         const QList<CDrawObj *> all = document_->objects;
-        for (qsizetype i = all.size() - 1; i >= 0; --i) {
+        for (qsizetype i = all.size() - 1; i >= 0; --i)
             ShiftObject(*all[i], newSize, oldSize, this);
-            OnCmdMsg(ID_SAVE_PROJECT);
-        }
+        OnCmdMsg(ID_SAVE_PROJECT);
         return true;
     });
 }
@@ -417,17 +420,18 @@ void CDrawView::ApplyProjectSize(QSize size)
     const QSize old = area();
     if (size == old || !ProjectOpen())
         return;
-    bool shrunk = false;
+    bool shrink = false;
     if (size.width() < old.width() || size.height() < old.height()) {
         if (!FitsInArea(size)) {
             if (!askYesNo(this, kStrAreaLosesObjects))
                 return;
-            ShrinkArea(size, old);
-            shrunk = true;
+            shrink = true;
         }
     }
     EditorContext::current().g_projectSize = size;
-    if (!shrunk)
+    if (shrink)
+        ShrinkArea(size, old);
+    else
         ShiftAllPlans(size, old);
     SetAreaSize(size);
     invalidateAll();
@@ -535,12 +539,11 @@ void CDrawView::DrawAreaGrid(QPainter &painter, const QRect &client, const PlanM
     painter.restore();
 }
 
-void CDrawView::drawAreaEdge(QPainter &painter)
+void CDrawView::drawAreaEdge(QPainter &painter, std::optional<QPoint> at)
 {
-    // The raised edge on the right and bottom of the area, where the area really lies in
-    // the client whatever the scroll position.
+    // Where the area really lies in the client whatever the scroll position.
     const QSize wh = area();
-    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint scroll = at.value_or(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()));
     const int right = wh.width() - scroll.x();
     const int bottom = wh.height() - scroll.y();
     const int top = -scroll.y();
@@ -571,8 +574,11 @@ bool CDrawView::OnPrint(QPrinter &printer, bool preview)
     return true;
 }
 
-void CDrawView::scrollContentsBy(int, int)
+void CDrawView::scrollContentsBy(int dx, int dy)
 {
+    // The device buttons lie over the drawing and scroll with it.
+    for (QWidget *button : varnel::deviceButtons(viewport()))
+        button->move(button->pos() + QPoint(dx, dy));
     invalidateAll();
 }
 

@@ -69,10 +69,13 @@ public:
     // The first object of the plan, last drawn first, reaching beyond w x h pixels measured
     // from the area's top-left corner, whatever the scroll position.
     CDrawObj *ObjectOutside(int w, int h) const;
-    bool isOutside(const CDrawObj *object, int w, int h) const;
+    // The same test for one object; `area` is the editable area it lies in (the current one
+    // when not given).
+    bool isOutside(const CDrawObj *object, int w, int h, QSize area = QSize()) const;
     // The project size entered in the Settings dialog: shrinking asks before objects and
     // devices beyond the new size are lost; every other object keeps its distance from the
-    // area's top-left corner.
+    // area's top-left corner. The new size is set first, so that each plan, visited once, is
+    // saved once with it.
     void ApplyProjectSize(QSize size);
     bool FitsInArea(QSize size);
     void DeleteDevicesOutside(QSize size);
@@ -107,6 +110,9 @@ public:
     static AreaBounds areaBounds(QSize area);
     // The grid in logical units; the painter's transform maps them to its device.
     void DrawAreaGrid(QPainter &painter, const QRect &client, const PlanMapping &mapping);
+    // The raised edge on the right and bottom of the area, painted in client pixels at the
+    // scroll position `scroll` (by default the view's own).
+    void drawAreaEdge(QPainter &painter, std::optional<QPoint> scroll = std::nullopt);
     // One page: the plan at its real size from the area's top-left, without grid or handles.
     // A print, not a preview, records the print date in the summary.
     bool OnPrint(QPrinter &printer, bool preview);
@@ -166,7 +172,6 @@ private:
     bool refuseOutside(QPoint client, bool edgeToo);
     void updateScrollBars();
     void invalidateAll() { viewport()->update(); }
-    void drawAreaEdge(QPainter &painter);
     void setTool(int id);
     void onDelete();
     void onSelectAll();

@@ -1,10 +1,14 @@
 #include "EditorApp.h"
 
 #include "AnsiCodePage.h"
+#include "DeviceRecords.h"
+#include "InfoObjectDlg.h"
 #include "DrawView.h"
 #include "LedrixTexts.h"
 #include "LibraryCommands.h"
 #include "MainFrame.h"
+#include "PlanClipboard.h"
+#include "PlanPicture.h"
 #include "ProjectCommands.h"
 
 #include <QFileInfo>
@@ -31,6 +35,9 @@ CEditorApp::CEditorApp(varnel::ProgramFolder folder)
 CEditorApp::~CEditorApp()
 {
     libraryCommands_.reset();
+    deviceRecords_.reset();
+    exchange_.reset();
+    graphicCommands_.reset();
     projectCommands_.reset();
     frame_.reset();
     setLanguageLookup({});
@@ -54,6 +61,22 @@ bool CEditorApp::InitInstance(const QStringList &arguments)
     frame_->openDocumentFile = [this](const QString &path) { OpenDocumentFile(path); };
     projectCommands_ = std::make_unique<CProjectCommands>(folder_, project_, document_, *frame_, recent_);
     libraryCommands_ = std::make_unique<CLibraryCommands>(project_, icons_, *frame_->view());
+    graphicCommands_ = std::make_unique<CPlanGraphicCommands>(document_, *frame_->view(), *projectCommands_);
+    exchange_ = std::make_unique<CPlanExchange>(document_, *frame_->view());
+    deviceRecords_ = std::make_unique<CDeviceRecords>(document_, *frame_->view(), *projectCommands_);
+    deviceRecords_->chooseSymbol = [this](QWidget *, bool selectionMode) {
+        return libraryCommands_->choose(selectionMode);
+    };
+    deviceRecords_->askInfoObject = [this](QWidget *parent, const QString &typeText, const QString &name,
+                                           const QString &fileName, bool placement) {
+        CInfoObjectDlg dialog(folder_.file(QLatin1String(varnel::graphic::kInformationFolder)), parent);
+        dialog.m_typeText = typeText;
+        dialog.m_deviceName = name;
+        dialog.m_fileName = fileName;
+        dialog.m_placement = placement;
+        const int result = dialog.exec();
+        return InfoObjectAnswer{result, dialog.m_fileName};
+    };
 
     if (arguments.isEmpty()) {
         document_.OnNewDocument();

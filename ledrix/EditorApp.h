@@ -16,7 +16,10 @@
 namespace ledrix {
 
 class CLibraryCommands;
+class CDeviceRecords;
 class CMainFrame;
+class CPlanExchange;
+class CPlanGraphicCommands;
 class CProjectCommands;
 
 // The stem of the plan editor's language files: "ledrixen_<CODE>.txt".
@@ -49,6 +52,9 @@ public:
     varnel::GraphicProject &project() { return project_; }
     CMainFrame *mainFrame() const { return frame_.get(); }
     CProjectCommands *projectCommands() const { return projectCommands_.get(); }
+    CPlanGraphicCommands *graphicCommands() const { return graphicCommands_.get(); }
+    CPlanExchange *exchange() const { return exchange_.get(); }
+    CDeviceRecords *deviceRecords() const { return deviceRecords_.get(); }
     RecentFileList &recentFiles() { return recent_; }
     varnel::IconCache &icons() { return icons_; }
     CLibraryCommands *libraryCommands() const { return libraryCommands_.get(); }
@@ -63,6 +69,9 @@ private:
     std::unique_ptr<CProjectCommands> projectCommands_;
     varnel::IconCache icons_;
     std::unique_ptr<CLibraryCommands> libraryCommands_;
+    std::unique_ptr<CPlanGraphicCommands> graphicCommands_;
+    std::unique_ptr<CPlanExchange> exchange_;
+    std::unique_ptr<CDeviceRecords> deviceRecords_;
 };
 
 } // namespace ledrix

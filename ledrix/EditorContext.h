@@ -27,6 +27,11 @@ struct EditorContext {
     QString PendingText;
     // The editable area W x H; 0 x 0 while no project is open.
     QSize g_projectSize{0, 0};
+    // The panel, loop and address the next device placement offers; kept for the whole run,
+    // whatever project is open.
+    int g_lastPanel = 1;
+    int g_lastLoop = 1;
+    int g_nextAddress = 1;
 
     // The drag in progress, shared by the tools.
     QPoint s_downPoint;       // client point of the last button press

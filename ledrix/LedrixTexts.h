@@ -38,6 +38,9 @@ inline constexpr int kStrOpenLosesChanges = 61456;
 inline constexpr int kStrProjectNameCaption = 18910; // "Supply the name of the project"
 inline constexpr int kStrProjectNameLabel = 18911;   // "Project name:"
 inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139
+// Dialog 130, the plan tree: caption, the line below the tree.
+inline constexpr int kStrPlanTreeCaption = 13000;    // "Hierarchic overview of plans"
+inline constexpr int kStrPlanTreeHint = 13001;       // "Select to change the plan"
 
 // Buttons of message boxes and dialogs.
 inline constexpr int kStrOk = 61704;
@@ -145,6 +148,44 @@ inline constexpr int kStrFontSample = 61728;
 inline constexpr int kStrFontSampleText = 61729;
 inline constexpr int kStrStyleRegular = 61730;       // 61730 to 61733: the four styles
 inline constexpr int kStrColourFirst = 61740;        // 61740 to 61755: the sixteen colours
+
+// The plan picture, export and import, the clipboard and dropped pictures.
+inline constexpr int kStrObjectFailed = 102;         // "Failure creating the object. ..."
+inline constexpr int kStrBadDrwFile = 117;           // "Error! Incorrect file format ".drw"!"
+inline constexpr int kStrReadError = 130;            // "Error reading from disc or the OLE object ..."
+inline constexpr int kStrNotBitmap = 131;            // "This file is not a bitmap (BMP) file!"
+inline constexpr int kStrFilterBitmap = 61770;       // "Bitmap (*.bmp)"
+inline constexpr int kStrFilterDrw = 61771;          // "Lumora-Editor format (*.drw)"
+inline constexpr int kStrFilterPictures = 61772;     // the picture files Insert new Object takes
+// The file dialogs: captions of saving and opening, then their labels and buttons.
+inline constexpr int kStrFileSaveAs = 61773;         // "Save As"
+inline constexpr int kStrFileOpen = 61774;           // "Open"
+inline constexpr int kStrFileLookIn = 61775;         // "Look in:"
+inline constexpr int kStrFileName = 61776;           // "File name:"
+inline constexpr int kStrFileType = 61777;           // "Files of type:"
+inline constexpr int kStrFileSave = 61778;           // "&Save"
+inline constexpr int kStrFileOpenButton = 61779;     // "&Open"
+
+// Device records and placement; the type texts are varnel::kDeviceTypeTextIds.
+inline constexpr int kStrNoSuchPanel = 120;
+inline constexpr int kStrNoZoneModule = 121;
+inline constexpr int kStrDeleteNavObject = 124;
+inline constexpr int kStrAddressInUse = 128;
+inline constexpr int kStrModuleChange = 135;
+inline constexpr int kStrPanelAbove32 = 136;
+// The properties dialogs 143 to 146: caption and labels.
+inline constexpr int kStrDeviceTypeLabel = kStrDevicePropsType;
+inline constexpr int kStrDeviceNameLabel = kStrDevicePropsDevice;
+inline constexpr int kStrDeviceDelete = kStrDevicePropsDelete;
+inline constexpr int kStrPanelLabel = 14304;         // "Panel:"
+inline constexpr int kStrLoopLabel = 14305;          // "Loop:"
+inline constexpr int kStrAddressLabel = 14306;       // "Address:"
+inline constexpr int kStrPanelAddressLabel = 14400;  // "Panel address"
+inline constexpr int kStrConvAddressLabel = 14500;   // "Address"
+inline constexpr int kStrEnter = 14501;              // "Enter"
+inline constexpr int kStrExit = 14502;               // "Exit"
+inline constexpr int kStrConvAddressLow = 14503;     // ">=128!"
+inline constexpr int kStrContainedPlanLabel = 14600; // "Contained plan:"
 
 // Text `id`: from the language lookup when it has it, else English, else empty.
 QString text(int id);

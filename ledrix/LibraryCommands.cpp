@@ -1,7 +1,6 @@
 #include "LibraryCommands.h"
 
 #include "DrawView.h"
-#include "PlanCommands.h"
 #include "SymbolLibraryDlg.h"
 
 namespace ledrix {
@@ -9,36 +8,23 @@ namespace ledrix {
 CLibraryCommands::CLibraryCommands(varnel::GraphicProject &project, varnel::IconCache &icons, CDrawView &view)
     : project_(project), icons_(icons), view_(view)
 {
-    view_.hooks.commands.insert(ID_DRAW_OBJECTS, [this] { OnDrawObjects(); });
-    view_.hooks.commands.insert(ID_LIBRARY_OBJECTS, [this] { OnLibraryObjects(); });
 }
 
-CLibraryCommands::~CLibraryCommands()
-{
-    view_.hooks.commands.remove(ID_DRAW_OBJECTS);
-    view_.hooks.commands.remove(ID_LIBRARY_OBJECTS);
-}
+CLibraryCommands::~CLibraryCommands() = default;
 
-void CLibraryCommands::OnDrawObjects()
-{
-    run(true);
-}
-
-void CLibraryCommands::OnLibraryObjects()
-{
-    run(false);
-}
-
-void CLibraryCommands::run(bool selection)
+std::optional<qint32> CLibraryCommands::choose(bool selection)
 {
     varnel::Simbolos *set = project_.simbolos();
     if (!project_.projectOpen() || !set)
-        return;
+        return std::nullopt;
     CSymbolLibraryDlg dialog(*set, icons_,
                              selection ? CSymbolLibraryDlg::Mode::Selection : CSymbolLibraryDlg::Mode::Management,
                              &view_);
-    if (dialog.exec() == QDialog::Accepted && symbolChosen)
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (symbolChosen)
         symbolChosen();
+    return qint32(set->ID_Simbolo);
 }
 
 } // namespace ledrix

@@ -1,9 +1,11 @@
 #pragma once
-// The commands that open the symbol library: Draw > Objects... in selection mode and
-// Edit > Library Objects... in management mode, on the open project's Simbolos set.
+// The symbol library as Draw > Objects... (selection mode) and Edit > Library Objects...
+// (management mode) open it, on the open project's Simbolos set. The commands themselves belong
+// to device placement (CDeviceRecords), which arms its tool on the symbol chosen here.
 #include "GraphicProject.h"
 
 #include <functional>
+#include <optional>
 
 namespace varnel {
 class IconCache;
@@ -24,11 +26,8 @@ public:
     // device placement arms its tool here.
     std::function<void()> symbolChosen;
 
-    void OnDrawObjects();
-    void OnLibraryObjects();
-
-private:
-    void run(bool selection);
+    // Shows the library; the id of the symbol the set stands on after OK, or nullopt.
+    std::optional<qint32> choose(bool selection);
 
     varnel::GraphicProject &project_;
     varnel::IconCache &icons_;

@@ -2,7 +2,11 @@
 
 #include "LedrixTexts.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -33,6 +37,16 @@ QMessageBox::StandardButton ask(QWidget *owner, int textId, QMessageBox::Standar
 
 } // namespace
 
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
 void showMessage(QWidget *owner, int textId)
 {
     ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok);
@@ -59,6 +73,29 @@ QDialogButtonBox *dialogButtons(QDialog *dialog, QDialogButtonBox::StandardButto
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
+}
+
+QFileDialog *fileDialog(QWidget *owner, bool save)
+{
+    auto *dialog = new QFileDialog(owner, text(save ? kStrFileSaveAs : kStrFileOpen));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setLabelText(QFileDialog::LookIn, text(kStrFileLookIn));
+    dialog->setLabelText(QFileDialog::FileName, text(kStrFileName));
+    dialog->setLabelText(QFileDialog::FileType, text(kStrFileType));
+    dialog->setLabelText(QFileDialog::Accept, text(save ? kStrFileSave : kStrFileOpenButton));
+    dialog->setLabelText(QFileDialog::Reject, text(kStrCancel));
+    dialog->resize(dialog->fontMetrics().averageCharWidth() * 110, dialog->fontMetrics().height() * 26);
+    // The size, type and date columns whole; the name takes the rest.
+    if (auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = tree->header();
+        header->setStretchLastSection(false);
+        for (int i = 1; i < header->count(); ++i)
+            header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    return dialog;
 }
 
 } // namespace ledrix

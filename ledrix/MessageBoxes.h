@@ -4,9 +4,18 @@
 #include <QDialogButtonBox>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace ledrix {
+
+// The wait cursor for as long as it lives.
+struct WaitCursor {
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
 // A message with OK, exclamation icon.
 void showMessage(QWidget *owner, int textId);
@@ -18,5 +27,9 @@ bool askYesNo(QWidget *owner, int textId);
 // A dialog's button box "buttons", labelled from the editor's texts, wired to its accept and
 // reject.
 QDialogButtonBox *dialogButtons(QDialog *dialog, QDialogButtonBox::StandardButtons buttons);
+
+// A file dialog of saving (`save`) or opening, owned by `owner`, its caption, labels and buttons
+// from the editor's texts.
+QFileDialog *fileDialog(QWidget *owner, bool save);
 
 } // namespace ledrix

@@ -198,6 +198,11 @@ void PlanArchiveWriter::writeItem(const CDrawItem *item)
     out_.u32(item->adviseAspect);
     out_.u16(item->monikerFlag);
     out_.u32(item->drawAspect);
+    if (inlinePictures_) {
+        const QByteArray &png = item->pictureBytes();
+        out_.u32(std::uint32_t(png.size()));
+        out_.raw(png);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -373,6 +378,17 @@ std::unique_ptr<CDrawItem> PlanArchiveReader::readNewItem(CDrawObj &owner)
     item->adviseAspect = advise;
     item->monikerFlag = moniker;
     item->drawAspect = drawAspect;
+    if (inlinePictures_) {
+        const std::uint32_t length = in_.u32();
+        if (!in_.ok() || !in_.fits(length, 1)) {
+            fail(QStringLiteral("a picture longer than the bytes left"));
+            return nullptr;
+        }
+        if (!item->loadPicture(in_.bytes(qsizetype(length)))) {
+            fail(QStringLiteral("a picture that does not read"));
+            return nullptr;
+        }
+    }
     return item;
 }
 
@@ -521,6 +537,42 @@ QByteArray writeContents(const CDrawDoc &doc, QSize area, int codePage)
     out.i32(area.width());
     out.i32(area.height());
     return writer.bytes();
+}
+
+QByteArray writeObjectList(const QList<CDrawObj *> &objects, int codePage)
+{
+    QList<const CDrawObj *> kept;
+    for (const CDrawObj *object : objects) {
+        const auto *ole = dynamic_cast<const CDrawOleObj *>(object);
+        if (!ole || !ole->item || ole->item->isPicture())
+            kept.append(object);
+    }
+    PlanArchiveWriter writer(codePage);
+    writer.setInlinePictures(true);
+    writer.writeCount(std::uint32_t(kept.size()));
+    for (const CDrawObj *object : std::as_const(kept))
+        writer.writeObject(object);
+    return writer.bytes();
+}
+
+std::optional<std::vector<std::unique_ptr<CDrawObj>>> readObjectList(const QByteArray &bytes, int codePage)
+{
+    PlanArchiveReader reader(bytes, codePage, nullptr);
+    reader.setInlinePictures(true);
+    ByteReader &in = reader.in();
+    const std::uint32_t count = reader.readCount();
+    if (!in.ok() || !in.fits(count, 2))
+        return std::nullopt;
+    std::vector<std::unique_ptr<CDrawObj>> objects;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::unique_ptr<CDrawObj> object = reader.readNewDrawObject();
+        if (!object || !reader.ok())
+            return std::nullopt;
+        objects.push_back(std::move(object));
+    }
+    if (!reader.ok() || !in.atEnd())
+        return std::nullopt;
+    return objects;
 }
 
 ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage)

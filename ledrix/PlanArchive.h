@@ -41,12 +41,16 @@ public:
     void writeObject(const CDrawObj *object);
     void writeItem(const CDrawItem *item);
     void writeString(const QString &text);
+    // The clipboard's form: a picture item's PNG follows its record, as uint32 length and
+    // bytes, since no storage carries it there.
+    void setInlinePictures(bool on) { inlinePictures_ = on; }
 
 private:
     bool writeRefOrClass(const void *object, const char *className);
     void writeBase(const CDrawObj &object);
 
     int codePage_;
+    bool inlinePictures_ = false;
     ByteWriter out_;
     std::uint32_t count_ = 0;
     QHash<const void *, std::uint32_t> numbers_;
@@ -72,6 +76,8 @@ public:
     // A back-reference to an item this reader made, each at most once.
     CDrawItem *readItemBackReference();
     QString readString();
+    // The clipboard's form (PlanArchiveWriter::setInlinePictures): a picture after each item.
+    void setInlinePictures(bool on) { inlinePictures_ = on; }
 
 private:
     enum ClassIndex : int { ClassRect, ClassPoly, ClassOleObj, ClassItem, ClassCount };
@@ -93,6 +99,7 @@ private:
 
     ByteReader in_;
     int codePage_;
+    bool inlinePictures_ = false;
     CDrawDoc *doc_;
     QString error_;
     std::vector<Entry> entries_;
@@ -111,6 +118,13 @@ struct ContentsResult {
     QString error;
     std::optional<QSize> area;   // the trailer, or the default area when there is none
 };
+// The clipboard's object list: the count and the entries of `objects`, pictures inline. An
+// embedded object of another program is left out: its content cannot travel without its storage.
+QByteArray writeObjectList(const QList<CDrawObj *> &objects, int codePage);
+// The objects of a clipboard object list, belonging to no document yet, their items in no
+// item list; nullopt when the bytes are not exactly one well-formed list.
+std::optional<std::vector<std::unique_ptr<CDrawObj>>> readObjectList(const QByteArray &bytes, int codePage);
+
 // Reads the paper colour into `doc` and appends each object to its list as it is read; on
 // failure the objects read before it stay.
 ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage);

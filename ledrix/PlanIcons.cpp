@@ -289,7 +289,52 @@ void drawProgramIcon(QPainter &p)
     p.drawEllipse(QPointF(10.8, 11.3), 1.4, 1.4);
 }
 
+// A sheet with a floor plan on it.
+void drawPlanSheet(QPainter &p)
+{
+    page(p, QRectF(1.5, 1.5, 13, 13));
+    p.setPen(pen(kBlue, 0.9));
+    p.drawRect(QRectF(3.5, 5, 8, 7.5));
+    p.drawLine(QPointF(7.5, 5), QPointF(7.5, 9.5));
+    p.drawLine(QPointF(3.5, 9.5), QPointF(6, 9.5));
+    p.setPen(pen(kInk, 0.6));
+    p.setBrush(kRed);
+    p.drawEllipse(QPointF(9.6, 7.1), 1.1, 1.1);
+}
+
+// A dashed tile with a question mark: the device is there, its picture is not.
+void drawMissingSymbol(QPainter &p)
+{
+    QPen dashed = pen(QColor(110, 110, 110), 0.8);
+    dashed.setDashPattern({2.0, 1.5});
+    p.setPen(dashed);
+    p.setBrush(QColor(238, 238, 238));
+    p.drawRoundedRect(QRectF(1, 1, 14, 14), 2, 2);
+    QFont font = p.font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(kRed);
+    p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+}
+
 } // namespace
+
+QIcon planTreeIcon()
+{
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(render(drawPlanSheet, 16, ratio));
+    return icon;
+}
+
+QIcon missingSymbolIcon(int size)
+{
+    QIcon icon;
+    for (qreal ratio : {1.0, 2.0})
+        icon.addPixmap(render(drawMissingSymbol, size, ratio));
+    return icon;
+}
 
 QIcon commandIcon(int commandId)
 {

@@ -10,6 +10,10 @@ namespace ledrix {
 QIcon commandIcon(int commandId);
 // The program's icon (icon 2).
 QIcon programIcon();
+// The icon of every item of the plan tree (icon 134), 16 x 16.
+QIcon planTreeIcon();
+// The icon of a device whose symbol or icon file is missing, `size` x `size`.
+QIcon missingSymbolIcon(int size);
 // The About box's picture (bitmap 155), `width` x `height` logical pixels at `ratio`.
 QPixmap aboutPicture(int width, int height, qreal ratio);
 

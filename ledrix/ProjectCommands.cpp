@@ -23,16 +23,6 @@ namespace ledrix {
 
 using namespace varnel;
 
-namespace {
-
-// The wait cursor while a project is made or opened.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
-
 CProjectNameDlg::CProjectNameDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QString::number(kDlgProjectName));
@@ -61,7 +51,9 @@ void CProjectNameDlg::accept()
 
 CProjectCommands::CProjectCommands(ProgramFolder folder, GraphicProject &project, CDrawDoc &document,
                                    CMainFrame &frame, RecentFileList &recent)
-    : store_(std::move(folder), project), document_(document), frame_(frame), recent_(recent)
+    : store_(std::move(folder), project), document_(document), frame_(frame), recent_(recent),
+      buttonHost_{project, document, *frame.view(), [this](qint32 planId) { ChangePlan(planId); }, {}},
+      icons_(graphic::objectsFolder(store_.programFolder()), kDeviceIconSize)
 {
     store_.showMessage = [this](int id) { message(id); };
     askProjectName = [this]() -> std::optional<QString> {
@@ -91,10 +83,18 @@ CProjectCommands::CProjectCommands(ProgramFolder folder, GraphicProject &project
     view->hooks.commands.insert(ID_DELETE_PROJECT, [this] { OnDeleteProject(); });
     view->hooks.commands.insert(ID_GO_UP, [this] { OnGoUp(); });
     view->hooks.commands.insert(ID_GO_HOME, [this] { OnGoHome(); });
+    view->hooks.commands.insert(ID_VIEW_TREE, [this] { OnViewTree(); });
+    view->hooks.forEachPlan = [this](const std::function<bool()> &work) { forEachPlan(work); };
+    view->hooks.deleteDevice = [this](qint32 deviceId) { DeleteDevice(deviceId); };
 }
 
 CProjectCommands::~CProjectCommands()
 {
+    // The buttons act on this object: none may outlive it.
+    CDrawView *view = frame_.view();
+    qDeleteAll(deviceButtons(view));
+    view->hooks.forEachPlan = nullptr;
+    view->hooks.deleteDevice = nullptr;
     document_.hooks.commitWorkingCopy = nullptr;
     document_.hooks.closeProject = nullptr;
     document_.hooks.revertProject = nullptr;
@@ -122,6 +122,7 @@ void CProjectCommands::closeAndClear()
 
 void CProjectCommands::showNoProject()
 {
+    shownPlanId_ = -1;
     ShowPlanName(text(kStrWithoutName));
     ShowPlanLevel(0);
     document_.SetTitle(text(kStrUnnamed));
@@ -140,25 +141,25 @@ void CProjectCommands::ShowPlanLevel(qint32 level)
     frame_.levelPane()->setText(text(kStrLevelLabel) + QLatin1Char(' ') + QString::number(level));
 }
 
-bool CProjectCommands::LoadPlan(qint32 planId)
+bool CProjectCommands::ShowPlan()
 {
-    GraphicProject &project = store_.project();
-    PlanoActivo *planos = project.planos();
-    if (!project.projectOpen() || !planos || !FindPlan(*planos, planId))
+    PlanoActivo *planos = store_.project().planos();
+    if (!store_.projectOpen() || !planos || !planos->hasCurrent())
         return false;
     const QString fondo = planos->Fondo;
     document_.SetTitle(store_.projectName());
     ShowPlanName(planos->Denominacion);
     ShowPlanLevel(planos->Nivel);
     frame_.updateTitle();
-    // A Fondo that is not one plain file name never leads outside the project folder: such
-    // a plan has no file, and a save of it writes nowhere. A missing file is made by the
-    // plan's next save, never by writing this drawing over the previous plan's file.
-    if (!isPlainName(fondo)) {
+    // A Fondo that is not one plain plan file name never leads outside the project folder
+    // or onto its database: such a plan has no file, and a save of it writes nowhere. A
+    // missing file is made by the plan's next save, never by writing this drawing over the
+    // previous plan's file.
+    const QString path = store_.planFilePath(fondo);
+    if (path.isEmpty()) {
         document_.SetPathName(QString());
         return false;
     }
-    const QString path = store_.projectFolder() + fondo;
     if (!QFileInfo(path).isFile()) {
         document_.SetPathName(path);
         return false;
@@ -166,16 +167,35 @@ bool CProjectCommands::LoadPlan(qint32 planId)
     const bool opened = document_.OnOpenDocument(path);
     document_.SetPathName(path);
     document_.SetTitle(store_.projectName());
+    recent_.add(path);
     frame_.view()->SetAreaSize(EditorContext::current().g_projectSize);
     frame_.updateTitle();
     return opened;
 }
 
+bool CProjectCommands::LoadPlan(qint32 planId)
+{
+    PlanoActivo *planos = store_.project().planos();
+    if (!store_.projectOpen() || !planos || !FindPlan(*planos, planId))
+        return false;
+    shownPlanId_ = planId;
+    const bool shown = ShowPlan();
+    createDeviceButtons(planId);
+    return shown;
+}
+
 bool CProjectCommands::ChangePlan(qint32 planId)
 {
-    if (!store_.projectOpen())
+    PlanoActivo *planos = store_.project().planos();
+    if (!store_.projectOpen() || !planos)
         return false;
-    if (document_.IsModified())
+    // A plan that has no row is not switched to: the plan shown stays as it is.
+    if (!FindPlan(*planos, planId)) {
+        FindPlan(*planos, shownPlanId_);
+        return false;
+    }
+    // The plan being left is saved when modified, unless its row went (its drawing goes too).
+    if (document_.IsModified() && FindPlan(*planos, shownPlanId_))
         SaveProject();
     CDrawView *view = frame_.view();
     view->ClearPlanDrawing();
@@ -227,7 +247,6 @@ void CProjectCommands::OnNewProject()
         showNoProject();
         return;
     }
-    recent_.add(home);
     LoadPlan(0);
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 // The project commands of the plan window (New, Open, Save, Close, Delete Project and the
-// document's Save and Close) on the project store, the showing of plans in the plan view, and
-// the name dialog that New Project asks with.
+// document's Save and Close) on the project store, the name dialog that New Project asks with,
+// and the plan hierarchy: showing and switching plans with their device buttons, making
+// sub-plans, deleting devices with the branch of plans below them, walking every plan, and the
+// plan tree.
+#include "DeviceButton.h"
+#include "IconCache.h"
 #include "ProjectStore.h"
 
 #include <QDialog>
+#include <QList>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -56,8 +62,10 @@ public:
     // Runs CloseProject from the exit of the program.
     void closeOnExit();
 
-    // Loads plan `planId` into the document: its drawing, title and panes. A missing or
+    // Shows the plan of the current plan row: its drawing, title and panes. A missing or
     // unusable plan file changes only the title and panes.
+    bool ShowPlan();
+    // Makes plan `planId` the current plan, shows it and makes the buttons of its devices.
     bool LoadPlan(qint32 planId);
     bool SaveProject();
     // Saves the plan when modified, clears it and its buttons, and loads plan `planId`.
@@ -68,16 +76,57 @@ public:
     void ShowPlanName(const QString &name);
     void ShowPlanLevel(qint32 level);
 
+    // A new plan one level below the current one: its row ("XX<id>.prt") and its file, the
+    // document saved there. The id, or -1 when the row could not be written.
+    qint32 CreatePlanFile();
+    // The sub-plan of a navigation object just placed on the current plan (at `parentLevel`),
+    // named `name`: the plan left is saved when modified, the new, empty plan is made and
+    // shown. The new id, or -1 when the device has no row or a write failed.
+    qint32 CreateSubPlan(qint32 navigationDeviceId, const QString &name, qint32 parentLevel);
+    // Deletes a plan's document, picture and row.
+    void DeletePlan(qint32 planId);
+    // Deletes a device; for a navigation object also the branch below it: the other devices
+    // of its plan, then its navigation objects' branches (the last first), then the plan.
+    // The plan shown stays shown; when the branch took it, the nearest plan above it that is
+    // left is shown instead. The document is modified afterwards.
+    void DeleteDevice(qint32 deviceId);
+    // Runs `work` on every plan in id order, each shown in turn, and comes back to the plan
+    // shown before (or the nearest plan above it that is left). `work` returns false to stop.
+    // Without an open project there is no plan to walk.
+    void forEachPlan(const std::function<bool()> &work);
+    // The plan tree dialog.
+    void OnViewTree();
+
+    // The plan being shown; -1 when none.
+    qint32 shownPlanId() const { return shownPlanId_; }
+    // What the device buttons act on; editDeviceProperties is wired by the device records.
+    DeviceButtonHost &buttonHost() { return buttonHost_; }
+    varnel::IconCache &iconCache() { return icons_; }
+
 private:
     bool askDiscard(int textId);
     void closeAndClear();
     void showNoProject();
     void message(int textId);
+    void DeleteDeviceTree(qint32 deviceId, QSet<qint32> &visited);
+    // The plan and the plans above it, nearest first, each once.
+    QList<qint32> plansAbove(qint32 planId);
+    // The first plan of `chain` that still has a row; 0 when none has.
+    qint32 firstSurvivor(const QList<qint32> &chain);
+    // Shows plan `planId` after the plan shown was deleted: its drawing is dropped, never saved.
+    void leaveDeletedPlan(qint32 planId);
+    void createDeviceButtons(qint32 planId);
+    // Adds the row of a new plan below the current one; its id, or -1.
+    qint32 addPlanRow(const QString &name, qint32 level);
+    bool savePlanFile(qint32 planId);
 
     CProjectStore store_;
     CDrawDoc &document_;
     CMainFrame &frame_;
     RecentFileList &recent_;
+    DeviceButtonHost buttonHost_;
+    varnel::IconCache icons_;
+    qint32 shownPlanId_ = -1;
     // A commit of the running command failed (its message was shown).
     bool commitFailed_ = false;
 };

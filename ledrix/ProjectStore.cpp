@@ -174,6 +174,13 @@ QString CProjectStore::planDocumentPath(qint32 planId) const
     return projectFolder_ + graphic::planDocumentName(planId);
 }
 
+QString CProjectStore::planFilePath(const QString &fondo) const
+{
+    if (projectFolder_.isEmpty() || !isPlainName(fondo) || QFileInfo(fondo).suffix().compare(QLatin1String("prt"), Qt::CaseInsensitive) != 0)
+        return QString();
+    return projectFolder_ + fondo;
+}
+
 CProjectStore::NewResult CProjectStore::NewProject(const QString &name)
 {
     if (!isAcceptableProjectName(name)) {

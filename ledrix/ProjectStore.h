@@ -67,6 +67,7 @@ public:
     void DeleteProject();
 
     bool projectOpen() const { return project_.projectOpen(); }
+    const varnel::ProgramFolder &programFolder() const { return folder_; }
     varnel::GraphicProject &project() { return project_; }
     const QString &projectName() const { return projectName_; }
     // With a trailing "/".
@@ -77,8 +78,12 @@ public:
     // The plan pane and level pane texts for the current plan, or for no project.
     QString planPaneText() const;
     QString levelPaneText() const;
-    // The home plan's document, "<folder>/XX0.prt".
+    // The document of plan `planId`, "<folder>/XX<id>.prt".
     QString planDocumentPath(qint32 planId) const;
+    // The file a plan row's Fondo names in the project folder. Empty when Fondo is not one
+    // plain file name of a plan document ("*.prt"): such a plan has no file, and nothing is
+    // read, written or deleted for it, least of all the project database.
+    QString planFilePath(const QString &fondo) const;
 
 private:
     QString prjPathOf(const QString &path) const;

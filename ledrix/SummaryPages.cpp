@@ -1,12 +1,12 @@
 #include "SummaryPages.h"
 
 #include "LedrixTexts.h"
+#include "MessageBoxes.h"
 
 #include <QColorDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 
 namespace ledrix {
@@ -144,7 +144,7 @@ void CDocPropertiesSheet::accept()
 
 void WidgetDocumentPrompts::showMessage(int textId)
 {
-    QMessageBox::warning(owner_, text(kStrAppName), text(textId));
+    ledrix::showMessage(owner_, textId);
 }
 
 std::optional<Colorref> WidgetDocumentPrompts::chooseColour(Colorref initial)

@@ -37,7 +37,10 @@ public:
             if (!box || !box->isVisible())
                 return;
             shown << box->objectName();
-            (box->button(answer) ? box->button(answer) : box->button(QMessageBox::Ok))->click();
+            if (QAbstractButton *b = box->button(answer) ? box->button(answer) : box->button(QMessageBox::Ok))
+                b->click();
+            else
+                box->reject();
         });
         timer_.start();
     }

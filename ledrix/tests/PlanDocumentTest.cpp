@@ -372,6 +372,7 @@ TEST_F(PlanDocumentTest, SavingRunsItsStepsInOrderAndCountsRevisionsAndEditTime)
     QStringList steps;
     doc.hooks.writePlanPicture = [&](const QString &p) {
         steps << QStringLiteral("picture %1 revision %2 file %3").arg(p == file).arg(doc.summary->revisionNumber()).arg(QFile::exists(file));
+        return true;
     };
     doc.hooks.commitWorkingCopy = [&] { steps << QStringLiteral("commit file %1").arg(QFile::exists(file)); };
     doc.summary->setAuthor(QStringLiteral("Ana"));

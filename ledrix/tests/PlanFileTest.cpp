@@ -18,13 +18,6 @@ namespace {
 
 class PlanFileTest : public PlanTest {};
 
-// A default rectangle's record at (0, 0, 0, 0) with an empty text.
-const QByteArray kDefaultRectRecord = hex(
-    "00000000000000000000000000000000 0100 06000000 01000000 01000000 00000000"
-    "0100 00000000 C0C0C000 00000000 0100 10000000 07000000 00000000 00000000 BC020000"
-    "00 00 00 00 01 02 02 22 53797374656D 0000000000000000000000000000000000000000000000000000"
-    "00000000 00 0000 10000000 10000000");
-
 void expectSameBase(const CDrawObj &a, const CDrawObj &b)
 {
     EXPECT_EQ(a.position, b.position);
@@ -314,6 +307,13 @@ TEST_F(PlanFileTest, FuzzSeedsAreValidStreams)
             EXPECT_EQ(writeContents(read, *result.area, 1251), seed) << name;
         else
             EXPECT_EQ(read.objects.last()->text, QStringLiteral(u"Пол"));
+    }
+    for (const auto &[name, count] : {std::pair{"clipboard_two_rects", 2}, std::pair{"clipboard_picture", 1}}) {
+        QFile file(corpus + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const std::optional<std::vector<std::unique_ptr<CDrawObj>>> list = readObjectList(file.readAll().mid(1), 1252);
+        ASSERT_TRUE(list) << name;
+        EXPECT_EQ(list->size(), std::size_t(count)) << name;
     }
     QFile summary(corpus + QStringLiteral("/summary"));
     ASSERT_TRUE(summary.open(QIODevice::ReadOnly));

@@ -23,6 +23,13 @@ inline QByteArray hex(const char *text)
     return QByteArray::fromHex(QByteArray(text));
 }
 
+// A default rectangle's record at (0, 0, 0, 0) with an empty text.
+inline const QByteArray kDefaultRectRecord = hex(
+    "00000000000000000000000000000000 0100 06000000 01000000 01000000 00000000"
+    "0100 00000000 C0C0C000 00000000 0100 10000000 07000000 00000000 00000000 BC020000"
+    "00 00 00 00 01 02 02 22 53797374656D 0000000000000000000000000000000000000000000000000000"
+    "00000000 00 0000 10000000 10000000");
+
 class RecordingPrompts : public DocumentPrompts {
 public:
     QList<int> messages;

@@ -311,20 +311,20 @@ TEST_F(PlanToolTest, GrowingTheAreaKeepsObjectsAtTheirCorner)
     EXPECT_EQ(rect->position, (PlanRect{-50, 150, 50, 50}));
     EXPECT_EQ(pointsOf(*poly), (QList<QPoint>{{-60, 30}, {-20, 90}, {-45, 43}}));
     EXPECT_EQ(at(-50, 150), rectCorner); // the same pixels from the area's corner
-    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(saves, 1); // the plan once, after all its objects
 
-    // One pixel more moves nothing, and still saves after each object.
+    // One pixel more moves nothing, and still saves the plan with the new size.
     view.ApplyProjectSize(QSize(966, 625));
     EXPECT_EQ(EditorContext::current().g_projectSize, QSize(966, 625));
     EXPECT_EQ(rect->position, (PlanRect{-50, 150, 50, 50}));
-    EXPECT_EQ(saves, 4);
+    EXPECT_EQ(saves, 2);
 
     // The same size, or no project: nothing at all.
     view.ApplyProjectSize(QSize(966, 625));
     project.setProjectOpen(false);
     view.ApplyProjectSize(QSize(500, 500));
     EXPECT_EQ(EditorContext::current().g_projectSize, QSize(966, 625));
-    EXPECT_EQ(saves, 4);
+    EXPECT_EQ(saves, 2);
 }
 
 TEST_F(PlanToolTest, ShrinkingAsksBeforeObjectsAreLost)

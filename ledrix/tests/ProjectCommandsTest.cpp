@@ -1,6 +1,7 @@
 // The project commands through the plan window: New, Open, Save, Close and Delete Project
 // and the document's Close, against temporary program folders.
 #include "DialogTestSupport.h"
+#include "EditorWindowTest.h"
 #include "DrawObj.h"
 #include "DrawView.h"
 #include "EditorApp.h"
@@ -30,26 +31,8 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ProjectCommandsTest : public GraphicFolder {
+class ProjectCommandsTest : public EditorWindowTest {
 protected:
-    void SetUp() override
-    {
-        GraphicFolder::SetUp();
-        EditorContext::reset();
-        app = std::make_unique<CEditorApp>(folder());
-        ASSERT_TRUE(app->InitInstance({}));
-        app->showMainWindow();
-        QApplication::processEvents();
-        commands().store().commitBusyWaitMs = 200;
-    }
-    void TearDown() override
-    {
-        app.reset();
-        EditorContext::reset();
-        GraphicFolder::TearDown();
-    }
-    CProjectCommands &commands() { return *app->projectCommands(); }
-    CDrawView &view() { return *app->mainFrame()->view(); }
     QString projectsDir() const { return dir.path() + QStringLiteral("/Projects"); }
     // Runs New Project typing `name` into the dialog (nullopt: Cancel); answers each question
     // box with `answer` and returns the numbers of the boxes shown.
@@ -99,7 +82,6 @@ protected:
         app->document().AddObject(new CDrawRect(PlanRect(10, 10, 50, 50)));
     }
 
-    std::unique_ptr<CEditorApp> app;
 };
 
 TEST_F(ProjectCommandsTest, NewProjectMakesTheProjectAndShowsItsHomePlan)

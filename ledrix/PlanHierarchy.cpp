@@ -1,0 +1,253 @@
+// The plan hierarchy of the project commands: device buttons of the plan shown, sub-plans,
+// the deletion of devices with the plans below them, the walk over every plan and the plan
+// tree.
+#include "Dib.h"
+#include "DrawDoc.h"
+#include "DrawView.h"
+#include "EditorProfile.h"
+#include "Lookups.h"
+#include "MainFrame.h"
+#include "MessageBoxes.h"
+#include "PlanTreeDlg.h"
+#include "ProjectCommands.h"
+
+#include <QFile>
+#include <QScrollBar>
+
+namespace ledrix {
+
+using namespace varnel;
+
+void CProjectCommands::createDeviceButtons(qint32 planId)
+{
+    GraphicProject &project = store_.project();
+    DispositivosActivos *devices = project.dispositivos();
+    Simbolos *symbols = project.simbolos();
+    if (!devices || devices->recordCount() == 0)
+        return;
+    CDrawView *view = frame_.view();
+    view->horizontalScrollBar()->setValue(0);
+    view->verticalScrollBar()->setValue(0);
+    const auto onPlan = DispositivosActivos::byPlan(planId);
+    for (bool found = devices->findFirst(onPlan); found; found = devices->findNext(onPlan)) {
+        const bool haveSymbol = symbols && FindSymbol(*symbols, devices->ID_Simbolo);
+        CreateDeviceButton(buttonHost_, icons_, haveSymbol ? symbols : nullptr, *devices);
+    }
+}
+
+qint32 CProjectCommands::addPlanRow(const QString &name, qint32 level)
+{
+    GraphicProject &project = store_.project();
+    PlanoActivo &planos = *project.planos();
+    const qint32 id = project.nextPlanId();
+    planos.addNew();
+    planos.ID_Plano = id;
+    planos.Nivel = level;
+    planos.Fondo = graphic::planDocumentName(id);
+    if (!name.isNull())
+        planos.Denominacion = name;
+    if (!planos.update()) {
+        planos.cancelUpdate();
+        return -1;
+    }
+    project.takeNextPlanId();
+    return id;
+}
+
+bool CProjectCommands::savePlanFile(qint32 planId)
+{
+    const QString path = store_.planDocumentPath(planId);
+    document_.SetPathName(path);
+    recent_.add(path);
+    commitFailed_ = false;
+    return document_.OnSaveDocument(path) && !commitFailed_;
+}
+
+qint32 CProjectCommands::CreatePlanFile()
+{
+    PlanoActivo *planos = store_.project().planos();
+    if (!store_.projectOpen() || !planos || !planos->hasCurrent())
+        return -1;
+    const qint32 id = addPlanRow(QString(), planos->Nivel + 1);
+    if (id >= 0)
+        savePlanFile(id);
+    return id;
+}
+
+qint32 CProjectCommands::CreateSubPlan(qint32 navigationDeviceId, const QString &name, qint32 parentLevel)
+{
+    GraphicProject &project = store_.project();
+    PlanoActivo *planos = project.planos();
+    DispositivosActivos *devices = project.dispositivos();
+    if (!store_.projectOpen() || !planos || !devices || !FindDevice(*devices, navigationDeviceId))
+        return -1;
+    if (document_.IsModified() && FindPlan(*planos, shownPlanId_))
+        SaveProject();
+    CDrawView *view = frame_.view();
+    view->ClearPlanDrawing();
+    DestroyDeviceButtons(view);
+    // The plan's row, name and level and the navigation object's link are all written before
+    // the new plan's save commits them: the project file never holds a navigation object
+    // that leads nowhere.
+    const qint32 id = addPlanRow(name, parentLevel + 1);
+    bool linked = id >= 0 && FindDevice(*devices, navigationDeviceId) && devices->edit();
+    if (linked) {
+        devices->ID_SubPlano = id;
+        linked = devices->update();
+        if (!linked)
+            devices->cancelUpdate();
+    }
+    if (!linked) {
+        if (id >= 0 && FindPlan(*planos, id))
+            planos->deleteRow();
+        document_.SetModifiedFlag(false);
+        LoadPlan(shownPlanId_);
+        return -1;
+    }
+    savePlanFile(id);
+    FindPlan(*planos, id);
+    shownPlanId_ = id;
+    ShowPlan();
+    return id;
+}
+
+void CProjectCommands::DeletePlan(qint32 planId)
+{
+    PlanoActivo *planos = store_.project().planos();
+    if (!planos || !FindPlan(*planos, planId))
+        return;
+    const QString path = store_.planFilePath(planos->Fondo);
+    if (!path.isEmpty()) {
+        QFile::remove(path);
+        QFile::remove(planPicturePath(path));
+    }
+    planos->deleteRow();
+}
+
+QList<qint32> CProjectCommands::plansAbove(qint32 planId)
+{
+    GraphicProject &project = store_.project();
+    PlanoActivo &planos = *project.planos();
+    DispositivosActivos &devices = *project.dispositivos();
+    const qint32 standing = planos.hasCurrent() ? qint32(planos.ID_Plano) : -1;
+    QList<qint32> chain;
+    for (qint32 id = planId; !chain.contains(id);) {
+        chain.append(id);
+        if (id == 0 || !FindPlan(planos, id))
+            break;
+        id = ParentPlanOf(planos, devices);
+    }
+    FindPlan(planos, standing);
+    return chain;
+}
+
+qint32 CProjectCommands::firstSurvivor(const QList<qint32> &chain)
+{
+    PlanoActivo &planos = *store_.project().planos();
+    for (qint32 id : chain) {
+        if (FindPlan(planos, id))
+            return id;
+    }
+    return 0;
+}
+
+void CProjectCommands::leaveDeletedPlan(qint32 planId)
+{
+    CDrawView *view = frame_.view();
+    view->ClearPlanDrawing();
+    DestroyDeviceButtons(view);
+    document_.SetModifiedFlag(false);
+    LoadPlan(planId);
+    view->viewport()->update();
+}
+
+void CProjectCommands::DeleteDeviceTree(qint32 deviceId, QSet<qint32> &visited)
+{
+    DispositivosActivos &devices = *store_.project().dispositivos();
+    // A device without a row deletes nothing (never the row the set stands on).
+    if (!FindDevice(devices, deviceId))
+        return;
+    if (devices.Tipo != kNavigationObject) {
+        devices.deleteRow();
+        return;
+    }
+    const qint32 sub = devices.ID_SubPlano;
+    devices.deleteRow();
+    // A plan already in the walk (a cycle in a damaged project), or above the device, is no
+    // branch of it: only the navigation object goes.
+    if (visited.contains(sub))
+        return;
+    visited.insert(sub);
+    QList<qint32> noted;
+    const auto onPlan = DispositivosActivos::byPlan(sub);
+    for (bool found = devices.findFirst(onPlan); found; found = devices.findNext(onPlan)) {
+        if (devices.Tipo == kNavigationObject)
+            noted.append(devices.ID_Dispositivo);
+        else
+            devices.deleteRow();
+    }
+    for (qsizetype i = noted.size() - 1; i >= 0; --i)
+        DeleteDeviceTree(noted[i], visited);
+    DeletePlan(sub);
+}
+
+void CProjectCommands::DeleteDevice(qint32 deviceId)
+{
+    GraphicProject &project = store_.project();
+    PlanoActivo *planos = project.planos();
+    DispositivosActivos *devices = project.dispositivos();
+    if (!store_.projectOpen() || !planos || !devices || !FindDevice(*devices, deviceId))
+        return;
+    const qint32 shown = shownPlanId_;
+    WaitCursor wait;
+    const QList<qint32> shownChain = plansAbove(shown);
+    FindDevice(*devices, deviceId);
+    const QList<qint32> holderChain = plansAbove(devices->ID_Plano);
+    QSet<qint32> visited(holderChain.cbegin(), holderChain.cend());
+    visited.insert(0);
+    DeleteDeviceTree(deviceId, visited);
+
+    // The buttons of the devices that went.
+    for (QWidget *widget : deviceButtons(frame_.view())) {
+        auto *button = qobject_cast<CDeviceButton *>(widget);
+        if (button && !FindDevice(*devices, button->deviceId()))
+            DestroyDeviceButton(button);
+    }
+    if (!FindPlan(*planos, shown))
+        leaveDeletedPlan(firstSurvivor(shownChain));
+    document_.SetModifiedFlag();
+}
+
+void CProjectCommands::forEachPlan(const std::function<bool()> &work)
+{
+    PlanoActivo *planos = store_.project().planos();
+    if (!store_.projectOpen() || !planos || !store_.project().dispositivos())
+        return;
+    const QList<qint32> startChain = plansAbove(shownPlanId_);
+    QList<qint32> plans;
+    if (planos->requery()) {
+        for (planos->moveFirst(); !planos->isEOF(); planos->moveNext()) {
+            if (planos->hasCurrent())
+                plans.append(planos->ID_Plano);
+        }
+    }
+    for (qint32 id : std::as_const(plans)) {
+        if (!FindPlan(*planos, id))
+            continue;
+        ChangePlan(id);
+        if (!work())
+            break;
+    }
+    ChangePlan(firstSurvivor(startChain));
+}
+
+void CProjectCommands::OnViewTree()
+{
+    if (!store_.projectOpen())
+        return;
+    CPlanTreeDlg dialog(store_.project(), &frame_);
+    dialog.changePlan = [this](qint32 planId) { ChangePlan(planId); };
+    dialog.exec();
+}
+
+} // namespace ledrix
