@@ -27,8 +27,7 @@ const varnel::NumberedTexts &noTexts()
 } // namespace
 
 CEditorApp::CEditorApp(varnel::ProgramFolder folder)
-    : folder_(std::move(folder)), project_(varnel::Binding::PlanEditor, QStringLiteral("ledrix")),
-      icons_(varnel::graphic::objectsFolder(folder_), kEditorIconSize)
+    : folder_(std::move(folder)), project_(varnel::Binding::PlanEditor, QStringLiteral("ledrix"))
 {
 }
 
@@ -60,7 +59,7 @@ bool CEditorApp::InitInstance(const QStringList &arguments)
     frame_->view()->setProject(&project_);
     frame_->openDocumentFile = [this](const QString &path) { OpenDocumentFile(path); };
     projectCommands_ = std::make_unique<CProjectCommands>(folder_, project_, document_, *frame_, recent_);
-    libraryCommands_ = std::make_unique<CLibraryCommands>(project_, icons_, *frame_->view());
+    libraryCommands_ = std::make_unique<CLibraryCommands>(project_, projectCommands_->iconCache(), *frame_->view());
     graphicCommands_ = std::make_unique<CPlanGraphicCommands>(document_, *frame_->view(), *projectCommands_);
     exchange_ = std::make_unique<CPlanExchange>(document_, *frame_->view());
     deviceRecords_ = std::make_unique<CDeviceRecords>(document_, *frame_->view(), *projectCommands_);

@@ -6,7 +6,6 @@
 #include "DrawDoc.h"
 #include "EditorProfile.h"
 #include "GraphicProject.h"
-#include "IconCache.h"
 #include "Language.h"
 #include "ProgramFolder.h"
 
@@ -24,8 +23,6 @@ class CProjectCommands;
 
 // The stem of the plan editor's language files: "ledrixen_<CODE>.txt".
 inline constexpr char kLanguageStem[] = "ledrixen";
-// The size the editor loads device icons at.
-inline constexpr int kEditorIconSize = 24;
 
 class CEditorApp {
 public:
@@ -56,7 +53,6 @@ public:
     CPlanExchange *exchange() const { return exchange_.get(); }
     CDeviceRecords *deviceRecords() const { return deviceRecords_.get(); }
     RecentFileList &recentFiles() { return recent_; }
-    varnel::IconCache &icons() { return icons_; }
     CLibraryCommands *libraryCommands() const { return libraryCommands_.get(); }
 
 private:
@@ -67,7 +63,6 @@ private:
     CDrawDoc document_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CProjectCommands> projectCommands_;
-    varnel::IconCache icons_;
     std::unique_ptr<CLibraryCommands> libraryCommands_;
     std::unique_ptr<CPlanGraphicCommands> graphicCommands_;
     std::unique_ptr<CPlanExchange> exchange_;
