@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace ledrix {
@@ -25,18 +26,21 @@ CDevicePropertiesDlg::CDevicePropertiesDlg(int dialogId, QWidget *parent) : QDia
     type_->setObjectName(QString::number(kIdcTypeText));
     name_ = new QLabel(this);
     name_->setObjectName(QString::number(kIdcDeviceName));
+    // Names are the user's own text, never markup.
+    type_->setTextFormat(Qt::PlainText);
+    name_->setTextFormat(Qt::PlainText);
     // Long names wrap inside the dialog rather than widen it.
     name_->setWordWrap(true);
     const int width = fontMetrics().averageCharWidth() * 36;
     type_->setMinimumWidth(width);
     name_->setMinimumWidth(width);
-    grid_->addWidget(new QLabel(text(kStrDeviceTypeLabel), this), 0, 0);
+    grid_->addWidget(new QLabel(text(kStrDevicePropsType), this), 0, 0);
     grid_->addWidget(type_, 0, 1);
-    grid_->addWidget(new QLabel(text(kStrDeviceNameLabel), this), 1, 0, Qt::AlignTop);
+    grid_->addWidget(new QLabel(text(kStrDevicePropsDevice), this), 1, 0, Qt::AlignTop);
     grid_->addWidget(name_, 1, 1);
 
     QDialogButtonBox *buttons = dialogButtons(this, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    delete_ = buttons->addButton(text(kStrDeviceDelete), QDialogButtonBox::ResetRole);
+    delete_ = buttons->addButton(text(kStrDevicePropsDelete), QDialogButtonBox::ResetRole);
     delete_->setObjectName(QString::number(kIdcDelete));
     delete_->setAutoDefault(false);
     connect(delete_, &QPushButton::clicked, this, &CDevicePropertiesDlg::onDelete);
@@ -61,14 +65,17 @@ QLineEdit *CDevicePropertiesDlg::addField(int labelTextId, int controlId, int wi
     return edit;
 }
 
-int CDevicePropertiesDlg::exec()
+void CDevicePropertiesDlg::showEvent(QShowEvent *event)
 {
-    type_->setText(m_typeText);
-    name_->setText(m_name);
-    delete_->setVisible(!m_placement);
-    delete_->setEnabled(!m_placement);
-    showFields();
-    return QDialog::exec();
+    // A window restored by the window system is no new opening.
+    if (!event->spontaneous()) {
+        type_->setText(m_typeText);
+        name_->setText(m_name);
+        delete_->setVisible(!m_placement);
+        delete_->setEnabled(!m_placement);
+        showFields();
+    }
+    QDialog::showEvent(event);
 }
 
 void CDevicePropertiesDlg::accept()

@@ -1,11 +1,10 @@
 #pragma once
 // The "Device properties" dialogs of the navigation object (146), the analogue device (143),
-// the analogue panel (144) and the conventional device (145). Each shows the type text
-// (control 141) and the device's name (control 135) above its own fields, and OK, Cancel and
-// Delete (control 3), which is hidden in placement mode. The caller sets the members before
-// exec() and reads them after OK; exec() returns kResultOk, kResultCancel or kResultDelete.
-#include "DevicePropsDlg.h"
-
+// the analogue panel (144) and the conventional device (145), and the base the information
+// object's dialog (150) shares with them. Each shows the type text (control 141) and the
+// device's name (control 135) above its own fields, and OK, Cancel and Delete (control 3),
+// which is hidden in placement mode. The caller sets the members before showing the dialog and
+// reads them after OK; it ends with kResultOk, kResultCancel or kResultDelete.
 #include <QDialog>
 
 class QDialogButtonBox;
@@ -23,6 +22,7 @@ inline constexpr int kDlgConvDevice = 145;
 inline constexpr int kDlgNavObject = 146;
 
 inline constexpr int kIdcTypeText = 141;
+inline constexpr int kIdcDeviceName = 135;
 inline constexpr int kIdcDelete = 3;
 inline constexpr int kIdcPanel = 127;
 inline constexpr int kIdcLoop = 129;
@@ -38,6 +38,9 @@ inline constexpr int kMaxDeviceNumber = 255;
 // The type and name texts of dialogs 143 to 145.
 inline constexpr int kMaxDeviceText = 50;
 
+// The results of the properties dialogs.
+enum DevicePropsResult : int { kResultOk = 1, kResultCancel = 2, kResultDelete = 3 };
+
 class CDevicePropertiesDlg : public QDialog {
     Q_OBJECT
 public:
@@ -52,7 +55,6 @@ public:
         m_placement = placement;
     }
 
-    int exec() override;
     void accept() override;
     void reject() override;
 
@@ -68,6 +70,8 @@ protected:
     bool limitTexts_ = true;
     // Delete was pressed: by default the dialog ends with kResultDelete.
     virtual void onDelete();
+    // Fills the controls from the members each time the dialog opens.
+    void showEvent(QShowEvent *event) override;
     QGridLayout *grid_;
 
 private:

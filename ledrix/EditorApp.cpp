@@ -70,7 +70,7 @@ bool CEditorApp::InitInstance(const QStringList &arguments)
                                            const QString &fileName, bool placement) {
         CInfoObjectDlg dialog(folder_.file(QLatin1String(varnel::graphic::kInformationFolder)), parent);
         dialog.m_typeText = typeText;
-        dialog.m_deviceName = name;
+        dialog.m_name = name;
         dialog.m_fileName = fileName;
         dialog.m_placement = placement;
         const int result = dialog.exec();

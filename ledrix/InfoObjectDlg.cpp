@@ -13,8 +13,10 @@
 namespace ledrix {
 
 CInfoObjectDlg::CInfoObjectDlg(const QString &informationFolder, QWidget *parent)
-    : CDevicePropsDlg(kDlgInfoObject, parent), folder_(informationFolder)
+    : CDevicePropertiesDlg(kDlgInfoObject, parent), folder_(informationFolder)
 {
+    // The type and name are shown, never edited here: no length rule of their own.
+    limitTexts_ = false;
     file_ = new QComboBox(this);
     file_->setObjectName(QString::number(kIdcInfoFile));
     file_->setEditable(true);
@@ -34,21 +36,20 @@ CInfoObjectDlg::CInfoObjectDlg(const QString &informationFolder, QWidget *parent
         l->setTextFormat(Qt::PlainText);
     }
 
-    QGridLayout *grid = fields();
-    grid->addWidget(label, 2, 0);
-    grid->addWidget(file_, 2, 1);
-    grid->addWidget(edit_, 2, 2);
-    grid->addWidget(hint, 3, 0, 1, 3);
-    grid->addWidget(rtfOnly, 4, 0, 1, 3);
+    const int row = grid_->rowCount();
+    grid_->addWidget(label, row, 0);
+    grid_->addWidget(file_, row, 1);
+    grid_->addWidget(edit_, row, 2);
+    grid_->addWidget(hint, row + 1, 0, 1, 3);
+    grid_->addWidget(rtfOnly, row + 2, 0, 1, 3);
 
     connect(file_, &QComboBox::editTextChanged, this,
             [this](const QString &typed) { edit_->setEnabled(!typed.isEmpty()); });
     connect(edit_, &QPushButton::clicked, this, &CInfoObjectDlg::OnEdit);
 }
 
-void CInfoObjectDlg::OnInitDialog()
+void CInfoObjectDlg::showFields()
 {
-    CDevicePropsDlg::OnInitDialog();
     fillList();
     // A name that cannot stand in a path, or whose file is gone, is no file of this device.
     QString name = usableStoredFileName(m_fileName);
@@ -108,13 +109,13 @@ void CInfoObjectDlg::OnEdit()
     showName(name);
 }
 
-void CInfoObjectDlg::accept()
+bool CInfoObjectDlg::takeFields()
 {
     const std::optional<QString> typed = validName();
     if (!typed)
-        return;
+        return false;
     m_fileName = completed(*typed);
-    done(kResultOk);
+    return true;
 }
 
 } // namespace ledrix

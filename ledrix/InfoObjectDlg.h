@@ -2,7 +2,7 @@
 // CInfoObjectDlg (dialog 150): the properties of an information object, the rich-text file it
 // opens. The file is chosen from the ".rtf" files of the information folder or named anew;
 // Edit starts the rich-text editor on it, OK ends with the completed name in m_fileName.
-#include "DevicePropsDlg.h"
+#include "DevicePropertiesDlg.h"
 #include "InformationFiles.h"
 
 #include <optional>
@@ -15,7 +15,7 @@ inline constexpr int kDlgInfoObject = 150;
 inline constexpr int kIdcInfoFile = 169;
 inline constexpr int kIdcInfoEdit = 4;
 
-class CInfoObjectDlg : public CDevicePropsDlg {
+class CInfoObjectDlg : public CDevicePropertiesDlg {
     Q_OBJECT
 public:
     explicit CInfoObjectDlg(const QString &informationFolder, QWidget *parent = nullptr);
@@ -23,11 +23,12 @@ public:
     // The device's FileName before; after OK, the completed name.
     QString m_fileName;
 
-    void accept() override;
     void OnEdit();
 
 protected:
-    void OnInitDialog() override;
+    void showFields() override;
+    // The valid name, completed; false after 61454.
+    bool takeFields() override;
 
 private:
     // The field's text when it is a valid name; nullopt after 61454.

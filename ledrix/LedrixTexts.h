@@ -173,10 +173,7 @@ inline constexpr int kStrDeleteNavObject = 124;
 inline constexpr int kStrAddressInUse = 128;
 inline constexpr int kStrModuleChange = 135;
 inline constexpr int kStrPanelAbove32 = 136;
-// The properties dialogs 143 to 146: caption and labels.
-inline constexpr int kStrDeviceTypeLabel = kStrDevicePropsType;
-inline constexpr int kStrDeviceNameLabel = kStrDevicePropsDevice;
-inline constexpr int kStrDeviceDelete = kStrDevicePropsDelete;
+// The properties dialogs 143 to 146: labels.
 inline constexpr int kStrPanelLabel = 14304;         // "Panel:"
 inline constexpr int kStrLoopLabel = 14305;          // "Loop:"
 inline constexpr int kStrAddressLabel = 14306;       // "Address:"

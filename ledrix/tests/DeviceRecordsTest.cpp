@@ -7,11 +7,13 @@
 #include "DeviceRecords.h"
 #include "DialogTestSupport.h"
 #include "EditorWindowTest.h"
+#include "InfoObjectDlg.h"
 #include "LedrixTexts.h"
 #include "Lookups.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -125,9 +127,15 @@ protected:
             if (auto *edit = dialog->findChild<QLineEdit *>(QString::number(id)))
                 offer << edit->text();
         }
+        if (auto *file = dialog->findChild<QComboBox *>(QString::number(kIdcInfoFile)))
+            offer << file->currentText();
         offers << offer.join(QLatin1Char('/'));
         deleteShown << dialog->findChild<QPushButton *>(QString::number(kIdcDelete))->isVisible();
         for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+            if (auto *file = dialog->findChild<QComboBox *>(QString::number(it.key()))) {
+                file->setEditText(it.value());
+                continue;
+            }
             auto *edit = dialog->findChild<QLineEdit *>(QString::number(it.key()));
             if (!edit) {
                 ADD_FAILURE() << "no field " << it.key() << " in dialog " << dialog->objectName().toStdString();
@@ -678,6 +686,44 @@ TEST_F(PlacementTest, InformationObjectsArePlacedWithTheirDialog)
     EXPECT_NE(button(id), nullptr);
 }
 
+// The editor's own information dialog, as placement opens it: the file offered, a new name
+// completed and made, a refused name, and Cancel.
+TEST_F(PlacementTest, AnInformationObjectIsPlacedThroughTheInformationDialog)
+{
+    const QString info = dir.filePath(QLatin1String(varnel::graphic::kInformationFolder));
+    ASSERT_TRUE(QDir().mkpath(info));
+    {
+        QFile offered(info + QStringLiteral("/information.rtf"));
+        ASSERT_TRUE(offered.open(QIODevice::WriteOnly));
+        offered.write("{\\rtf1 exits}");
+    }
+    const QStringList before = rows(QStringLiteral("Dispositivos"));
+    arm(kInfoSymbol);
+
+    // A refused name keeps the dialog open; Cancel then leaves the devices as they were.
+    cancelWhenRefused = true;
+    fields = {{kIdcInfoFile, QStringLiteral("a:b")}};
+    clickView({400, 200});
+    EXPECT_EQ(shown, QStringList{QString::number(kDlgInfoObject)});
+    EXPECT_EQ(offers, QStringList{QStringLiteral("information.rtf")});
+    EXPECT_EQ(deleteShown, QList<bool>{false});
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("61454")});
+    EXPECT_EQ(rows(QStringLiteral("Dispositivos")), before);
+
+    forget();
+    fields = {{kIdcInfoFile, QStringLiteral("Evacuation")}};
+    const qint32 id = graphic().nextDeviceId();
+    clickView({500, 300});
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u' ').toStdString();
+    OtherConnection work(projectDir + QStringLiteral("Office.tmp"));
+    EXPECT_EQ(work.one(QStringLiteral("SELECT FileName FROM Dispositivos WHERE ID_Dispositivo = ?"), {id}).toString(),
+              QStringLiteral("Evacuation.rtf"));
+    const QFileInfo made(info + QStringLiteral("/Evacuation.rtf"));
+    EXPECT_TRUE(made.isFile());
+    EXPECT_EQ(made.size(), 0);
+    EXPECT_NE(button(id), nullptr);
+}
+
 TEST_F(PlacementTest, TheLibraryCommandsArmTheToolOnOk)
 {
     QList<bool> modes;
@@ -724,9 +770,9 @@ TEST(DeviceDialogsGrab, GrabDeviceDialogs)
     QDir().mkpath(out);
     const QHash<int, QString> russian{
         {kStrDevicePropsCaption, QStringLiteral("Свойства устройства")},
-        {kStrDeviceTypeLabel, QStringLiteral("Тип:")},
-        {kStrDeviceNameLabel, QStringLiteral("Устройство:")},
-        {kStrDeviceDelete, QStringLiteral("Удалить")},
+        {kStrDevicePropsType, QStringLiteral("Тип:")},
+        {kStrDevicePropsDevice, QStringLiteral("Устройство:")},
+        {kStrDevicePropsDelete, QStringLiteral("Удалить")},
         {kStrPanelLabel, QStringLiteral("Панель:")},
         {kStrLoopLabel, QStringLiteral("Шлейф:")},
         {kStrAddressLabel, QStringLiteral("Адрес:")},

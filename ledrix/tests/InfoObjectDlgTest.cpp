@@ -60,7 +60,7 @@ protected:
     {
         auto d = std::make_unique<CInfoObjectDlg>(info);
         d->m_typeText = text(137);
-        d->m_deviceName = QStringLiteral("Evacuation plan");
+        d->m_name = QStringLiteral("Evacuation plan");
         d->m_fileName = stored;
         d->m_placement = placement;
         d->show();
