@@ -5,15 +5,18 @@
 #
 # Starting a test program costs far more than most cases take (loading Qt, making the
 # application), so by default one CTest test runs a group of cases in one process: a whole
-# suite ("prog.Suite"), or, for a suite of more than kVarnelCasesPerGroup cases, parts of it
-# ("prog.Suite.part2"). The groups still spread over the cores under `ctest -j`.
+# suite ("prog.Suite"), small suites that follow one another together ("prog.SuiteA+SuiteB"),
+# or, for a suite of more than the group size, parts of it ("prog.Suite.part2"). The group size
+# is the program's CASES_PER_GROUP (kVarnelCasesPerGroup when not given): small for programs
+# whose cases mostly wait, so that the waits run side by side. The groups spread over the cores
+# under `ctest -j`.
 # With VARNEL_TEST_CASES=1 in the environment of ctest, every case is a CTest test of its own
 # ("prog.Suite.Case"), to run one case alone:
 #   VARNEL_TEST_CASES=1 ctest --test-dir build -R 'linkor_tests\.Exchanges\.ReadRetries'
-set(kVarnelCasesPerGroup 6)
+set(kVarnelCasesPerGroup 12)
 
 function(varnel_register_gtest)
-  cmake_parse_arguments(G "" "EXECUTABLE;PREFIX;LIST_FILE;WORKING_DIRECTORY;TIMEOUT;CASE_COST" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(G "" "EXECUTABLE;PREFIX;LIST_FILE;WORKING_DIRECTORY;TIMEOUT;CASE_COST;CASES_PER_GROUP" "ENVIRONMENT" ${ARGN})
   if(NOT EXISTS "${G_EXECUTABLE}")
     add_test("${G_PREFIX}NOT_BUILT" "${G_PREFIX}NOT_BUILT")
     return()
@@ -54,7 +57,29 @@ function(varnel_register_gtest)
     endif()
   endforeach()
 
+  set(per_group ${G_CASES_PER_GROUP})
+  if(NOT per_group)
+    set(per_group ${kVarnelCasesPerGroup})
+  endif()
+
+  # Small suites that follow one another share a group ("prog.SuiteA+SuiteB") up to per_group
+  # cases; pending_*: the group being filled.
   set(names "")
+  set(pending_name "")
+  set(pending_filter "")
+  set(pending_n 0)
+  macro(varnel_flush_group)
+    if(pending_n GREATER 0)
+      list(APPEND names "${G_PREFIX}${pending_name}")
+      add_test("${G_PREFIX}${pending_name}" "${G_EXECUTABLE}" "--gtest_filter=${pending_filter}")
+      math(EXPR cost "${pending_n} * ${G_CASE_COST}")
+      set_tests_properties("${G_PREFIX}${pending_name}" PROPERTIES COST "${cost}")
+    endif()
+    set(pending_name "")
+    set(pending_filter "")
+    set(pending_n 0)
+  endmacro()
+
   if(count GREATER 0)
     foreach(i RANGE 1 ${count})
       set(suite "${suite_${i}}")
@@ -70,16 +95,25 @@ function(varnel_register_gtest)
         endforeach()
         continue()
       endif()
-      if(n LESS_EQUAL kVarnelCasesPerGroup)
-        list(APPEND names "${G_PREFIX}${suite}")
-        add_test("${G_PREFIX}${suite}" "${G_EXECUTABLE}" "--gtest_filter=${suite}.*")
-        math(EXPR cost "${n} * ${G_CASE_COST}")
-        set_tests_properties("${G_PREFIX}${suite}" PROPERTIES COST "${cost}")
+      if(n LESS_EQUAL per_group)
+        math(EXPR together "${pending_n} + ${n}")
+        if(together GREATER per_group)
+          varnel_flush_group()
+        endif()
+        if(pending_n GREATER 0)
+          string(APPEND pending_name "+${suite}")
+          string(APPEND pending_filter ":${suite}.*")
+        else()
+          set(pending_name "${suite}")
+          set(pending_filter "${suite}.*")
+        endif()
+        math(EXPR pending_n "${pending_n} + ${n}")
         continue()
       endif()
+      varnel_flush_group()
       # Parts of about equal size, dealt round: the neighbours in a suite (one test over
       # several parameters) often cost alike, and go to different parts.
-      math(EXPR parts "(${n} + ${kVarnelCasesPerGroup} - 1) / ${kVarnelCasesPerGroup}")
+      math(EXPR parts "(${n} + ${per_group} - 1) / ${per_group}")
       math(EXPR last "${n} - 1")
       foreach(p RANGE 1 ${parts})
         set(filter "")
@@ -98,6 +132,7 @@ function(varnel_register_gtest)
         set_tests_properties("${G_PREFIX}${suite}.part${p}" PROPERTIES COST "${cost}")
       endforeach()
     endforeach()
+    varnel_flush_group()
   endif()
   if(names)
     set_tests_properties(${names} PROPERTIES
