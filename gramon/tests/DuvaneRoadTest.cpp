@@ -394,7 +394,9 @@ TEST_F(DuvaneRoadTest, AnUnansweredIncidentRequestIsAskedAgainAtEachTickAndRepor
     EXPECT_EQ(data(duvane::CommandIncident), QList<int>(commands.size() - 1, 1));
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
 
-    // Once the panel answers, the incident is shown once and the polling goes on.
+    // Once the panel answers, the incident is shown once and the polling goes on. An answer
+    // must beat the next tick, or the tick asks again: the ticks are the usual ones again.
+    frame().watchdogTimer()->setInterval(timings.watchdogSecondBrand);
     panel.setAnswerIncidents(true);
     ASSERT_TRUE(waitFor([&] { return !lines().empty() && panel.commands().last() == duvane::CommandPoll; }));
     EXPECT_EQ(lines().size(), 1u);
