@@ -192,7 +192,8 @@ void MonitorPanel::writeAndWait(const QByteArray &bytes)
     writing_ = true;
     writeBytes(bytes, [this] {
         writing_ = false;
-        timer_->start(replyTimeoutMs_);
+        const bool expected = inFlight_.isEmpty() || inFlight_.front().exchange.expectReply;
+        timer_->start(expected ? replyTimeoutMs_ : noReplyWait());
         if (link_) {
             const QByteArray chunk = link_->readAll();
             if (!chunk.isEmpty()) {
@@ -366,7 +367,7 @@ MonitorExchange MonitorPanel::exchange(const QByteArray &frame, bool expectReply
     const qsizetype before = exchanges_.size() + queue_.size() + inFlight_.size();
     post(frame, expectReply);
     const int attempts = expectReply ? (maxAttempts_ > 0 ? maxAttempts_ : 100) : 1;
-    const int perAttempt = replyTimeoutMs_ + byteGapMs_ * int(frame.size()) + 100;
+    const int perAttempt = std::max(replyTimeoutMs_, noReplyWait()) + byteGapMs_ * int(frame.size()) + 100;
     varnel::EventWait(perAttempt * attempts + 2000)
         .wakeOn(this, &MonitorPanel::exchangeFinished)
         .until([&] { return exchanges_.size() > before; });

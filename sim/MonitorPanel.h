@@ -97,6 +97,11 @@ public:
     // How long to wait for a reply after the last byte of a frame.
     void setReplyTimeout(int ms) { replyTimeoutMs_ = ms; }
     int replyTimeout() const { return replyTimeoutMs_; }
+    // How long a frame that takes no reply waits for one that should not come; -1 (the default):
+    // the reply time-out. A reply that comes later still shows, as unsolicited bytes or as stray
+    // bytes ahead of the next reply.
+    void setNoReplyWait(int ms) { noReplyWaitMs_ = ms; }
+    int noReplyWait() const { return noReplyWaitMs_ < 0 ? replyTimeoutMs_ : noReplyWaitMs_; }
     // Times a frame goes out before the panel gives up on it; 0: until it is answered.
     void setMaxAttempts(int attempts) { maxAttempts_ = attempts; }
     // Pause between two bytes of a frame (0: each byte is written as soon as the previous one).
@@ -120,7 +125,7 @@ public:
 
     // Queues a frame; frames go out in order, each once the previous one is answered or given
     // up. Function-27 frames take no reply: pass expectReply false, and the exchange then
-    // waits one time-out to record a reply that should not come.
+    // waits noReplyWait() to record a reply that should not come.
     void post(const QByteArray &frame, bool expectReply = true);
     // Writes bytes at once, one at a time, with no wait for a reply (noise, a broken frame).
     void sendRaw(const QByteArray &bytes);
@@ -190,6 +195,7 @@ private:
     int address_ = 1;
     int destination_ = 0xFF;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
+    int noReplyWaitMs_ = -1;
     int maxAttempts_ = kDefaultMaxAttempts;
     int byteGapMs_ = 0;
     int sequence_ = 1;

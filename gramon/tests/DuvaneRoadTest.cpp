@@ -56,9 +56,14 @@ protected:
         settings({{"SoftDir", kPc}, {"HardDir", kPanel}});
     }
     bool startDuvane() { return start({&duvane::ProtocolName, &duvane::RXDecoder, &duvane::TXDecoder}); }
-    static bool waitFor(const std::function<bool()> &condition, int ms = 8000)
+    // Looks again at each frame the panel takes and each byte the monitor takes.
+    bool waitFor(const std::function<bool()> &condition, int ms = 8000)
     {
-        return varnel::EventWait(ms).until(condition);
+        varnel::EventWait wait(ms);
+        wait.wakeOn(&panel, &varnel::sim::DuvanePanel::requestReceived);
+        if (app && app->mainWindow())
+            wait.wakeOn(&frame(), &CMainFrame::byteReceived);
+        return wait.until(condition);
     }
     // The data bytes of the frames the panel received with `command`, in order.
     QList<int> data(int command) const
@@ -225,6 +230,9 @@ TEST_F(DuvaneRoadTest, EmulationKeysGoOutOnThePollTurnsWithWhatEachKeyDoes)
 
 TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPollGoes)
 {
+    // Each poll goes at a tick whatever became of the one before: short ticks do.
+    timings.watchdogSecondBrand = 50;
+    timings.watchdogSecondBrandDialog = 30;
     ASSERT_TRUE(startDuvane());
     ASSERT_TRUE(waitFor([&] { return !panel.commands().isEmpty(); }));
     auto dialog = openDialog();
@@ -238,18 +246,20 @@ TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPo
         }
     }
     // The answers restart the polling at the shorter period while the dialog is open.
-    EXPECT_EQ(frame().watchdogTimer()->interval(), shortTimings().watchdogSecondBrandDialog);
+    EXPECT_EQ(frame().watchdogTimer()->interval(), timings.watchdogSecondBrandDialog);
 
     dialog->reject();
     panel.clearLog();
     ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= 4; }));
     EXPECT_EQ(panel.commands(), QList<int>(panel.commands().size(), duvane::CommandPoll));
-    EXPECT_EQ(frame().watchdogTimer()->interval(), shortTimings().watchdogSecondBrand);
+    EXPECT_EQ(frame().watchdogTimer()->interval(), timings.watchdogSecondBrand);
 }
 
 TEST_F(DuvaneRoadTest, TwentySilentTicksInARowReportTheLinkOnceUntilItIsHeardAgain)
 {
     panel.setSilent(true);
+    // Silent ticks hear nothing however short they are.
+    timings.watchdogSecondBrand = 20;
     ASSERT_TRUE(startDuvane());
     ASSERT_TRUE(waitFor([&] { return communicationErrors() == 1; }));
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Communication error!"));
@@ -307,8 +317,9 @@ TEST_F(DuvaneRoadTest, TheFirstStatusOfALetterStartsTheIncidentsAfreshOnce)
         const qsizetype requests = data(duvane::CommandIncident).size();
         // The lines are cleared and both incidents fetched again, once only.
         ASSERT_TRUE(waitFor([&] { return data(duvane::CommandIncident).size() == requests + 2; }));
+        // Two more statuses with the letter fetch nothing more.
         const qsizetype sent = panel.commands().size();
-        ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= sent + 4; }));
+        ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= sent + 2; }));
         EXPECT_EQ(data(duvane::CommandIncident).size(), requests + 2);
         EXPECT_EQ(lines().size(), 2u);
         EXPECT_EQ(frame().eventDisplay().IncidentCounter(), 2);
@@ -370,6 +381,9 @@ TEST_F(DuvaneRoadTest, AnUnansweredIncidentRequestIsAskedAgainAtEachTickAndRepor
     panel.addIncident(incident(70, 2, 17, "ALARM"));
     panel.setAnswerIncidents(false);
     ASSERT_TRUE(startDuvane());
+    // Once the request is out, nothing more is answered: the ticks that ask again may be short.
+    ASSERT_TRUE(waitFor([&] { return !data(duvane::CommandIncident).isEmpty(); }));
+    frame().watchdogTimer()->setInterval(20);
     ASSERT_TRUE(waitFor([&] { return communicationErrors() == 1; }));
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Communication error!"));
     // After the first poll, every tick asked for incident 1 again.
@@ -380,7 +394,9 @@ TEST_F(DuvaneRoadTest, AnUnansweredIncidentRequestIsAskedAgainAtEachTickAndRepor
     EXPECT_EQ(data(duvane::CommandIncident), QList<int>(commands.size() - 1, 1));
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
 
-    // Once the panel answers, the incident is shown once and the polling goes on.
+    // Once the panel answers, the incident is shown once and the polling goes on. An answer
+    // must beat the next tick, or the tick asks again: the ticks are the usual ones again.
+    frame().watchdogTimer()->setInterval(timings.watchdogSecondBrand);
     panel.setAnswerIncidents(true);
     ASSERT_TRUE(waitFor([&] { return !lines().empty() && panel.commands().last() == duvane::CommandPoll; }));
     EXPECT_EQ(lines().size(), 1u);
@@ -406,7 +422,10 @@ TEST_F(DuvaneRoadTest, AnAnswerUnderWayAtATickIsNotAskedForTwice)
     const sim::Frame answer = sim::dataFrame({kPc, kPanel, 2}, duvane::kFunctionFromPanel, duvane::KindIncident, data);
     const QByteArray bytes(reinterpret_cast<const char *>(answer.data()), qsizetype(answer.size()));
     pty.write(bytes.left(12));
-    ASSERT_TRUE(waitFor([&] { return road().state().byteSinceRequest; }));
+    // The request the status brought has reached this end whole before it is put aside.
+    ASSERT_TRUE(waitFor([&] {
+        return road().state().byteSinceRequest && frame().link()->bytesToWrite() == 0 && pty.bytesAvailable() > 0;
+    }));
     pty.readAll();
     frame().watchdogTick();
     EXPECT_TRUE(waitFor([&] { return pty.bytesAvailable() > 0; }, 300) == false) << "asked again while answered";

@@ -54,6 +54,7 @@ TEST_F(Monitor, AMissingPortIsToldAndTheWatchdogReportsTheSilentLinkOnce)
 {
     port9("/dev/varnel-no-such-port");
     settings({{"HardDir", 3}});
+    timings.watchdog = 30;
     ASSERT_TRUE(start());
     EXPECT_EQ(prompts.messages, QStringList{kPortMessage});
     EXPECT_TRUE(frame().isVisible());
@@ -72,7 +73,9 @@ TEST_F(Monitor, AMissingPortIsToldAndTheWatchdogReportsTheSilentLinkOnce)
     EXPECT_EQ(frame().labelBackground(IDC_DISPLAY_LINE1), QColor(255, 255, 0));
     EXPECT_FALSE(frame().rotationTimer()->isActive());
     // Further silent ticks add no row.
-    spin(3 * shortTimings().watchdog);
+    int ticks = 0;
+    QObject::connect(frame().watchdogTimer(), &QTimer::timeout, [&] { ++ticks; });
+    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return ticks >= 3; }));
     EXPECT_EQ(rows().size(), 2);
     EXPECT_TRUE(frame().linkState().LinkFailed);
 }
@@ -307,9 +310,15 @@ TEST_F(Monitor, BytesArrivingWhileTheDisplayIsResetReachTheRoadAfterItInOrder)
         }
     };
     frame().hooks().resetDeviceStates = [&] {
-        // More bytes come while the reset runs; a handler that waits lets them be read.
+        // More bytes come while the reset runs; a handler that waits lets them be read (into
+        // the port, which does not announce them again while its announcement is handled).
+        bool read = false;
+        const auto c = QObject::connect(frame().link(), &varnel::Link::readyRead, [&] { read = true; });
         pty.write("BC");
-        varnel::EventWait(1000).until([&] { return false; });
+        varnel::EventWait(5000).wakeOn(frame().link(), &varnel::Link::readyRead).until([&] {
+            return read || frame().link()->bytesAvailable() >= 2;
+        });
+        QObject::disconnect(c);
         trace << "devices";
     };
     QObject::connect(&frame(), &CMainFrame::byteReceived, [&](quint8 b) { trace << QString(QChar(b)); });

@@ -52,6 +52,7 @@ protected:
         t.closeWait = 100;
         t.keypadTimeout = 300;
         t.incorrectKey = 30;
+        t.replyWait = 1;
         return t;
     }
     void settings(const QVariantMap &values)

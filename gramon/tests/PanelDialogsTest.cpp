@@ -286,10 +286,14 @@ TEST_F(PanelDialogs, AKeypadKeyRestartsTheIdleTimerAndAFunctionKeyDoesNot)
     view.show();
     ASSERT_TRUE(view.idleTimer()->isActive());
     EXPECT_EQ(view.idleTimer()->interval(), idle);
-    varnel::EventWait(600).until([] { return false; });
-
-    // A restart shows as more time left than just before the click; coarse timers may round
-    // either reading by a few per cent, so the margin stays well inside the 600 ms waited.
+    // A restart shows as more time left than just before the click. A coarse timer may round
+    // either reading by a hundred ms or so; a precise one reads true, so a short wait shows it.
+    const auto precise = [](CFirePanelDlg &dlg) {
+        dlg.idleTimer()->setTimerType(Qt::PreciseTimer);
+        dlg.idleTimer()->start();
+        varnel::EventWait(100).until([] { return false; });
+    };
+    precise(view);
     auto leftAfter = [](CFirePanelDlg &dlg, PanelKey *button) {
         const int before = dlg.idleTimer()->remainingTime();
         button->click();
@@ -297,18 +301,18 @@ TEST_F(PanelDialogs, AKeypadKeyRestartsTheIdleTimerAndAFunctionKeyDoesNot)
     };
     for (int id : {IDC_FP_RESET, IDC_FP_SILENCE_BUZZER}) {
         const auto [before, after] = leftAfter(view, key(view, id));
-        EXPECT_LT(after, before + 300) << id << ": not restarted";
+        EXPECT_LT(after, before + 50) << id << ": not restarted";
     }
     const auto [before, after] = leftAfter(view, key(view, IDC_FP_DIGIT[1]));
-    EXPECT_GT(after, before + 300) << "restarted";
+    EXPECT_GT(after, before + 50) << "restarted";
     EXPECT_EQ(view.idleTimer()->interval(), idle);
 
     // A locked key restarts nothing either.
     CFirePanelDlg restricted(keys, *log, true, idle);
     restricted.show();
-    varnel::EventWait(600).until([] { return false; });
+    precise(restricted);
     const auto [lockedBefore, lockedAfter] = leftAfter(restricted, key(restricted, IDC_FP_UP));
-    EXPECT_LT(lockedAfter, lockedBefore + 300);
+    EXPECT_LT(lockedAfter, lockedBefore + 50);
 }
 
 TEST_F(PanelDialogs, EmulationKeysQueueTheirCodesAndCommandKeysLog)

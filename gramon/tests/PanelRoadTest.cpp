@@ -161,7 +161,9 @@ protected:
         int taken = 0;
         const auto c = QObject::connect(&frame(), &CMainFrame::byteReceived, [&] { ++taken; });
         panel.sendRaw(bytes);
-        EXPECT_TRUE(varnel::EventWait(3000).until([&] { return taken >= bytes.size(); }));
+        EXPECT_TRUE(varnel::EventWait(3000).wakeOn(&frame(), &CMainFrame::byteReceived).until([&] {
+            return taken >= bytes.size();
+        }));
         QObject::disconnect(c);
     }
     void firstMessage() { answered(panel.message(1), LinkFirstAcknowledge); }
@@ -255,16 +257,22 @@ TEST_F(PanelRoadTest, DisplayCommandsResetOrSilenceWithoutAReply)
     answered(panel.event(PanelMessageAlarm, event(2, 17)), LinkAcknowledge);
     const int sequence = road().LastSequence();
     player->calls.clear();
+    // A reply would come as soon as one to a message does; one that came later still would
+    // arrive ahead of the reply to the message that follows.
+    panel.setNoReplyWait(50);
     MonitorExchange x = panel.exchange(panel.displayCommand(DisplaySilenceSounds), false);
     EXPECT_TRUE(x.ok()) << x.faults;
+    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return !player->calls.isEmpty(); }));
     EXPECT_EQ(player->calls, QStringList({"stop"}));
     EXPECT_EQ(state(3), 1);
     x = panel.exchange(panel.displayCommand(DisplayReturnToNormal), false);
     EXPECT_TRUE(x.ok()) << x.faults;
+    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return label(IDC_DISPLAY_LINE2) == "ALL CONNECTED DEVICES"; }));
     for (int id : {1, 2, 3, 4})
         EXPECT_EQ(state(id), 0) << id;
-    EXPECT_EQ(label(IDC_DISPLAY_LINE2), QString("ALL CONNECTED DEVICES"));
     EXPECT_EQ(road().LastSequence(), sequence);
+    answered(panel.message(1), LinkAcknowledge);
+    EXPECT_TRUE(panel.unsolicited().isEmpty());
 }
 
 TEST_F(PanelRoadTest, ErrorsResetTheLinkAndSoDoMoreThanThreeHundredBytesWithoutAFrame)
@@ -312,12 +320,15 @@ TEST_F(PanelRoadTest, ErrorsResetTheLinkAndSoDoMoreThanThreeHundredBytesWithoutA
 
 TEST_F(PanelRoadTest, SilenceIsLoggedOnceAndTheNextAnsweredMessageLogsTheRecovery)
 {
-    timings.watchdog = 100;
+    timings.watchdog = 50;
     startLinked();
     firstMessage();
     // The watchdog may have found the line silent before the first message.
     const qsizetype before = logged().size();
-    spin(450);
+    // The tick after the message heard it, the next finds the line silent, more add nothing.
+    int ticks = 0;
+    QObject::connect(frame().watchdogTimer(), &QTimer::timeout, [&] { ++ticks; });
+    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return ticks >= 4; }));
     EXPECT_EQ(logged().mid(before), QList<Row>({{kEventFault, "Communication error", "Panel: 001 Loop: 000 Address: 000    "}}));
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Communication error!"));
     EXPECT_EQ(frame().labelBackground(IDC_DISPLAY_LINE1), CMainFrame::kErrorBackground);
@@ -331,7 +342,7 @@ TEST_F(PanelRoadTest, SilenceIsLoggedOnceAndTheNextAnsweredMessageLogsTheRecover
 
 TEST_F(PanelRoadTest, WithTheFirePanelViewOpenRepliesCarryTheQueuedKeysAndItsLinesShowThePanel)
 {
-    timings.firePanelIdle = 400;
+    timings.firePanelIdle = 10000;  // shortened where the idle close is looked at
     startLinked();
     firstMessage();
     CFirePanelDlg fire(frame().panelKeys(), frame().eventLog(), false, timings.firePanelIdle, &frame());
@@ -369,13 +380,16 @@ TEST_F(PanelRoadTest, WithTheFirePanelViewOpenRepliesCarryTheQueuedKeysAndItsLin
     EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("HardDir").toInt(), 1);
 
     // Idle: a code still queued keeps the view open; once it is sent, the view closes.
+    fire.idleTimer()->setInterval(100);
+    int idleTicks = 0;
+    QObject::connect(fire.idleTimer(), &QTimer::timeout, [&] { ++idleTicks; });
     fire.findChild<PanelKey *>(QString::number(IDC_FP_DIGIT[8]))->click();
-    spin(timings.firePanelIdle * 2);
+    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return idleTicks >= 2; }));
     EXPECT_TRUE(fire.isVisible());
     panel.exchange(panel.message(1));
     panel.exchange(panel.message(1));
     EXPECT_TRUE(frame().panelKeys().PanelCommandQueue.isEmpty());
-    EXPECT_TRUE(varnel::EventWait(timings.firePanelIdle * 4).until([&] { return !fire.isVisible(); }));
+    EXPECT_TRUE(varnel::EventWait(5000).until([&] { return !fire.isVisible(); }));
     EXPECT_FALSE(frame().panelKeys().PanelDialogOpen);
     // Closed again: the plain acknowledgement.
     answered(panel.message(1), LinkAcknowledge);
@@ -531,6 +545,10 @@ TEST_F(PanelRoadTest, TheProgramItselfAnswersOnAPseudoTerminalAndLogsTheRows)
     program.setProcessEnvironment(programEnvironment());
     program.start(gramon, {});
     ASSERT_TRUE(program.waitForStarted(10000));
+    // Its port is open and emptied before it logs the session's start: nothing sent after that
+    // is lost.
+    ASSERT_TRUE(varnel::EventWait(20000).until([&] { return rows().contains("Session start"); }))
+        << program.readAllStandardError().toStdString();
 
     panel.attach(&pty);
     panel.setDestination(0);

@@ -32,6 +32,14 @@ struct Fixture {
         EventWait(500).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
         return pipe.a()->readAll();
     }
+    // What came back to `frame` within a brief wait: the loader answers at once and in order,
+    // so a brief wait shows an answer, and one that came later still would come ahead of the next.
+    QByteArray briefly(const QByteArray &frame)
+    {
+        pipe.a()->write(frame);
+        EventWait(50).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() > 0; });
+        return pipe.a()->readAll();
+    }
     void loadKernel(const QByteArray &kernel)
     {
         exchange(bytes({0x02}));
@@ -49,7 +57,7 @@ TEST(BootLoaderSimulator, ChecksEverySumAndAddress)
     Fixture f;
     EXPECT_EQ(f.exchange(bytes({0x02})), bytes({0x02, 0x01})); // send the kernel
     EXPECT_EQ(f.exchange(bytes({0x00, 0x03, 0x04})), bytes({0x02, 0x12})); // bad header sum
-    EXPECT_EQ(f.exchange(bytes({0x03})), QByteArray()); // no kernel yet to erase with
+    EXPECT_EQ(f.briefly(bytes({0x03})), QByteArray()); // no kernel yet to erase with
     EXPECT_EQ(f.loader.count(BootFrameKind::Unknown), 1);
     EXPECT_EQ(f.exchange(bytes({0x02})), bytes({0x02, 0x01}));
     EXPECT_EQ(f.exchange(bytes({0x00, 0x03, 0x03})), bytes({0x02, 0x02}));
@@ -91,7 +99,7 @@ TEST(BootLoaderSimulator, FaultsChangeOnlyTheReply)
     f.loader.injectFault(BootFrameKind::Erase, 2, BootFault::junkAfter());
     f.loader.injectFault(BootFrameKind::Any, 4, BootFault::reply(0x04, 0x01));
     f.loader.injectFault(BootFrameKind::Erase, 4, BootFault::late(100));
-    EXPECT_EQ(f.exchange(bytes({0x03, 1, 1})), bytes({0x03}));
+    EXPECT_EQ(f.exchange(bytes({0x03, 1, 1}), 1), bytes({0x03}));
     EXPECT_EQ(f.exchange(bytes({0x03, 2, 2}), 3), bytes({0x03, 0x01, 0xA5}));
     EXPECT_EQ(f.exchange(bytes({0x02})), bytes({0x02, 0x20}));
     EXPECT_EQ(f.exchange(bytes({0x03, 3, 3})), bytes({0x04, 0x01})); // the fourth frame

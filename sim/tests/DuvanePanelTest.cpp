@@ -140,9 +140,16 @@ TEST(DuvanePanel, ServesEachIncidentOnRequest)
     EXPECT_EQ(unknown->result, duvane::ResultStatus);
     EXPECT_EQ(unknown->incidentNumber, 2);
 
+    // Unanswered: nothing comes, and the next poll's status is the only frame after it (the
+    // panel answers in order, so a late answer would come first).
     m.panel.setAnswerIncidents(false);
-    EXPECT_FALSE(m.pc.ask(duvane::CommandIncident, 0, 1));
-    EXPECT_TRUE(m.pc.ask(duvane::CommandPoll));
+    const qsizetype before = m.pc.frames.size();
+    m.pc.send(duvane::CommandIncident, 0, kPanel, 1);
+    EXPECT_TRUE(m.pc.quiet());
+    const auto poll = m.pc.ask(duvane::CommandPoll);
+    ASSERT_TRUE(poll);
+    EXPECT_EQ(poll->result, duvane::ResultStatus);
+    EXPECT_EQ(m.pc.frames.size(), before + 1);
     EXPECT_EQ(m.panel.received().last().command, duvane::CommandPoll);
     EXPECT_EQ(m.panel.received()[m.panel.received().size() - 2].data, 1);
 }
@@ -195,7 +202,8 @@ TEST(DuvanePanel, SilentOrSlowWhenTold)
 {
     OverMemory m;
     m.panel.setSilent(true);
-    EXPECT_FALSE(m.pc.ask(duvane::CommandPoll));
+    m.pc.send(duvane::CommandPoll);
+    EXPECT_TRUE(m.pc.quiet());
     m.pc.send(duvane::CommandKey, 4);
     EXPECT_TRUE(m.pc.quiet());
     EXPECT_EQ(m.panel.commands(), (QList<int>{duvane::CommandPoll, duvane::CommandKey}));
@@ -206,6 +214,8 @@ TEST(DuvanePanel, SilentOrSlowWhenTold)
     m.pc.send(duvane::CommandPoll);
     EXPECT_TRUE(m.pc.quiet(60));
     EXPECT_TRUE(EventWait(1000).until([&] { return !m.pc.frames.isEmpty(); }));
+    // Only the slow answer: the silent panel's poll got none, then or later.
+    EXPECT_EQ(m.pc.frames.size(), 1);
 }
 
 TEST(DuvanePanel, AnswersPollsOverAPseudoTerminal)

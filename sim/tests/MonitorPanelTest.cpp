@@ -161,8 +161,10 @@ TEST(MonitorPanel, WithoutAReplyTheSameFrameGoesAgainUntilTheAttemptsRunOut)
     ASSERT_EQ(m.pc.messages.size(), 2);
     EXPECT_EQ(m.pc.messages[0].sequence, m.pc.messages[1].sequence);
 
+    // Unanswered at every attempt: the time-out only has to pass, however short.
     m.pc.ignoreMessages = 100;
     m.panel.setMaxAttempts(3);
+    m.panel.setReplyTimeout(20);
     const QByteArray frame = m.panel.panelTexts({"A", "B", "C", "D"});
     const MonitorExchange lost = m.panel.exchange(frame);
     EXPECT_FALSE(lost.answered);
@@ -277,6 +279,9 @@ TEST(MonitorPanel, AKeyCarriedInTheReplyIsRead)
 TEST(MonitorPanel, CommandsNoiseAndBrokenFramesTakeNoReply)
 {
     OverMemory m;
+    // A reply that should not come would come as fast as one that should: it would show here,
+    // or as stray bytes ahead of a later reply.
+    m.panel.setNoReplyWait(20);
     const MonitorExchange reset = m.panel.exchange(m.panel.displayCommand(DisplayReturnToNormal), false);
     EXPECT_FALSE(reset.answered);
     EXPECT_TRUE(reset.ok());
@@ -300,6 +305,8 @@ TEST(MonitorPanel, CommandsNoiseAndBrokenFramesTakeNoReply)
     EXPECT_EQ(m.pc.results.last(), DecodeError);
     EXPECT_TRUE(m.pc.messages.isEmpty());
 
+    // The unexpected reply is waited for as long as any.
+    m.panel.setNoReplyWait(-1);
     m.pc.answerCommands = true;
     const MonitorExchange answered = m.panel.exchange(m.panel.displayCommand(DisplaySilenceSounds), false);
     EXPECT_TRUE(answered.answered);
@@ -328,6 +335,7 @@ TEST(MonitorPanel, PlaysAScenarioOverAPseudoTerminal)
     MonitorPanel panel;
     panel.attach(&pty);
     panel.setReplyTimeout(300);
+    panel.setNoReplyWait(30);  // a reply to those would show as unsolicited or stray bytes
     panel.setByteGap(1);
     const ScenarioParse parsed = panel.parseScenario(QStringLiteral(R"(
         # comments and blank lines are skipped

@@ -47,6 +47,13 @@ struct Fixture {
         EventWait(300).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
         return pipe.a()->readAll();
     }
+    // True when nothing comes back to `request`. The simulator answers at once and in order, so
+    // a brief wait shows an answer, and one that came later still would come ahead of the next.
+    bool unanswered(const QByteArray &request)
+    {
+        pipe.a()->write(request);
+        return !EventWait(50).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() > 0; });
+    }
 };
 } // namespace
 
@@ -84,11 +91,12 @@ TEST(PanelSimulator, IgnoresBadFramesAndOtherAddressesButResynchronises)
     Fixture f;
     QByteArray bad = readRequest(1, kLeer, 1, 255, 0, 0, 0);
     bad[19] = char(bad[19] ^ 1); // data CRC
-    EXPECT_TRUE(f.exchange(bad, 1).isEmpty());
-    EXPECT_TRUE(f.exchange(readRequest(2, kLeer, 1, 255, 0, 0, 0), 1).isEmpty());
-    // Noise, then a good request: answered.
+    EXPECT_TRUE(f.unanswered(bad));
+    EXPECT_TRUE(f.unanswered(readRequest(2, kLeer, 1, 255, 0, 0, 0)));
+    // Noise, then a good request: answered, and nothing else came.
     EXPECT_EQ(f.exchange(QByteArray("\xA5\x00\xA5\x53\x01", 5) + readRequest(1, kLeer, 1, 255, 0, 0, 0), 52).size(), 52);
     EXPECT_EQ(f.panel.received().size(), 4);
+    EXPECT_TRUE(f.unanswered({}));
     EXPECT_FALSE(f.panel.received()[0].dataOk);
 }
 
@@ -106,13 +114,13 @@ TEST(PanelSimulator, InjectsOneFaultPerRequest)
         return r.size() >= off + 10 &&
                ComprobarCabecera(h, std::span(reinterpret_cast<const std::uint8_t *>(r.constData()) + off, 10));
     };
-    EXPECT_TRUE(f.exchange(req, 1).isEmpty());
+    EXPECT_TRUE(f.unanswered(req));
     QByteArray r = f.exchange(req, 52);
     EXPECT_FALSE(headerOk(r, 0));
     r = f.exchange(req, 52);
     EXPECT_TRUE(headerOk(r, 0));
     EXPECT_FALSE(check(r, 10, 42));
-    r = f.exchange(req, 52);
+    r = f.exchange(req, 49);  // the missing bytes would come ahead of the next reply
     EXPECT_EQ(r.size(), 49);
     r = f.exchange(req, 10);
     EXPECT_EQ(r.size(), 10);
