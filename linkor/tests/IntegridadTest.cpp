@@ -15,6 +15,9 @@ using varnel::sim::Fault;
 namespace {
 
 constexpr int kCabecera = 20; // the header wait where replies come late, in ms
+// Where every reply comes late, each attempt waits out the header wait: a shorter one keeps
+// the run short, and replies come half of it after it ends, while the next attempt waits.
+constexpr int kCabeceraBreve = 8;
 constexpr int kSinPrisa = 2000; // where none does: no attempt may fail for want of time
 
 // One section of a transfer: its two methods and the rows it moves, keys first.
@@ -99,10 +102,12 @@ struct Integridad : Secciones {
     QMap<QString, QList<QVariantList>> antes, referencia;
     QMap<varnel::sim::BlockKey, QByteArray> bloquesReferencia;
     QList<Tramo> transferencia = tramos();
+    QElapsedTimer ultimaPeticion; // since the panel last saw a request
 
     Integridad()
     {
         conf.setTiempos({400, 300, kCabecera, kCabecera});
+        QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, &panel, [this] { ultimaPeticion.start(); });
         plantilla = dir.path() + QStringLiteral("/plantilla.tmp");
         EXPECT_TRUE(varnel::fixtures::copyTemplate(plantilla));
     }
@@ -171,13 +176,15 @@ struct Integridad : Secciones {
         abrir(false);
         panelConReferencia();
     }
-    // Lets replies still under way arrive.
-    void esperarRetrasadas(int ms)
+    // Lets replies still under way arrive: each comes at most `retrasoMaximo` ms after its
+    // request, the last of which the panel saw `ultimaPeticion` ago.
+    void esperarRetrasadas(int retrasoMaximo)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
+        if (retrasoMaximo <= 0 || !ultimaPeticion.isValid())
+            return;
+        while (ultimaPeticion.elapsed() < retrasoMaximo + 2)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
     }
     // Each row as it was or as the clean receive stored it; all of them so when `completo`.
     void comprobarFilas(bool completo, const std::string &caso)
@@ -210,8 +217,10 @@ struct Integridad : Secciones {
             EXPECT_EQ(panel.blocks().size(), bloquesReferencia.size()) << caso;
         }
     }
-    // One faulty transfer in the direction given, from the state a clean one starts from.
-    bool ejecutarCaso(const Modo &m, const std::function<void()> &averias, const std::string &caso)
+    // One faulty transfer in the direction given, from the state a clean one starts from;
+    // `averias` delays no reply by more than `retrasoMaximo` ms.
+    bool ejecutarCaso(const Modo &m, const std::function<void()> &averias, const std::string &caso,
+                      int retrasoMaximo = 0)
     {
         proyecto(!m.recibir);
         abrir(m.m701);
@@ -235,7 +244,7 @@ struct Integridad : Secciones {
         QObject::disconnect(vigia);
         EXPECT_EQ(enFalta, 0) << caso << ": blocks acknowledged before the panel had them";
         panel.setReplyDelay(0);
-        esperarRetrasadas(4 * kCabecera);
+        esperarRetrasadas(retrasoMaximo);
         if (m.recibir)
             comprobarFilas(ok, caso);
         else
@@ -259,8 +268,10 @@ TEST_P(IntegridadModo, EveryReplyJustAfterTheHeaderWait)
     // Manoeuvres run on the same walk as zones; they are left out to keep the run short.
     transferencia.removeLast();
     prepararReferencia(m.m701);
+    conf.setTiempos({400, 300, kCabeceraBreve, kCabeceraBreve});
     // Falls as it falls: every result is checked, not which one comes.
-    ejecutarCaso(m, [&] { panel.setReplyDelay(kCabecera + kCabecera / 4); }, nombre(m));
+    const int retraso = kCabeceraBreve + kCabeceraBreve / 2;
+    ejecutarCaso(m, [&] { panel.setReplyDelay(retraso); }, nombre(m), retraso);
 }
 
 TEST_P(IntegridadModo, OneLateReplyAtARandomBlock)
@@ -277,9 +288,10 @@ TEST_P(IntegridadModo, OneLateReplyAtARandomBlock)
         const std::string caso = nombre(m) + ", seed " + std::to_string(semilla) + ", request " + std::to_string(peticion);
         // The replies after it take a little while, as a panel's do, so that the late one
         // arrives while a later request is awaited.
+        const int retraso = kCabecera * 7 / 6;
         completas += ejecutarCaso(m, [&] {
-            panel.queueDelays(QList<int>(peticion, 0) << kCabecera * 7 / 6 << QList<int>(10, 2));
-        }, caso);
+            panel.queueDelays(QList<int>(peticion, 0) << retraso << QList<int>(10, 2));
+        }, caso, retraso);
     }
     // The late reply costs one attempt; the retry brings the block.
     EXPECT_EQ(completas, 5);
@@ -313,13 +325,14 @@ TEST_P(IntegridadModo, AStrayFrameBeforeTheReplyIsDroppedOnAnEchoingLink)
     const int primera = 5, segunda = m.m701 ? 60 : 90;
     QList<Fault> averias(segunda + 1, Fault::None);
     averias[primera] = averias[segunda] = Fault::StaleBefore;
+    const int retraso = 20;
     QList<int> retrasos(segunda + 1, 0);
-    retrasos[primera] = retrasos[segunda] = 20;
+    retrasos[primera] = retrasos[segunda] = retraso;
     panel.clearLog();
     EXPECT_TRUE(ejecutarCaso(m, [&] {
         panel.queueFaults(averias);
         panel.queueDelays(retrasos);
-    }, nombre(m) + ", strays"));
+    }, nombre(m) + ", strays", retraso));
     EXPECT_EQ(panel.requestCount(), peticiones); // each reply was taken at the first attempt
 }
 
