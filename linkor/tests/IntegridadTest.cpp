@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <map>
+
 using varnel::HostError;
 using varnel::sim::Fault;
 
@@ -148,9 +150,25 @@ struct Integridad : Secciones {
         return true;
     }
     // What a clean transfer gives on this model: the blocks a send leaves in the panel, and
-    // the rows a receive of them stores into a fresh project.
+    // the rows a receive of them stores into a fresh project. The same for every case of a
+    // model and set of sections, so made once in a run.
     void prepararReferencia(bool m701)
     {
+        struct Hecha {
+            QMap<QString, QList<QVariantList>> antes, referencia;
+            QMap<varnel::sim::BlockKey, QByteArray> bloques;
+        };
+        static std::map<std::pair<bool, qsizetype>, Hecha> hechas;
+        const auto clave = std::pair(m701, transferencia.size());
+        if (const auto h = hechas.find(clave); h != hechas.end()) {
+            antes = h->second.antes;
+            referencia = h->second.referencia;
+            bloquesReferencia = h->second.bloques;
+            // As a made one leaves it: a fresh project, open on a control that read the model.
+            proyecto(false);
+            abrir(m701);
+            return;
+        }
         proyecto(true);
         abrir(m701);
         panel.clearBlocks();
@@ -163,6 +181,8 @@ struct Integridad : Secciones {
         referencia = todasLasFilas();
         for (const Tramo &t : transferencia)
             ASSERT_NE(referencia[t.nombre], antes[t.nombre]) << t.nombre;
+        if (!HasFailure())
+            hechas[clave] = {antes, referencia, bloquesReferencia};
     }
     void panelConReferencia()
     {
