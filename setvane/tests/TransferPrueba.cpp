@@ -2,6 +2,7 @@
 
 #include "DatosTransfer.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,6 +87,21 @@ void TransferTest::transferir(bool recibir, const QStringList &sinMarcar)
     for (const QString &c : sinMarcar)
         marcar(*form, qPrintable(c), false);
     iniciar(*form);
+}
+
+void TransferTest::silencioDesdeLaDireccion16(int lazo)
+{
+    QObject::connect(&panel_, &varnel::sim::PanelSimulator::frameReceived, &panel_, [this, lazo] {
+        const auto &f = panel_.received().last();
+        if (f.data.size() <= 2 || quint8(f.data[0]) != 0 || quint8(f.data[1]) != lazo || quint8(f.data[2]) < 16)
+            return;
+        panel_.setSilent(true);
+        if (auto *t = qobject_cast<Transfer *>(QApplication::activeModalWidget())) {
+            linkor::VrConf::Tiempos tiempos = t->VrConfig().tiempos();
+            tiempos.cabecera = tiempos.datos = 20;
+            t->VrConfig().setTiempos(tiempos);
+        }
+    });
 }
 
 QStringList TransferTest::pedidas() const
