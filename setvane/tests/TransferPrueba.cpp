@@ -138,10 +138,13 @@ QList<QVariantList> TransferTest::filas(const QString &sql) const
         db.setDatabaseName(copia_);
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        const int columnas = q.record().count(); // a record is made anew at each call
         while (q.next()) {
             QVariantList fila;
-            for (int i = 0; i < q.record().count(); ++i)
+            fila.reserve(columnas);
+            for (int i = 0; i < columnas; ++i)
                 fila << q.value(i);
             out << fila;
         }
