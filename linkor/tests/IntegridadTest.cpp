@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 using varnel::HostError;
@@ -65,6 +66,13 @@ struct Modo {
     bool recibir;
 };
 
+// How late the panel answers in a case: every reply this much, and over it the replies to
+// the first requests of the transfer these, in order.
+struct Retrasos {
+    int todas = 0;
+    QList<int> primeras;
+};
+
 std::string nombre(const Modo &m)
 {
     return std::string(m.m701 ? "model 701, " : "model 700, ") + (m.recibir ? "receive" : "send");
@@ -104,12 +112,15 @@ struct Integridad : Secciones {
     QMap<QString, QList<QVariantList>> antes, referencia;
     QMap<varnel::sim::BlockKey, QByteArray> bloquesReferencia;
     QList<Tramo> transferencia = tramos();
-    QElapsedTimer ultimaPeticion; // since the panel last saw a request
+    QElapsedTimer reloj;
+    QList<qint64> llegadas; // when the panel saw each request of the transfer, on `reloj`
 
     Integridad()
     {
         conf.setTiempos({400, 300, kCabecera, kCabecera});
-        QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, &panel, [this] { ultimaPeticion.start(); });
+        reloj.start();
+        QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, &panel,
+                         [this] { llegadas << reloj.elapsed(); });
         plantilla = dir.path() + QStringLiteral("/plantilla.tmp");
         EXPECT_TRUE(varnel::fixtures::copyTemplate(plantilla));
     }
@@ -196,13 +207,19 @@ struct Integridad : Secciones {
         abrir(false);
         panelConReferencia();
     }
-    // Lets replies still under way arrive: each comes at most `retrasoMaximo` ms after its
-    // request, the last of which the panel saw `ultimaPeticion` ago.
-    void esperarRetrasadas(int retrasoMaximo)
+    // Lets the replies of the transfer that are still under way arrive.
+    void esperarRetrasadas(const Retrasos &r)
     {
-        if (retrasoMaximo <= 0 || !ultimaPeticion.isValid())
+        qint64 hasta = -1;
+        for (int i = 0; i < llegadas.size(); ++i) {
+            const int retraso = r.todas + (i < r.primeras.size() ? r.primeras[i] : 0);
+            if (retraso > 0)
+                hasta = std::max(hasta, llegadas[i] + retraso);
+        }
+        if (hasta < 0)
             return;
-        while (ultimaPeticion.elapsed() < retrasoMaximo + 2)
+        // The panel's timer started within the millisecond `llegadas` holds.
+        while (reloj.elapsed() < hasta + 2)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
     }
@@ -237,10 +254,9 @@ struct Integridad : Secciones {
             EXPECT_EQ(panel.blocks().size(), bloquesReferencia.size()) << caso;
         }
     }
-    // One faulty transfer in the direction given, from the state a clean one starts from;
-    // `averias` delays no reply by more than `retrasoMaximo` ms.
+    // One faulty transfer in the direction given, from the state a clean one starts from.
     bool ejecutarCaso(const Modo &m, const std::function<void()> &averias, const std::string &caso,
-                      int retrasoMaximo = 0)
+                      const Retrasos &retrasos = {})
     {
         proyecto(!m.recibir);
         abrir(m.m701);
@@ -249,6 +265,8 @@ struct Integridad : Secciones {
         else
             panelConReferencia();
         averias();
+        panel.setReplyDelay(retrasos.todas);
+        panel.queueDelays(retrasos.primeras);
         // A block reported as sent is in the panel, as it was sent.
         int enFalta = 0;
         const auto vigia = QObject::connect(&conf, &linkor::VrConf::Paquetes, [&](short, short, short, bool &) {
@@ -260,11 +278,12 @@ struct Integridad : Secciones {
             if (panel.block(clave) != bloquesReferencia.value(clave))
                 ++enFalta;
         });
+        llegadas.clear();
         const bool ok = transferir(m.recibir);
         QObject::disconnect(vigia);
         EXPECT_EQ(enFalta, 0) << caso << ": blocks acknowledged before the panel had them";
         panel.setReplyDelay(0);
-        esperarRetrasadas(retrasoMaximo);
+        esperarRetrasadas(retrasos);
         if (m.recibir)
             comprobarFilas(ok, caso);
         else
@@ -290,8 +309,7 @@ TEST_P(IntegridadModo, EveryReplyJustAfterTheHeaderWait)
     prepararReferencia(m.m701);
     conf.setTiempos({400, 300, kCabeceraBreve, kCabeceraBreve});
     // Falls as it falls: every result is checked, not which one comes.
-    const int retraso = kCabeceraBreve + kCabeceraBreve / 2;
-    ejecutarCaso(m, [&] { panel.setReplyDelay(retraso); }, nombre(m), retraso);
+    ejecutarCaso(m, [] {}, nombre(m), {kCabeceraBreve + kCabeceraBreve / 2, {}});
 }
 
 TEST_P(IntegridadModo, OneLateReplyAtARandomBlock)
@@ -308,10 +326,8 @@ TEST_P(IntegridadModo, OneLateReplyAtARandomBlock)
         const std::string caso = nombre(m) + ", seed " + std::to_string(semilla) + ", request " + std::to_string(peticion);
         // The replies after it take a little while, as a panel's do, so that the late one
         // arrives while a later request is awaited.
-        const int retraso = kCabecera * 7 / 6;
-        completas += ejecutarCaso(m, [&] {
-            panel.queueDelays(QList<int>(peticion, 0) << retraso << QList<int>(10, 2));
-        }, caso, retraso);
+        completas +=
+            ejecutarCaso(m, [] {}, caso, {0, QList<int>(peticion, 0) << kCabecera * 7 / 6 << QList<int>(10, 2)});
     }
     // The late reply costs one attempt; the retry brings the block.
     EXPECT_EQ(completas, 5);
@@ -345,14 +361,10 @@ TEST_P(IntegridadModo, AStrayFrameBeforeTheReplyIsDroppedOnAnEchoingLink)
     const int primera = 5, segunda = m.m701 ? 60 : 90;
     QList<Fault> averias(segunda + 1, Fault::None);
     averias[primera] = averias[segunda] = Fault::StaleBefore;
-    const int retraso = 20;
     QList<int> retrasos(segunda + 1, 0);
-    retrasos[primera] = retrasos[segunda] = retraso;
+    retrasos[primera] = retrasos[segunda] = 20;
     panel.clearLog();
-    EXPECT_TRUE(ejecutarCaso(m, [&] {
-        panel.queueFaults(averias);
-        panel.queueDelays(retrasos);
-    }, nombre(m) + ", strays", retraso));
+    EXPECT_TRUE(ejecutarCaso(m, [&] { panel.queueFaults(averias); }, nombre(m) + ", strays", {0, retrasos}));
     EXPECT_EQ(panel.requestCount(), peticiones); // each reply was taken at the first attempt
 }
 
