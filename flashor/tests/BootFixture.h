@@ -135,6 +135,9 @@ private:
 };
 
 struct BootFixture {
+    // The reply wait. On the in-memory line the loader's reply is in the port one pass of the
+    // event loop after the frame, whatever the wait, so only silence waits it out: it is short.
+    static constexpr int kTiempoRespuesta = 30;
     QTemporaryDir folder;
     varnel::MemoryPipe pipe;
     varnel::sim::BootLoaderSimulator loader;
@@ -150,7 +153,7 @@ struct BootFixture {
         varnel::MemoryPorts::publish(name, pipe.b());
         loader.attach(pipe.a());
         port.setDevice(QStringLiteral("mem:") + name);
-        flash.setTiempoRespuesta(150);
+        flash.setTiempoRespuesta(kTiempoRespuesta);
         Flash_H8::abrirPuerto(port);
     }
     ~BootFixture() { varnel::MemoryPorts::withdraw(name); }

@@ -258,7 +258,7 @@ TEST(Flash_H8, AReplyAfterItsTimeOutIsNotTakenByTheNextExchange)
     BootFixture f;
     f.writeKernel(pattern(300));
     const QString image = f.writeImage(pattern(0x8000 + 128));
-    f.loader.injectFault(BootFrameKind::Erase, 2, BootFault::late(250)); // time-out is 150 ms
+    f.loader.injectFault(BootFrameKind::Erase, 2, BootFault::late(BootFixture::kTiempoRespuesta + 70));
     EXPECT_FALSE(f.flash.TransferFirmware(image));
     EXPECT_EQ(f.view.messages, QList<int>{kTxtEraseError});
     // The late [03, 01] arrives while nothing waits, as it would before a retry.

@@ -110,6 +110,8 @@ TEST(Wizard, ReadsTheFirmwareVersionOrSaysThereIsNone)
         f.panel.setModelText("Norix-700 2.16");
         f.panel.setSilent(!answers);
         ASSERT_TRUE(f.start());
+        if (!answers)
+            f.form->VrConfig().setTiempos({200, 200, 20, 20}); // every wait runs out
         f.child<QLineEdit>("Password")->setText("3517");
         f.click("ContinueBtn");
         f.choosePort(kPanelPort);

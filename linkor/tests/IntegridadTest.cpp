@@ -9,12 +9,18 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
+#include <map>
+
 using varnel::HostError;
 using varnel::sim::Fault;
 
 namespace {
 
 constexpr int kCabecera = 20; // the header wait where replies come late, in ms
+// Where every reply comes late, each attempt waits out the header wait: a shorter one keeps
+// the run short, and replies come half of it after it ends, while the next attempt waits.
+constexpr int kCabeceraBreve = 8;
 constexpr int kSinPrisa = 2000; // where none does: no attempt may fail for want of time
 
 // One section of a transfer: its two methods and the rows it moves, keys first.
@@ -60,6 +66,13 @@ struct Modo {
     bool recibir;
 };
 
+// How late the panel answers in a case: every reply this much, and over it the replies to
+// the first requests of the transfer these, in order.
+struct Retrasos {
+    int todas = 0;
+    QList<int> primeras;
+};
+
 std::string nombre(const Modo &m)
 {
     return std::string(m.m701 ? "model 701, " : "model 700, ") + (m.recibir ? "receive" : "send");
@@ -99,10 +112,15 @@ struct Integridad : Secciones {
     QMap<QString, QList<QVariantList>> antes, referencia;
     QMap<varnel::sim::BlockKey, QByteArray> bloquesReferencia;
     QList<Tramo> transferencia = tramos();
+    QElapsedTimer reloj;
+    QList<qint64> llegadas; // when the panel saw each request of the transfer, on `reloj`
 
     Integridad()
     {
         conf.setTiempos({400, 300, kCabecera, kCabecera});
+        reloj.start();
+        QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, &panel,
+                         [this] { llegadas << reloj.elapsed(); });
         plantilla = dir.path() + QStringLiteral("/plantilla.tmp");
         EXPECT_TRUE(varnel::fixtures::copyTemplate(plantilla));
     }
@@ -143,9 +161,25 @@ struct Integridad : Secciones {
         return true;
     }
     // What a clean transfer gives on this model: the blocks a send leaves in the panel, and
-    // the rows a receive of them stores into a fresh project.
+    // the rows a receive of them stores into a fresh project. The same for every case of a
+    // model and set of sections, so made once in a run.
     void prepararReferencia(bool m701)
     {
+        struct Hecha {
+            QMap<QString, QList<QVariantList>> antes, referencia;
+            QMap<varnel::sim::BlockKey, QByteArray> bloques;
+        };
+        static std::map<std::pair<bool, qsizetype>, Hecha> hechas;
+        const auto clave = std::pair(m701, transferencia.size());
+        if (const auto h = hechas.find(clave); h != hechas.end()) {
+            antes = h->second.antes;
+            referencia = h->second.referencia;
+            bloquesReferencia = h->second.bloques;
+            // As a made one leaves it: a fresh project, open on a control that read the model.
+            proyecto(false);
+            abrir(m701);
+            return;
+        }
         proyecto(true);
         abrir(m701);
         panel.clearBlocks();
@@ -158,6 +192,8 @@ struct Integridad : Secciones {
         referencia = todasLasFilas();
         for (const Tramo &t : transferencia)
             ASSERT_NE(referencia[t.nombre], antes[t.nombre]) << t.nombre;
+        if (!HasFailure())
+            hechas[clave] = {antes, referencia, bloquesReferencia};
     }
     void panelConReferencia()
     {
@@ -171,13 +207,21 @@ struct Integridad : Secciones {
         abrir(false);
         panelConReferencia();
     }
-    // Lets replies still under way arrive.
-    void esperarRetrasadas(int ms)
+    // Lets the replies of the transfer that are still under way arrive.
+    void esperarRetrasadas(const Retrasos &r)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
+        qint64 hasta = -1;
+        for (int i = 0; i < llegadas.size(); ++i) {
+            const int retraso = r.todas + (i < r.primeras.size() ? r.primeras[i] : 0);
+            if (retraso > 0)
+                hasta = std::max(hasta, llegadas[i] + retraso);
+        }
+        if (hasta < 0)
+            return;
+        // The panel's timer started within the millisecond `llegadas` holds.
+        while (reloj.elapsed() < hasta + 2)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
     }
     // Each row as it was or as the clean receive stored it; all of them so when `completo`.
     void comprobarFilas(bool completo, const std::string &caso)
@@ -211,7 +255,8 @@ struct Integridad : Secciones {
         }
     }
     // One faulty transfer in the direction given, from the state a clean one starts from.
-    bool ejecutarCaso(const Modo &m, const std::function<void()> &averias, const std::string &caso)
+    bool ejecutarCaso(const Modo &m, const std::function<void()> &averias, const std::string &caso,
+                      const Retrasos &retrasos = {})
     {
         proyecto(!m.recibir);
         abrir(m.m701);
@@ -220,6 +265,8 @@ struct Integridad : Secciones {
         else
             panelConReferencia();
         averias();
+        panel.setReplyDelay(retrasos.todas);
+        panel.queueDelays(retrasos.primeras);
         // A block reported as sent is in the panel, as it was sent.
         int enFalta = 0;
         const auto vigia = QObject::connect(&conf, &linkor::VrConf::Paquetes, [&](short, short, short, bool &) {
@@ -231,11 +278,12 @@ struct Integridad : Secciones {
             if (panel.block(clave) != bloquesReferencia.value(clave))
                 ++enFalta;
         });
+        llegadas.clear();
         const bool ok = transferir(m.recibir);
         QObject::disconnect(vigia);
         EXPECT_EQ(enFalta, 0) << caso << ": blocks acknowledged before the panel had them";
         panel.setReplyDelay(0);
-        esperarRetrasadas(4 * kCabecera);
+        esperarRetrasadas(retrasos);
         if (m.recibir)
             comprobarFilas(ok, caso);
         else
@@ -259,8 +307,9 @@ TEST_P(IntegridadModo, EveryReplyJustAfterTheHeaderWait)
     // Manoeuvres run on the same walk as zones; they are left out to keep the run short.
     transferencia.removeLast();
     prepararReferencia(m.m701);
+    conf.setTiempos({400, 300, kCabeceraBreve, kCabeceraBreve});
     // Falls as it falls: every result is checked, not which one comes.
-    ejecutarCaso(m, [&] { panel.setReplyDelay(kCabecera + kCabecera / 4); }, nombre(m));
+    ejecutarCaso(m, [] {}, nombre(m), {kCabeceraBreve + kCabeceraBreve / 2, {}});
 }
 
 TEST_P(IntegridadModo, OneLateReplyAtARandomBlock)
@@ -277,9 +326,8 @@ TEST_P(IntegridadModo, OneLateReplyAtARandomBlock)
         const std::string caso = nombre(m) + ", seed " + std::to_string(semilla) + ", request " + std::to_string(peticion);
         // The replies after it take a little while, as a panel's do, so that the late one
         // arrives while a later request is awaited.
-        completas += ejecutarCaso(m, [&] {
-            panel.queueDelays(QList<int>(peticion, 0) << kCabecera * 7 / 6 << QList<int>(10, 2));
-        }, caso);
+        completas +=
+            ejecutarCaso(m, [] {}, caso, {0, QList<int>(peticion, 0) << kCabecera * 7 / 6 << QList<int>(10, 2)});
     }
     // The late reply costs one attempt; the retry brings the block.
     EXPECT_EQ(completas, 5);
@@ -316,10 +364,7 @@ TEST_P(IntegridadModo, AStrayFrameBeforeTheReplyIsDroppedOnAnEchoingLink)
     QList<int> retrasos(segunda + 1, 0);
     retrasos[primera] = retrasos[segunda] = 20;
     panel.clearLog();
-    EXPECT_TRUE(ejecutarCaso(m, [&] {
-        panel.queueFaults(averias);
-        panel.queueDelays(retrasos);
-    }, nombre(m) + ", strays"));
+    EXPECT_TRUE(ejecutarCaso(m, [&] { panel.queueFaults(averias); }, nombre(m) + ", strays", {0, retrasos}));
     EXPECT_EQ(panel.requestCount(), peticiones); // each reply was taken at the first attempt
 }
 

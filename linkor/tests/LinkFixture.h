@@ -25,6 +25,10 @@ inline int hostErrorNumber(const std::function<void()> &f)
 
 struct LinkFixture : ::testing::Test {
     static constexpr int kPort = 3;
+    // The header and data waits on the in-memory line. The simulator's answer is in the
+    // control's input one pass of the event loop after the request, whatever the waits, so
+    // only silence waits them out: they are short to keep such tests quick.
+    static constexpr int kEsperaMemoria = 10;
     QTemporaryDir dir;
     varnel::MemoryPipe pipe;
     varnel::sim::PanelSimulator panel;
@@ -42,7 +46,7 @@ struct LinkFixture : ::testing::Test {
         conf.setConfPort(kPort);
         conf.setDirCentral(1);
         conf.setDataBase(database);
-        conf.setTiempos({400, 300, 50, 50});
+        conf.setTiempos({400, 300, kEsperaMemoria, kEsperaMemoria});
     }
     ~LinkFixture() override
     {

@@ -246,14 +246,17 @@ TEST_F(Exchanges, CallsDuringAWaitAreRefusedAndACloseWaitsForItsEnd)
     conf.setConfOpen(true);
     panel.setSilent(true);
     int refusedPut = 0, refusedRead = 0;
-    QTimer::singleShot(30, [&] {
-        refusedPut = hostErrorNumber([&] { conf.setDirCentral(5); });
-        QByteArray d;
-        short l;
-        refusedRead = hostErrorNumber([&] { conf.intercambio().LeerBloque(1, d, l, 1, 0, 0, 0); });
-        conf.setConfOpen(false); // taken up when the wait ends
-        EXPECT_TRUE(conf.ConfOpen());
-    });
+    // From the event loop, once the request is out and its reply awaited.
+    QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, &panel, [&] {
+        QTimer::singleShot(0, [&] {
+            refusedPut = hostErrorNumber([&] { conf.setDirCentral(5); });
+            QByteArray d;
+            short l;
+            refusedRead = hostErrorNumber([&] { conf.intercambio().LeerBloque(1, d, l, 1, 0, 0, 0); });
+            conf.setConfOpen(false); // taken up when the wait ends
+            EXPECT_TRUE(conf.ConfOpen());
+        });
+    }, Qt::SingleShotConnection);
     QByteArray data;
     short length = 0;
     EXPECT_FALSE(conf.intercambio().LeerBloque(conf.intercambio().SiguienteSecuencia(), data, length, 1, 0, 0, 0));
@@ -346,7 +349,8 @@ TEST_F(Exchanges, AFailedExchangeKeepsItsCause)
     QObject::disconnect(connection);
 
     // The host closed the link during the wait; a port that went away.
-    QTimer::singleShot(30, [&] { conf.setConfOpen(false); });
+    QObject::connect(pipe.a(), &varnel::Link::readyRead, pipe.a(), [&] { conf.setConfOpen(false); },
+                     Qt::SingleShotConnection);
     EXPECT_FALSE(x.LeerBloque(x.SiguienteSecuencia(), data, length, 255, 0, 0, 0));
     EXPECT_EQ(x.ultimoFallo(), Fallo::EnlaceCerrado);
     conf.setConfOpen(true);

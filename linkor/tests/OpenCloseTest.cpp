@@ -9,7 +9,11 @@
 
 using varnel::HostError;
 
-using OpenClose = LinkFixture;
+// Replies over a pseudo-terminal or TCP go through the system, which takes more passes of
+// the event loop than the in-memory line: their waits are longer.
+struct OpenClose : LinkFixture {
+    OpenClose() { conf.setTiempos({400, 300, 50, 50}); }
+};
 
 namespace {
 bool readModel(linkor::VrConf &conf)
@@ -74,6 +78,7 @@ TEST_F(OpenClose, TcpWithoutAConnectionSendsNothingAndFails)
     conf.setTcpIp(true);
     conf.setIp("127.0.0.1");
     conf.setPort(closedPort);
+    conf.setTiempos({400, 30, 50, 50}); // the connection wait runs out
     conf.setConfOpen(true);
     EXPECT_FALSE(readModel(conf));
     EXPECT_EQ(panel.requestCount(), 0);
@@ -104,6 +109,7 @@ TEST_F(OpenClose, ModemWithoutCarrierClosesThePortButKeepsTheDatabase)
     conf.setModem(true);
     conf.setSeqAT("ATDT");
     conf.setTelefono("112");
+    conf.setTiempos({30, 300, 50, 50}); // the carrier wait runs out
     panel.detach(); // nobody answers the dial
     conf.setConfOpen(true);
     EXPECT_FALSE(conf.ConfOpen());

@@ -19,10 +19,13 @@ inline QList<QVariantList> filas(const QString &path, const QString &sql)
         db.setDatabaseName(path);
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        const int columns = q.record().count(); // a record is made anew at each call
         while (q.next()) {
             QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
                 row << q.value(i);
             out << row;
         }

@@ -3,6 +3,7 @@
 #include "DatosTransfer.h"
 #include "ProjectFixtures.h"
 
+#include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -119,7 +120,8 @@ TEST_F(DatosTransfer, ABusyDatabaseIsWaitedFor)
 {
     ejecutar({QStringLiteral("UPDATE Zonas SET txtzona = 'x'")});
     // Another connection holds a write lock for a while, on a thread of its own.
-    QThread *otra = QThread::create([this] {
+    QSemaphore bloqueada;
+    QThread *otra = QThread::create([this, &bloqueada] {
         const QString nombre = QStringLiteral("otra");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
@@ -127,13 +129,14 @@ TEST_F(DatosTransfer, ABusyDatabaseIsWaitedFor)
             db.open();
             QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"));
             QSqlQuery(db).exec(QStringLiteral("UPDATE Zonas SET txtzona = 'y' WHERE Zona = 100"));
-            QThread::msleep(300);
+            bloqueada.release();
+            QThread::msleep(150);
             QSqlQuery(db).exec(QStringLiteral("COMMIT"));
         }
         QSqlDatabase::removeDatabase(nombre);
     });
     otra->start();
-    QThread::msleep(100);
+    bloqueada.acquire(); // the lock is taken
     EXPECT_TRUE(RellenarTextosZonas(ruta_));
     otra->wait();
     delete otra;

@@ -157,11 +157,7 @@ TEST_F(RusaTest, ACancelOrAFailureConvertsOnlyTheBlocksThatCame)
 
     // A failure inside loop 1: the blocks before it are converted, and one message.
     ejecutar({QStringLiteral("UPDATE Elementos SET TxtPunto = '%1'").arg(zuk)});
-    QObject::connect(&panel_, &varnel::sim::PanelSimulator::frameReceived, &panel_, [this] {
-        const auto &f = panel_.received().last();
-        if (f.data.size() > 2 && quint8(f.data[0]) == 0 && quint8(f.data[1]) == 0 && quint8(f.data[2]) >= 16)
-            panel_.setSilent(true);
-    });
+    silencioDesdeLaDireccion16(0);
     transferir(true);
     EXPECT_EQ(vigilante_.mensajes, QList<int>{kStrSinComunicacion});
     EXPECT_EQ(cuantos(QStringLiteral("SELECT COUNT(*) FROM Elementos WHERE Lazo = 1 AND Direccion < 16 AND TxtPunto = '%1'").arg(privet)), 15);

@@ -2,6 +2,7 @@
 
 #include "DatosTransfer.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -88,6 +89,21 @@ void TransferTest::transferir(bool recibir, const QStringList &sinMarcar)
     iniciar(*form);
 }
 
+void TransferTest::silencioDesdeLaDireccion16(int lazo)
+{
+    QObject::connect(&panel_, &varnel::sim::PanelSimulator::frameReceived, &panel_, [this, lazo] {
+        const auto &f = panel_.received().last();
+        if (f.data.size() <= 2 || quint8(f.data[0]) != 0 || quint8(f.data[1]) != lazo || quint8(f.data[2]) < 16)
+            return;
+        panel_.setSilent(true);
+        if (auto *t = qobject_cast<Transfer *>(QApplication::activeModalWidget())) {
+            linkor::VrConf::Tiempos tiempos = t->VrConfig().tiempos();
+            tiempos.cabecera = tiempos.datos = 20;
+            t->VrConfig().setTiempos(tiempos);
+        }
+    });
+}
+
 QStringList TransferTest::pedidas() const
 {
     QStringList out;
@@ -122,10 +138,13 @@ QList<QVariantList> TransferTest::filas(const QString &sql) const
         db.setDatabaseName(copia_);
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        const int columnas = q.record().count(); // a record is made anew at each call
         while (q.next()) {
             QVariantList fila;
-            for (int i = 0; i < q.record().count(); ++i)
+            fila.reserve(columnas);
+            for (int i = 0; i < columnas; ++i)
                 fila << q.value(i);
             out << fila;
         }

@@ -53,6 +53,9 @@ protected:
     // One transfer with every box as the form loads it, but the ones given unticked.
     void transferir(bool recibir, const QStringList &sinMarcar = {});
     static void marcar(Seleccion &form, const char *casilla, bool marcado);
+    // The panel falls silent from the first read or write of loop `lazo` (0 to 4) at
+    // address 16 on. The run's waits after it only ever run out, so they are made short.
+    void silencioDesdeLaDireccion16(int lazo);
 
     // Names of the sections the simulator was asked for, in order, retries folded:
     // "modelo", "zonas", "salidas", "lazo0" ... "lazo4", "maniobras", "logicos", "generales".

@@ -241,11 +241,7 @@ TEST_F(TransferTest, SilenceFromALoopBlockOnEndsTheRunWithOneMessageAndNoAfterwo
     transferir(false);
     ejecutar({QStringLiteral("UPDATE Elementos SET ConvertedPrealarm = 7, TxtPunto = 'corto'")});
     panel_.clearLog();
-    QObject::connect(&panel_, &varnel::sim::PanelSimulator::frameReceived, &panel_, [this] {
-        const auto &f = panel_.received().last();
-        if (f.data.size() > 2 && quint8(f.data[0]) == 0 && quint8(f.data[1]) == 1 && quint8(f.data[2]) >= 16)
-            panel_.setSilent(true);
-    });
+    silencioDesdeLaDireccion16(1);
     transferir(true);
     EXPECT_EQ(vigilante_.mensajes, QList<int>{kStrSinComunicacion});
     EXPECT_EQ(pedidas(), (QStringList{"modelo", "zonas", "salidas", "lazo0", "lazo1"}));
@@ -443,12 +439,15 @@ TEST_F(TransferTest, AModemWithoutCarrierEndsTheRunBeforeAnySection)
     varnel::MemoryPorts::publish(QStringLiteral("mudo"), linea.b());
     panel_.detach(); // nobody answers the dial
     setPortDevice(kPuerto, QStringLiteral("mem:mudo"));
-    setTiemposTransfer({150, 300, 120, 120});
+    setTiemposTransfer({40, 300, 120, 120}); // the carrier wait runs out
     ajustes().Modem = true;
     ajustes().Telefono = QStringLiteral("112");
     QString llamando;
     vigilante_.alMostrarTransfer = [&](Transfer &t) {
-        QTimer::singleShot(60, &t, [&, &t = t] { llamando = t.findChild<QLabel *>(QStringLiteral("lbModem"))->text(); });
+        // While the dial is on the line.
+        QObject::connect(linea.a(), &varnel::Link::readyRead, &t, [&, &t = t] {
+            llamando = t.findChild<QLabel *>(QStringLiteral("lbModem"))->text();
+        });
     };
     transferir(true);
     EXPECT_EQ(vigilante_.mensajes, QList<int>{kStrSinModem});
