@@ -202,9 +202,10 @@ protected:
         QSqlQuery q(work.db);
         EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table)));
         QStringList out;
+        const int columns = q.record().count();
         while (q.next()) {
             QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
+            for (int i = 0; i < columns; ++i)
                 values << q.value(i).toString();
             out << values.join(QLatin1Char('|'));
         }

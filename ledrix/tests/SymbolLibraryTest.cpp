@@ -84,8 +84,9 @@ protected:
         q.prepare(QStringLiteral("SELECT * FROM Simbolos WHERE ID_Simbolo = ?"));
         q.addBindValue(id);
         if (q.exec() && q.next()) {
-            for (int i = 0; i < q.record().count(); ++i)
-                out.insert(q.record().fieldName(i), q.value(i));
+            const QSqlRecord fields = q.record();
+            for (int i = 0; i < fields.count(); ++i)
+                out.insert(fields.fieldName(i), q.value(i));
         }
         return out;
     }

@@ -2,6 +2,7 @@
 #include "PasswordVerifier.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ int main(int argc, char **argv)
     std::unique_ptr<QApplication> app;
     if (!listing)
         app = std::make_unique<QApplication>(argc, argv);
+    // CTest runs as many test programs as there are cores: drawing need not spread each one's
+    // pictures over every core as well.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
