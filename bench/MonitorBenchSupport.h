@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <vector>
 
 namespace bench {
@@ -60,5 +61,34 @@ private:
     QSqlQuery q_;
     int id_ = 0;
 };
+
+// Writes a whole project into the file at `path`, in one transaction: plan p at levels[p]; the
+// panel's row; on each plan p > 0's parent plan parents[p], a navigation object leading to p;
+// then detectors at panel 1, spread over every plan and over loops 1 to `loops`, until the
+// project holds `devices` rows.
+inline bool writeProject(const QString &path, const std::vector<int> &levels, const std::vector<int> &parents,
+                         int loops, int devices)
+{
+    const QString connection = QStringLiteral("bench");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        ok = db.open() && db.transaction() && replacePlans(db, levels);
+        {
+            DeviceRows rows(db);
+            ok = ok && rows.add(9, 0, 2, 1, 0, 0, 0); // the panel
+            const int plans = int(levels.size());
+            for (int p = 1; ok && p < plans; ++p)
+                ok = rows.add(1, parents[std::size_t(p)], 0, 0, 0, 0, p);
+            for (int n = 0; ok && rows.count() < devices; ++n)
+                ok = rows.add(2, n % plans, 1, 1, 1 + n % loops, 1 + n / loops, 0);
+        }
+        ok = ok && db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
 
 } // namespace bench

@@ -36,10 +36,6 @@ constexpr double kGoalSeconds = 0.100;
 // level above. Returns the deepest plan.
 int makeProject(const QString &path)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    db.setDatabaseName(path);
-    if (!db.open() || !db.transaction())
-        return -1;
     std::vector<int> level(kPlans, 0);
     std::vector<int> parent(kPlans, -1);
     const int firstOfLevel[] = {0, 1, 5, 21, 85, kPlans};
@@ -51,23 +47,9 @@ int makeProject(const QString &path)
             parent[size_t(p)] = firstOfLevel[l - 1] + (p - firstOfLevel[l]) * width / above;
         }
     }
-    if (!bench::replacePlans(db, level))
+    // The detectors at loops 1 to 5, addresses 1 to 250 and on.
+    if (!bench::writeProject(path, level, parent, 5, kDevices))
         return -1;
-    bench::DeviceRows rows(db);
-    const auto add = [&](int symbol, int plan, int type, int panel, int loop, int address, int subPlan) {
-        return rows.add(symbol, plan, type, panel, loop, address, subPlan);
-    };
-    bool ok = add(9, 0, 2, 1, 0, 0, 0);  // the panel
-    for (int p = 1; p < kPlans; ++p)
-        ok = ok && add(1, parent[size_t(p)], 0, 0, 0, 0, p);
-    // The detectors, spread over every plan, at panel 1, loops 1 to 5, addresses 1 to 250 and on.
-    for (int n = 0; rows.count() < kDevices; ++n)
-        ok = ok && add(2, n % kPlans, 1, 1, 1 + n % 5, 1 + n / 5, 0);
-    if (!ok || !db.commit())
-        return -1;
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
     return kPlans - 1;
 }
 

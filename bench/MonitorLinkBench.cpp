@@ -49,25 +49,9 @@ constexpr int kLoops = 4;
 // detectors spread over every plan at panel 1, loops 1 to 4.
 bool makeProject(const QString &path)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    db.setDatabaseName(path);
-    bool ok = db.open() && db.transaction();
-    {
-        std::vector<int> levels(kPlans, 1);
-        levels[0] = 0;
-        ok = ok && bench::replacePlans(db, levels);
-        bench::DeviceRows rows(db);
-        ok = ok && rows.add(9, 0, 2, 1, 0, 0, 0);  // the panel
-        for (int p = 1; ok && p < kPlans; ++p)
-            ok = rows.add(1, 0, 0, 0, 0, 0, p);
-        for (int n = 0; ok && rows.count() < kDevices; ++n)
-            ok = rows.add(2, n % kPlans, 1, 1, 1 + n % kLoops, 1 + n / kLoops, 0);
-    }
-    ok = ok && db.commit();
-    db.close();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
-    return ok;
+    std::vector<int> levels(kPlans, 1);
+    levels[0] = 0;
+    return bench::writeProject(path, levels, std::vector<int>(kPlans, 0), kLoops, kDevices);
 }
 
 // The monitor's own CPU time on the current message: each byte from its receiver call to the
