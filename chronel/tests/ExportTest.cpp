@@ -1,4 +1,5 @@
 #include "ViewerTestSupport.h"
+#include "Files.h"
 
 #include "EventExport.h"
 #include "Resources.h"
@@ -32,11 +33,7 @@ protected:
         delete watch.data();
         return shown;
     }
-    static QByteArray contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
+    static QByteArray contents(const QString &path) { return varnel::test::fileBytes(path, "<unreadable>"); }
 
     QString title, suffix;
     QStringList filters;

@@ -1,4 +1,5 @@
 #include "ViewerTestSupport.h"
+#include "Files.h"
 
 #include "Artwork.h"
 #include "ChronelTexts.h"
@@ -173,10 +174,7 @@ TEST_F(List, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty)
 
 TEST_F(List, AMissingFileIsNeverCreatedAndRefreshReadsItOnceItIsThere)
 {
-    const QByteArray installed = [&] {
-        QFile f(eventFile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray installed = varnel::test::fileBytes(eventFile());
     ASSERT_TRUE(QFile::remove(eventFile()));
     EXPECT_TRUE(messageDuring([&] { start(); }).contains("Event.mdb"));
     EXPECT_TRUE(messageDuring([&] { trigger(ID_REFRESH); }).contains("Event.mdb"));

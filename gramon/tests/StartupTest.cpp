@@ -1,4 +1,5 @@
 #include "MonitorTestSupport.h"
+#include "Files.h"
 
 #include "AboutDlg.h"
 #include "AnsiCodePage.h"
@@ -80,10 +81,7 @@ TEST_F(MonitorFolder, StartReadsEverySettingOnceAndKeepsDefaultsForUnreadableVal
         s->setValue("NTelf", "0,123 456");
         s->setValue("IconSize", 32);
     }
-    const QByteArray before = [&] {
-        QFile f(config.filePath("Varnel/gramon.ini"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray before = varnel::test::fileBytes(config.filePath("Varnel/gramon.ini"));
     ASSERT_FALSE(before.isEmpty());
     g_stubName = "Varnel";
     CGramonApp app(folder(), kStubs);

@@ -1,6 +1,7 @@
 // The information object's dialog through its widgets: the names it takes, the files it makes,
 // and the rich-text editor it starts.
 #include "DialogTestSupport.h"
+#include "Files.h"
 #include "EditorProfile.h"
 #include "GraphicTestSupport.h"
 #include "InfoObjectDlg.h"
@@ -45,8 +46,7 @@ protected:
     }
     QByteArray read(const QString &name) const
     {
-        QFile f(info + QLatin1Char('/') + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        return varnel::test::fileBytes(info + QLatin1Char('/') + name, "<missing>");
     }
     static void setEditor(const QString &program)
     {

@@ -1,6 +1,7 @@
 // The plan document: damaged files, foreign embedded storages, the area trailer, the save's
 // order and its safety, and the sizes of picture items.
 #include "ByteStream.h"
+#include "Files.h"
 #include "CompoundFile.h"
 #include "EditorContext.h"
 #include "LedrixTexts.h"
@@ -24,12 +25,6 @@ using namespace ledrix::test;
 namespace {
 
 class PlanDocumentTest : public PlanTest {};
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -182,13 +177,13 @@ TEST_F(PlanDocumentTest, APlanWhoseOpenFailedKeepsTheOldFileAtItsFirstSave)
     const QString file = path(QStringLiteral("3.prt"));
     // Damaged after the second object: the first two are read and stay.
     writePlan(file, valid.left(valid.size() / 2));
-    const QByteArray damaged = fileBytes(file);
+    const QByteArray damaged = varnel::test::fileBytes(file);
     EXPECT_FALSE(doc.OnOpenDocument(file));
     EXPECT_EQ(doc.objects.size(), 2);
     doc.SetPathName(file);
 
     ASSERT_TRUE(doc.OnSaveDocument(file));
-    EXPECT_EQ(fileBytes(file + QStringLiteral(".bak")), damaged);
+    EXPECT_EQ(varnel::test::fileBytes(file + QStringLiteral(".bak")), damaged);
     CDrawDoc reread;
     ASSERT_TRUE(reread.OnOpenDocument(file));
     EXPECT_EQ(reread.objects.size(), 2);
@@ -418,7 +413,7 @@ TEST_F(PlanDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
     const QString file = path(QStringLiteral("old.prt"));
     doc.AddObject(new CDrawRect(PlanRect{0, 1, 1, 0}));
     ASSERT_TRUE(doc.OnSaveDocument(file));
-    const QByteArray before = fileBytes(file);
+    const QByteArray before = varnel::test::fileBytes(file);
     for (int i = 0; i < 3000; ++i)
         doc.AddObject(new CDrawRect(PlanRect{i, 1, 1, 0}));
 
@@ -436,7 +431,7 @@ TEST_F(PlanDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
     EXPECT_FALSE(saved);
     EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToSave});
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(varnel::test::fileBytes(file), before);
     EXPECT_FALSE(doc.OnSaveDocument(path(QStringLiteral("no/such/folder/x.prt"))));
 }
 

@@ -1,6 +1,7 @@
 // The plan picture written by every save, Export Graphic and Import Graphic, through the plan
 // window of a program started on a temporary program folder.
 #include "DialogTestSupport.h"
+#include "Files.h"
 #include "Dib.h"
 #include "DrawObj.h"
 #include "DrawView.h"
@@ -30,12 +31,6 @@ using namespace ledrix;
 using namespace ledrix::test;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -139,7 +134,7 @@ TEST_F(PlanPictureTest, ANewProjectHasTheHomePlansPicture)
     newProject();
     const QString prd = projectFolder() + QStringLiteral("XX0.prd");
     ASSERT_TRUE(QFileInfo::exists(prd));
-    const QByteArray bytes = bytesOf(prd);
+    const QByteArray bytes = varnel::test::fileBytes(prd);
     const QSize area = EditorContext::current().g_projectSize;
     const varnel::BitmapFields f(bytes);
     EXPECT_EQ(bytes.left(2), QByteArray("BM"));
@@ -166,7 +161,7 @@ TEST_F(PlanPictureTest, SaveProjectOfAThreeByTwoPlanWritesTheseBytes)
         doc().paperColour = c.paper;
         doc().SetModifiedFlag();
         EXPECT_TRUE(run(ID_SAVE_PROJECT).isEmpty());
-        const QByteArray bytes = bytesOf(projectFolder() + QStringLiteral("XX0.prd"));
+        const QByteArray bytes = varnel::test::fileBytes(projectFolder() + QStringLiteral("XX0.prd"));
         EXPECT_EQ(bytes.size(), 70);
         EXPECT_EQ(bytes.toHex(' '), (header + hex(c.row) + hex(c.row)).toHex(' '));
     }
@@ -209,13 +204,13 @@ TEST_F(PlanPictureTest, APictureThatCannotBeMadeFailsTheSaveAndKeepsTheFiles)
 {
     newProject();
     doc().AddObject(new CDrawRect(PlanRect{0, 10, 10, 0}));
-    const QByteArray plan = bytesOf(planFile());
-    const QByteArray picture = bytesOf(projectFolder() + QStringLiteral("XX0.prd"));
+    const QByteArray plan = varnel::test::fileBytes(planFile());
+    const QByteArray picture = varnel::test::fileBytes(projectFolder() + QStringLiteral("XX0.prd"));
     // An area no picture can hold.
     EditorContext::current().g_projectSize = QSize(200000, 200000);
     EXPECT_EQ(run(ID_SAVE_PROJECT), QStringList{QStringLiteral("129")});
-    EXPECT_EQ(bytesOf(planFile()), plan);
-    EXPECT_EQ(bytesOf(projectFolder() + QStringLiteral("XX0.prd")), picture);
+    EXPECT_EQ(varnel::test::fileBytes(planFile()), plan);
+    EXPECT_EQ(varnel::test::fileBytes(projectFolder() + QStringLiteral("XX0.prd")), picture);
     EXPECT_TRUE(doc().IsModified());
 }
 
@@ -247,10 +242,10 @@ TEST_F(PlanPictureTest, ExportWritesABitmapOrACopyOfThePlanAndLaterSavesGoToTheP
     }
 
     // The plan keeps its own file.
-    const QByteArray exported = bytesOf(drw);
+    const QByteArray exported = varnel::test::fileBytes(drw);
     doc().AddObject(new CDrawRect(PlanRect{0, 5, 5, 0}));
     EXPECT_TRUE(run(ID_SAVE_PROJECT).isEmpty());
-    EXPECT_EQ(bytesOf(drw), exported);
+    EXPECT_EQ(varnel::test::fileBytes(drw), exported);
     CDrawDoc saved;
     ASSERT_TRUE(saved.OnOpenDocument(planFile()));
     EXPECT_EQ(saved.objects.size(), 2);
@@ -267,7 +262,7 @@ TEST_F(PlanPictureTest, ImportedBitmapsMustBeNamedBmpAndReadable)
     EXPECT_EQ(importFrom(upper, FilterBitmap), QStringList{QStringLiteral("131")});
     EXPECT_TRUE(doc().objects.isEmpty());
 
-    QByteArray damaged = bytesOf(lower);
+    QByteArray damaged = varnel::test::fileBytes(lower);
     damaged.truncate(60);
     const QString broken = work.filePath(QStringLiteral("broken.bmp"));
     ASSERT_TRUE(writeBytes(broken, damaged));
@@ -296,18 +291,18 @@ TEST_F(PlanPictureTest, ImportingAPlanFileReplacesThePlanOnlyWhenItReads)
     newProject();
     doc().AddObject(new CDrawRect(PlanRect{0, 10, 10, 0}));
     EXPECT_TRUE(run(ID_SAVE_PROJECT).isEmpty());
-    const QByteArray before = bytesOf(planFile());
-    const QByteArray pictureBefore = bytesOf(projectFolder() + QStringLiteral("XX0.prd"));
+    const QByteArray before = varnel::test::fileBytes(planFile());
+    const QByteArray pictureBefore = varnel::test::fileBytes(projectFolder() + QStringLiteral("XX0.prd"));
 
     // Damaged: a file that is no plan, and a plan cut short.
     const QString garbage = work.filePath(QStringLiteral("garbage.drw"));
     ASSERT_TRUE(writeBytes(garbage, QByteArray(3000, 'x')));
-    QByteArray cut = bytesOf(drwWith(3));
+    QByteArray cut = varnel::test::fileBytes(drwWith(3));
     const QString truncated = work.filePath(QStringLiteral("cut.drw"));
     ASSERT_TRUE(writeBytes(truncated, cut.left(cut.size() / 2)));
     for (const QString &bad : {garbage, truncated, work.filePath(QStringLiteral("missing.drw"))}) {
         EXPECT_EQ(importFrom(bad, FilterDrw), QStringList{QStringLiteral("117")}) << bad.toStdString();
-        EXPECT_EQ(bytesOf(planFile()), before);
+        EXPECT_EQ(varnel::test::fileBytes(planFile()), before);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(doc().objects.size(), 1);
     }
@@ -320,16 +315,16 @@ TEST_F(PlanPictureTest, ImportingAPlanFileReplacesThePlanOnlyWhenItReads)
     CDrawDoc saved;
     ASSERT_TRUE(saved.OnOpenDocument(planFile()));
     EXPECT_EQ(saved.objects.size(), 3);
-    EXPECT_NE(bytesOf(projectFolder() + QStringLiteral("XX0.prd")), pictureBefore);
+    EXPECT_NE(varnel::test::fileBytes(projectFolder() + QStringLiteral("XX0.prd")), pictureBefore);
 }
 
 TEST_F(PlanPictureTest, WithoutAProjectAPlanFileIsOnlyShown)
 {
     const QString drw = drwWith(2);
-    const QByteArray bytes = bytesOf(drw);
+    const QByteArray bytes = varnel::test::fileBytes(drw);
     EXPECT_TRUE(importFrom(drw, FilterDrw).isEmpty());
     EXPECT_EQ(doc().objects.size(), 2);
-    EXPECT_EQ(bytesOf(drw), bytes);
+    EXPECT_EQ(varnel::test::fileBytes(drw), bytes);
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("other.prd"))));
     EXPECT_EQ(importFrom(work.filePath(QStringLiteral("missing.drw")), FilterDrw), QStringList{QStringLiteral("117")});
 }

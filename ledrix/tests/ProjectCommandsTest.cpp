@@ -1,6 +1,7 @@
 // The project commands through the plan window: New, Open, Save, Close and Delete Project
 // and the document's Close, against temporary program folders.
 #include "DialogTestSupport.h"
+#include "Files.h"
 #include "EditorWindowTest.h"
 #include "DrawObj.h"
 #include "DrawView.h"
@@ -24,12 +25,6 @@ using namespace ledrix;
 using namespace ledrix::test;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class ProjectCommandsTest : public EditorWindowTest {
 protected:
@@ -114,9 +109,9 @@ TEST_F(ProjectCommandsTest, NewProjectCancelledEmptyOrRefusedChangesNothing)
     EXPECT_EQ(EditorContext::current().g_projectSize, QSize(0, 0));
 
     const QString prj = project(QStringLiteral("Office"));
-    const QByteArray before = bytesOf(prj);
+    const QByteArray before = varnel::test::fileBytes(prj);
     EXPECT_EQ(newProject(QStringLiteral("Office")), QStringList{QStringLiteral("115")});
-    EXPECT_EQ(bytesOf(prj), before);
+    EXPECT_EQ(varnel::test::fileBytes(prj), before);
     EXPECT_EQ(EditorContext::current().g_projectSize, QSize(0, 0));
 }
 
@@ -257,12 +252,12 @@ TEST_F(ProjectCommandsTest, UpAndHomeSwitchPlansAndAMissingOrForeignPlanFileIsNe
     EXPECT_TRUE(app->document().objects.isEmpty());
 
     // A plan whose Fondo leads outside: nothing is read or written there.
-    const QByteArray home = bytesOf(folder + QStringLiteral("XX0.prt"));
+    const QByteArray home = varnel::test::fileBytes(folder + QStringLiteral("XX0.prt"));
     EXPECT_FALSE(commands().ChangePlan(3));
     addRectangle();
     EXPECT_FALSE(commands().SaveProject());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/keep.prt")));
-    EXPECT_EQ(bytesOf(folder + QStringLiteral("XX0.prt")), home);
+    EXPECT_EQ(varnel::test::fileBytes(folder + QStringLiteral("XX0.prt")), home);
     EXPECT_EQ(boxes.size(), 1); // the document could not be saved
 }
 

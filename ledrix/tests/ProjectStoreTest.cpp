@@ -1,6 +1,7 @@
 // The plan editor's project store against temporary program folders: making, opening,
 // committing and deleting projects, and the working copy beside the project file.
 #include "GraphicTestSupport.h"
+#include "Files.h"
 #include "LedrixTexts.h"
 #include "Lookups.h"
 #include "ProjectStore.h"
@@ -12,12 +13,6 @@
 using namespace ledrix;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class ProjectStoreTest : public GraphicFolder {
 protected:
@@ -100,10 +95,10 @@ TEST_F(ProjectStoreTest, NewProjectRefusesNamesThatAreNotOneFileName)
 TEST_F(ProjectStoreTest, NewProjectOverAnExistingFolderChangesNothing)
 {
     const QString prj = projectWithDevices();
-    const QByteArray before = bytesOf(prj);
+    const QByteArray before = varnel::test::fileBytes(prj);
     EXPECT_EQ(store->NewProject(QStringLiteral("Office")), CProjectStore::NewResult::Exists);
     EXPECT_EQ(messages, QList<int>{kStrProjectExists});
-    EXPECT_EQ(bytesOf(prj), before);
+    EXPECT_EQ(varnel::test::fileBytes(prj), before);
     EXPECT_EQ(QDir(QFileInfo(prj).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Office.prj")});
 }
 
@@ -112,12 +107,12 @@ TEST_F(ProjectStoreTest, NewProjectAfterUnsavedEditsLeavesThePreviousProjectAlon
     const QString prj = projectWithDevices();
     ASSERT_TRUE(openProject(prj));
     moveDevice(1, 321);
-    const QByteArray before = bytesOf(prj);
+    const QByteArray before = varnel::test::fileBytes(prj);
     ASSERT_EQ(store->NewProject(QStringLiteral("Second")), CProjectStore::NewResult::Created);
     // The empty home plan's save commits; it must not reach the previous project.
     EXPECT_TRUE(store->commitWorkingCopy());
     ASSERT_TRUE(store->InitNewProjectDb());
-    EXPECT_EQ(bytesOf(prj), before);
+    EXPECT_EQ(varnel::test::fileBytes(prj), before);
 }
 
 TEST_F(ProjectStoreTest, OnlyAProjectFileInItsOwnFolderUnderProjectsIsAccepted)
@@ -143,7 +138,7 @@ TEST_F(ProjectStoreTest, OnlyAProjectFileInItsOwnFolderUnderProjectsIsAccepted)
 TEST_F(ProjectStoreTest, OpenResetsStatesInTheWorkingCopyOnly)
 {
     const QString prj = projectWithDevices();
-    const QByteArray before = bytesOf(prj);
+    const QByteArray before = varnel::test::fileBytes(prj);
     ASSERT_TRUE(openProject(prj));
     EXPECT_EQ(store->databasePath(), QFileInfo(prj).absolutePath() + QStringLiteral("/Office.tmp"));
     EXPECT_EQ(graphicProject.nextDeviceId(), 3);
@@ -152,7 +147,7 @@ TEST_F(ProjectStoreTest, OpenResetsStatesInTheWorkingCopyOnly)
         EXPECT_EQ(work.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos WHERE Estado <> 0")).toInt(), 0);
         EXPECT_EQ(work.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos")).toInt(), 2);
     }
-    EXPECT_EQ(bytesOf(prj), before);
+    EXPECT_EQ(varnel::test::fileBytes(prj), before);
 }
 
 TEST_F(ProjectStoreTest, OpenAddsTheFileNameColumnToBothFilesAtOnce)
@@ -254,7 +249,7 @@ TEST_F(ProjectStoreTest, DeleteProjectRemovesFilesAndLinksButNotWhatLinksPointTo
 
     store->DeleteProject();
     EXPECT_FALSE(store->projectOpen());
-    EXPECT_EQ(bytesOf(outside), QByteArray("keep"));
+    EXPECT_EQ(varnel::test::fileBytes(outside), QByteArray("keep"));
     EXPECT_TRUE(QFileInfo::exists(dir.path() + QStringLiteral("/Objects")));
     // The sub-folder keeps the folder; everything else went.
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),

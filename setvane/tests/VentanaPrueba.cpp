@@ -1,4 +1,5 @@
 #include "VentanaPrueba.h"
+#include "Files.h"
 
 #include <QDir>
 #include <QMenu>
@@ -8,8 +9,7 @@ namespace setvane::prueba {
 
 QByteArray contenido(const QString &ruta)
 {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    return varnel::test::fileBytes(ruta, "<unreadable>");
 }
 
 QString texto(int baseId, int idioma)
