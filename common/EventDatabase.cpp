@@ -35,14 +35,28 @@ Refusal prepareForAppend(const QSqlDatabase &db)
     QSqlQuery q(db);
     // WAL lets the viewer read while rows are committed; switching to it needs write access,
     // so a file that cannot be written fails here rather than at the first event.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
-        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        return {HostError::CannotOpenDatabase, QStringLiteral("cannot be written (no WAL mode) %1").arg(q.lastError().text())};
+    // A lock held by another program is told apart from a file that cannot be written at all.
+    auto refusal = [&q](const QString &what) {
+        const QSqlError error = q.lastError();
+        if (isLockError(error))
+            return Refusal{HostError::DatabaseInUse, QStringLiteral("in use by another program: %1").arg(error.text())};
+        return Refusal{HostError::CannotOpenDatabase, what.arg(error.text())};
+    };
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
+        return refusal(QStringLiteral("cannot be written (no WAL mode) %1"));
+    if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        // SQLite keeps the old mode without an error when another connection holds the file.
+        q.finish();
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
+        q.exec(QStringLiteral("ROLLBACK"));
+        return {HostError::CannotOpenDatabase, QStringLiteral("cannot be written (no WAL mode)")};
+    }
     q.finish();
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-        return {HostError::CannotOpenDatabase, q.lastError().text()};
+        return refusal(QStringLiteral("%1"));
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return {HostError::CannotOpenDatabase, QStringLiteral("cannot be written: %1").arg(q.lastError().text())};
+        return refusal(QStringLiteral("cannot be written: %1"));
     q.exec(QStringLiteral("ROLLBACK"));
     return {};
 }

@@ -37,7 +37,8 @@ QString eventDatabasePath(const ProgramFolder &folder);
 // Opens the log for appending: an existing file, never created, in WAL mode with
 // synchronous=FULL (a committed row is on disk when the commit returns). Throws
 // varnel::HostError: CannotOpenDatabase when the file is missing or cannot be written,
-// NotADatabase when it is not a database, TableNotFound when Eventos or one of its columns is
+// DatabaseInUse when another program holds it locked, NotADatabase when it is not a database
+// (or is damaged), TableNotFound when Eventos or one of its columns is
 // missing.
 QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName,
                                         int busyWaitMs = kEventWriterBusyMs);

@@ -113,6 +113,31 @@ SchemaUpgrade upgradeProjectSchema(const QString &connectionName)
 
 namespace {
 QAtomicInt g_projectCount;
+
+// Makes the reads the recordsets will make, FileName apart, so that a project they would refuse
+// is refused before the upgrade writes anything into it.
+bool projectReadable(const QString &connectionName, Binding binding)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    const PlanoActivo planos(connectionName);
+    const DispositivosActivos dispositivos(connectionName, binding);
+    for (const Recordset *set : {static_cast<const Recordset *>(&planos), static_cast<const Recordset *>(&dispositivos)}) {
+        QStringList columns;
+        for (const FieldBase *f : set->fields()) {
+            if (f->isBound() && qstrcmp(f->name(), "FileName") != 0)
+                columns << QStringLiteral("[%1]").arg(QLatin1String(f->name()));
+        }
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT %1 FROM [%2]").arg(columns.join(QStringLiteral(", ")), set->table())))
+            return false;
+        while (q.next()) {
+        }
+        if (q.lastError().isValid())
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 GraphicProject::GraphicProject(Binding binding, const QString &tag) : binding_(binding)
@@ -132,6 +157,8 @@ SchemaUpgrade GraphicProject::openProjectDatabase(const QString &path)
     closeRecordsets();
     closeDatabase(projectConnection_);
     openWorkingCopyDatabase(path, projectConnection_);
+    if (!projectReadable(projectConnection_, binding_))
+        return SchemaUpgrade::Failed; // the recordsets' open reports it; the file stays as it was
     return upgradeProjectSchema(projectConnection_);
 }
 

@@ -26,6 +26,7 @@ public:
         InvalidArgument = 40020,
         // database engine
         CannotOpenDatabase = 3024,
+        DatabaseInUse = 3045,
         TableNotFound = 3078,
         ItemNotFound = 3265,
         NotADatabase = 3343,

@@ -18,7 +18,7 @@ bool codigoAccesoValido(const QString &codigo)
 {
     QString verificador = QString::fromLatin1(kVerificadorPorDefecto);
     try {
-        const auto ajustes = varnel::openKey(QLatin1String(kClaveAjustes));
+        const auto ajustes = varnel::openPrivateKey(QLatin1String(kClaveAjustes), varnel::KeyAccess::Read);
         verificador = ajustes->value(QLatin1String(kAjusteCodigo), verificador).toString();
     } catch (const varnel::HostError &) {
         // an unreadable store leaves the default
@@ -29,7 +29,7 @@ bool codigoAccesoValido(const QString &codigo)
 bool fijarCodigoAcceso(const QString &codigo)
 {
     try {
-        const auto ajustes = varnel::openKey(QLatin1String(kClaveAjustes));
+        const auto ajustes = varnel::openPrivateKey(QLatin1String(kClaveAjustes), varnel::KeyAccess::Write);
         ajustes->setValue(QLatin1String(kAjusteCodigo), varnel::makePasswordVerifier(codigo));
         ajustes->sync();
         return ajustes->status() == QSettings::NoError;

@@ -335,18 +335,36 @@ void CGeneralConfigDlg::accept()
             return;
         }
     }
-    bool passwordWritten = false;
-    for (const PasswordChange &change : passwords_) {
+    // Each password is written before its row is logged: the log never tells of a change that
+    // did not happen. A failure is told and the dialog stays open; a password already written
+    // stays in force.
+    bool passwordWritten[2] = {false, false};
+    auto takeStoredPasswords = [&] {
+        const GramonSettings stored = readSettings();
+        GramonSettings current = app_.configuredSettings();
+        if (passwordWritten[0])
+            current.Ps1 = written.Ps1 = stored.Ps1;
+        if (passwordWritten[1])
+            current.Ps2 = written.Ps2 = stored.Ps2;
+        app_.setConfiguredSettings(current);
+    };
+    for (size_t i = 0; i < std::size(passwords_); ++i) {
+        const PasswordChange &change = passwords_[i];
         if (!change.box->isChecked())
             continue;
-        events_.LogEvent(kEventFault, change.logText, QString(), 0, 0, 0);
-        if (!WriteProtectedSetting(section, QLatin1String(change.entry), change.fresh->text()))
+        if (!WriteProtectedSetting(section, QLatin1String(change.entry), change.fresh->text())) {
             qCWarning(lcConfig) << "password" << change.entry << "not written";
-        passwordWritten = true;
+            // The keypad answers to what is stored, so one written before this failure counts.
+            takeStoredPasswords();
+            prompts_.message(text(kStrPasswordNotSaved).arg(int(i) + 1).arg(monitorSettingsFile()));
+            return;
+        }
+        passwordWritten[i] = true;
+        events_.LogEvent(kEventFault, change.logText, QString(), 0, 0, 0);
     }
 
     {
-        const auto s = varnel::openKey(QLatin1String(kGramonKey) + QLatin1Char('\\') + section);
+        const auto s = openMonitorSettings(varnel::KeyAccess::Write, section);
         s->setValue(QStringLiteral("InitSheet"), written.InitSheet);
         s->setValue(QStringLiteral("ComPort"), written.ComPort);
         s->setValue(QStringLiteral("HardDir"), written.HardDir);
@@ -355,17 +373,16 @@ void CGeneralConfigDlg::accept()
         s->setValue(QStringLiteral("MCommand"), written.MCommand);
         s->setValue(QStringLiteral("NTelf"), written.NTelf);
         s->sync();
-        if (s->status() != QSettings::NoError)
+        if (s->status() != QSettings::NoError) {
             qCWarning(lcConfig) << "settings not written to" << s->fileName();
+            if (passwordWritten[0] || passwordWritten[1])
+                takeStoredPasswords();
+            prompts_.message(text(kStrSettingsNotSaved).arg(s->fileName()));
+            return;
+        }
     }
-    if (passwordWritten) {
-        // The verifiers as stored, so that the keypad answers to the new passwords at once.
-        const GramonSettings stored = readSettings();
-        if (passwords_[0].box->isChecked())
-            written.Ps1 = stored.Ps1;
-        if (passwords_[1].box->isChecked())
-            written.Ps2 = stored.Ps2;
-    }
+    if (passwordWritten[0] || passwordWritten[1])
+        takeStoredPasswords();
     app_.setConfiguredSettings(written);
 
     prompts_.message(text(kStrRestartNeeded));

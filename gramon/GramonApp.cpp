@@ -40,10 +40,24 @@ QString textValue(const QSettings &s, const QString &name)
 
 } // namespace
 
+std::unique_ptr<QSettings> openMonitorSettings(varnel::KeyAccess access, const QString &section)
+{
+    return varnel::openPrivateKey(sectionKey(section), access);
+}
+
+QString monitorSettingsFile()
+{
+    try {
+        return varnel::locateKey(sectionKey(QLatin1String(kSettingsSection))).file;
+    } catch (const varnel::HostError &) {
+        return QString();
+    }
+}
+
 GramonSettings readSettings()
 {
     GramonSettings out;
-    const auto s = varnel::openKey(sectionKey(QLatin1String(kSettingsSection)));
+    const auto s = openMonitorSettings(varnel::KeyAccess::Read);
     out.ComPort = intValue(*s, "ComPort", out.ComPort);
     out.SoftDir = intValue(*s, "SoftDir", out.SoftDir);
     out.HardDir = intValue(*s, "HardDir", out.HardDir);
@@ -60,7 +74,7 @@ GramonSettings readSettings()
 bool WriteProtectedSetting(const QString &section, const QString &entry, const QString &text)
 {
     try {
-        const auto s = varnel::openKey(sectionKey(section));
+        const auto s = openMonitorSettings(varnel::KeyAccess::Write, section);
         s->setValue(entry, varnel::makePasswordVerifier(text));
         s->sync();
         return s->status() == QSettings::NoError;
@@ -80,7 +94,7 @@ bool matchesProtected(const QString &verifier, const QString &text)
 bool CheckProtectedSetting(const QString &section, const QString &entry, const QString &text)
 {
     try {
-        const auto s = varnel::openKey(sectionKey(section));
+        const auto s = openMonitorSettings(varnel::KeyAccess::Read, section);
         return matchesProtected(textValue(*s, entry), text);
     } catch (const varnel::HostError &e) {
         qCWarning(lcMonitor) << "protected setting not read:" << e.description();

@@ -5,7 +5,9 @@
 #include "Language.h"
 #include "ProgramFolder.h"
 #include "ProtocolTable.h"
+#include "SettingsStore.h"
 
+#include <QSettings>
 #include <QString>
 #include <QWidget>
 
@@ -34,8 +36,14 @@ struct GramonSettings {
 };
 
 // Reads the section; a missing value, or one that is not a number where a number is due, takes
-// its default. Writes nothing.
+// its default. Writes no value.
 GramonSettings readSettings();
+// The monitor's settings file holds the password verifiers: every opening of it goes through
+// here, which keeps the file readable by its owner only (see openPrivateKey).
+std::unique_ptr<QSettings> openMonitorSettings(varnel::KeyAccess access,
+                                               const QString &section = QLatin1String(kSettingsSection));
+// The path of that file, for messages.
+QString monitorSettingsFile();
 
 // Stores a salted one-way verifier of `text` as value `entry` of `section` under the monitor's
 // key. False when the section name is not usable or the settings file cannot be written.

@@ -238,6 +238,15 @@ inline constexpr int kStrEmWords = 62453;
 inline constexpr int kStrEmLettersAM = 62454;         // the letters under the keys, one a key
 inline constexpr int kStrEmLettersNZ = 62455;
 
+// Failures told as they are: the event file at start-up, settings that could not be saved.
+inline constexpr int kStrEventFileMissing = 62540;    // "Cannot find the event file %1."
+inline constexpr int kStrEventFileDamaged = 62541;    // "... %1 is damaged: it is not an event log."
+inline constexpr int kStrEventFileInUse = 62542;      // "... %1 is in use by another program. ..."
+inline constexpr int kStrEventFileReadOnly = 62543;   // "... %1 cannot be written."
+inline constexpr int kStrPasswordNotSaved = 62544;    // password %1, file %2
+inline constexpr int kStrSettingsNotSaved = 62545;    // file %1
+inline constexpr int kStrLanguageNotSaved = 62546;    // file %1
+
 // Text `id` in the interface language, else English, else "".
 QString text(int id);
 // True when some table has text `id`.

@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -395,9 +396,28 @@ bool CMainFrame::Create()
         prompts_.message(message);
     }
     if (!OpenEventLog()) {
-        prompts_.message(text(kStrNoEventFile));
-        closePort();
-        return false;
+        const QString file = QDir::toNativeSeparators(events_.path());
+        switch (events_.openFailure()) {
+        case CTabEvent::OpenFailure::InUse:
+            // Only held for now: the monitor watches the panel and its rows wait until the
+            // file takes writes again.
+            prompts_.message(text(kStrEventFileInUse).arg(file));
+            startSession();
+            break;
+        case CTabEvent::OpenFailure::Damaged:
+            prompts_.message(text(kStrEventFileDamaged).arg(file));
+            closePort();
+            return false;
+        case CTabEvent::OpenFailure::ReadOnly:
+            prompts_.message(text(kStrEventFileReadOnly).arg(file));
+            closePort();
+            return false;
+        case CTabEvent::OpenFailure::Missing:
+        case CTabEvent::OpenFailure::None:
+            prompts_.message(text(kStrEventFileMissing).arg(file));
+            closePort();
+            return false;
+        }
     }
     showNormalTexts();
     if (app_.settings().UseModem != 0)
@@ -431,10 +451,16 @@ bool CMainFrame::OpenEventLog()
 {
     if (!events_.Open())
         return false;
+    startSession();
+    return true;
+}
+
+// The session's first row, and the timers of the link and the display.
+void CMainFrame::startSession()
+{
     events_.LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0);
     startWatchdog();
     rotation_->start(timings_.rotation);
-    return true;
 }
 
 void CMainFrame::startWatchdog()

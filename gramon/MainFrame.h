@@ -105,6 +105,7 @@ public:
 
     bool OpenSerialPort();
     bool OpenEventLog();
+    void startSession();
     // Writes to the panel link while the port is open; otherwise nothing happens.
     void SendText(const QByteArray &bytes);
     void SendText(const QString &text);

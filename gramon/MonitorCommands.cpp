@@ -210,12 +210,21 @@ void CMonitorCommands::OnAdditionalConfig()
     GramonSettings written = app.configuredSettings();
     written.IconSize = CAdditionalConfigDlg::iconSizePixels(dlg.m_iconSize);
     {
-        const auto s = varnel::openKey(QLatin1String(kGramonKey) + QLatin1Char('\\') + QLatin1String(kSettingsSection));
+        const auto s = openMonitorSettings(varnel::KeyAccess::Write);
         s->setValue(QStringLiteral("IconSize"), written.IconSize);
+        s->sync();
+        if (s->status() != QSettings::NoError) {
+            qCWarning(lcCommands) << "icon size not written to" << s->fileName();
+            prompts_.message(text(kStrSettingsNotSaved).arg(s->fileName()));
+            return;
+        }
     }
     app.setConfiguredSettings(written);
-    if (!varnel::writeLanguage(dlg.m_language))
+    if (!varnel::writeLanguage(dlg.m_language)) {
         qCWarning(lcCommands) << "language not written";
+        prompts_.message(text(kStrLanguageNotSaved).arg(varnel::languageSettingsFile()));
+        return;
+    }
     prompts_.message(text(kStrRestartNeeded));
 }
 

@@ -347,7 +347,7 @@ void PanelRoad::storeHardDir()
 {
     CGramonApp &app = frame_.app();
     const int address = app.settings().HardDir;
-    const auto s = varnel::openKey(QLatin1String(kGramonKey) + QLatin1Char('\\') + QLatin1String(kSettingsSection));
+    const auto s = openMonitorSettings(varnel::KeyAccess::Write);
     s->setValue(QStringLiteral("HardDir"), address);
     s->sync();
     if (s->status() != QSettings::NoError)

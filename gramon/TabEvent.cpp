@@ -5,6 +5,7 @@
 #include "HostError.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,9 +42,22 @@ bool CTabEvent::Open()
     } catch (const varnel::HostError &e) {
         error_ = e.description();
         qCWarning(lcEvents) << "event log not opened:" << error_;
+        switch (e.number()) {
+        case varnel::HostError::DatabaseInUse:
+            openFailure_ = OpenFailure::InUse;
+            break;
+        case varnel::HostError::NotADatabase:
+        case varnel::HostError::TableNotFound:
+            openFailure_ = OpenFailure::Damaged;
+            break;
+        default:
+            openFailure_ = QFileInfo::exists(path_) ? OpenFailure::ReadOnly : OpenFailure::Missing;
+            break;
+        }
         return false;
     }
     error_.clear();
+    openFailure_ = OpenFailure::None;
     return true;
 }
 

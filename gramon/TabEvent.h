@@ -36,9 +36,14 @@ public:
     CTabEvent(const CTabEvent &) = delete;
     CTabEvent &operator=(const CTabEvent &) = delete;
 
+    // Why an open failed, as the operator is told it.
+    enum class OpenFailure { None, Missing, Damaged, InUse, ReadOnly };
+
     // Opens the existing "Event.mdb"; false when it is missing, is not a database with
-    // Eventos, or cannot be written (lastError says which).
+    // Eventos, is held by another program, or cannot be written (openFailure and lastError
+    // say which).
     bool Open();
+    OpenFailure openFailure() const { return openFailure_; }
     void Close();
     bool IsOpen() const;
     const QString &path() const { return path_; }
@@ -73,6 +78,7 @@ private:
     std::function<QDateTime()> clock_;
     QString error_;
     bool failing_ = false;
+    OpenFailure openFailure_ = OpenFailure::None;
 };
 
 } // namespace gramon

@@ -35,13 +35,16 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, bo
     // SQLite opens lazily; a first read tells whether the file is a database at all.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString why = probe.lastError().text();
+        const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
+        if (isLockError(error))
+            throw HostError::runtime(HostError::DatabaseInUse,
+                                     QStringLiteral("'%1' is in use by another program: %2").arg(path, error.text()));
         throw HostError::runtime(HostError::NotADatabase,
-                                 QStringLiteral("'%1' is not a database: %2").arg(path, why));
+                                 QStringLiteral("'%1' is not a database: %2").arg(path, error.text()));
     }
     return db;
 }
@@ -56,6 +59,16 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
 QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
     return openExisting(path, connectionName, true, busyWaitMs);
+}
+
+bool isLockError(const QSqlError &error)
+{
+    // The driver gives SQLite's result code; extended codes keep the primary one in the low byte.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    constexpr int kSqliteBusy = 5;
+    constexpr int kSqliteLocked = 6;
+    return ok && ((code & 0xff) == kSqliteBusy || (code & 0xff) == kSqliteLocked);
 }
 
 bool isWorkingCopyPath(const QString &path)

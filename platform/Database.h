@@ -2,6 +2,7 @@
 // Project databases are SQLite files opened through Qt SQL. Opening never creates a file:
 // a missing or unreadable database is an error for the caller.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 namespace varnel {
@@ -12,7 +13,8 @@ inline constexpr int kDefaultBusyWaitMs = 5000;
 // Opens an existing database file for reading and writing under connectionName; a statement
 // waits up to busyWaitMs for a lock another connection holds.
 // Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
-// opened, NotADatabase when it is not a database.
+// opened, NotADatabase when it is not a database, DatabaseInUse when another program holds it
+// locked past the wait.
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs);
 // The same, for reading only: a file the user can read but not write opens, and nothing
@@ -27,6 +29,9 @@ QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connect
                                      int busyWaitMs = kDefaultBusyWaitMs);
 // True for the name of a working copy (extension ".tmp" or ".rus", any letter case).
 bool isWorkingCopyPath(const QString &path);
+// True when a statement failed because another connection held the file locked (SQLite's
+// busy or locked result), not because of what the file holds.
+bool isLockError(const QSqlError &error);
 // Closes and forgets the connection; harmless for an unknown name.
 void closeDatabase(const QString &connectionName);
 

@@ -68,6 +68,11 @@ bool writeLanguage(const QString &code)
     return settings->status() == QSettings::NoError;
 }
 
+QString languageSettingsFile()
+{
+    return locateKey(QLatin1String(kLanguageKey)).file;
+}
+
 int ansiCodePageForLanguage(const QString &code)
 {
     if (code == QLatin1String("PL"))

@@ -49,6 +49,8 @@ bool isUsableLanguageCode(const QString &value);
 QString Language();
 // Stores `code`; false when it is not a usable code or the settings file cannot be written.
 bool writeLanguage(const QString &code);
+// The settings file that holds the value, for messages.
+QString languageSettingsFile();
 
 // The ANSI code page of an interface language: 1250 Polish, 1251 Russian, 1252 the rest.
 int ansiCodePageForLanguage(const QString &code);

@@ -4,6 +4,8 @@
 #include "ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace varnel {
@@ -71,6 +73,35 @@ SettingsLocation locateKey(const QString &keyPath)
 std::unique_ptr<QSettings> openKey(const QString &keyPath)
 {
     return openLocation(locateKey(keyPath));
+}
+
+bool makeOwnerOnly(const QString &file, bool create)
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        if (!create)
+            return true;
+        if (!QDir().mkpath(info.path()))
+            return false;
+        // Made with its final rights, so there is no moment at which others could open it.
+        QFile made(file);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            return QFileInfo(file).isFile() && QFile::setPermissions(file, ownerOnly);
+        return true;
+    }
+    if (!info.isFile())
+        return false;
+    return (QFile::permissions(file) & ~(ownerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser)) == 0 ||
+           QFile::setPermissions(file, ownerOnly);
+}
+
+std::unique_ptr<QSettings> openPrivateKey(const QString &keyPath, KeyAccess access)
+{
+    const SettingsLocation loc = locateKey(keyPath);
+    // A file that cannot be made fails at its first write, where it is told.
+    makeOwnerOnly(loc.file, access == KeyAccess::Write);
+    return openLocation(loc);
 }
 
 std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section)

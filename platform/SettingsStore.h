@@ -25,6 +25,16 @@ QString settingsFolder();
 SettingsLocation locateKey(const QString &keyPath);
 // The settings of a key path, with its group already entered.
 std::unique_ptr<QSettings> openKey(const QString &keyPath);
+// The same for a key whose file holds secrets (password or access-code verifiers): the file is
+// kept readable and writable by its owner only, so a verifier cannot be read from another
+// account and guessed offline. For writing, a missing file is made first, empty and with those
+// rights; for reading, nothing is made, but a file left with wider rights is narrowed. Writes
+// keep the mode: the file is replaced by a copy that takes the rights of the one it replaces.
+enum class KeyAccess { Read, Write };
+std::unique_ptr<QSettings> openPrivateKey(const QString &keyPath, KeyAccess access);
+// Gives an existing settings file owner-only rights, or, with `create`, makes a missing one
+// empty with them; false when that fails (a folder in its place, say).
+bool makeOwnerOnly(const QString &file, bool create);
 // The per-user settings of a form program: application and section.
 std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section);
 

@@ -117,6 +117,45 @@ TEST_F(GraphicFolder, FileNameUpgradeAddsTheColumnOnceAndSilently)
     EXPECT_EQ(p.planos(), nullptr);
 }
 
+// A project whose tables the recordsets would refuse is refused as it is: the upgrade writes
+// nothing into it, for either program.
+TEST_F(GraphicFolder, ARefusedProjectIsLeftAsItWas)
+{
+    const struct {
+        const char *what;
+        Binding binding;
+        const char *damage;
+    } cases[] = {
+        {"editor, Dispositivos without Estado", Binding::PlanEditor, "ALTER TABLE Dispositivos DROP COLUMN Estado"},
+        {"monitor, Dispositivos without ValorPunto", Binding::Monitor, "ALTER TABLE Dispositivos DROP COLUMN ValorPunto"},
+        {"monitor, Planos without Nivel", Binding::Monitor, "ALTER TABLE Planos DROP COLUMN Nivel"},
+        {"editor, no Planos", Binding::PlanEditor, "DROP TABLE Planos"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString path = project(QStringLiteral("Refused%1").arg(n++));
+        {
+            OtherConnection old(path);
+            ASSERT_TRUE(old.exec("ALTER TABLE Dispositivos DROP COLUMN FileName")) << c.what;
+            ASSERT_TRUE(old.exec(c.damage)) << c.what;
+        }
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        {
+            GraphicProject p(c.binding, "refused");
+            EXPECT_EQ(p.openProjectDatabase(path), SchemaUpgrade::Failed) << c.what;
+            p.openSymbolLibrary(graphic::symbolLibrary(folder(), "ENG"));
+            EXPECT_THROW(p.openRecordsets(), HostError) << c.what;
+            p.close();
+        }
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes) << c.what;
+    }
+}
+
 TEST_F(GraphicFolder, EachBindingNeedsOnlyItsOwnColumns)
 {
     // A library without the editor's two last columns serves the monitor only.

@@ -272,6 +272,12 @@ TEST(Wizard, AccessCode)
         EXPECT_FALSE(content.contains("8642"));
         EXPECT_FALSE(content.contains("3517"));
         EXPECT_TRUE(QFileInfo(where.file).fileName() == "flashor.ini");
+        // The verifier is for its owner's eyes only, also when the file was left open to others.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+        EXPECT_EQ(QFile::permissions(where.file) & others, QFileDevice::Permissions());
+        ASSERT_TRUE(QFile::setPermissions(where.file, QFile::permissions(where.file) | QFileDevice::ReadOther));
+        EXPECT_TRUE(codigoAccesoValido("8642"));
+        EXPECT_EQ(QFile::permissions(where.file) & others, QFileDevice::Permissions());
     }
 }
 

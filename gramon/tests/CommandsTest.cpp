@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -355,6 +356,37 @@ TEST_F(Commands, AdditionalConfigurationShowsAndWritesTheIconSizeAndLanguage)
     action(ID_ADDITIONAL_CONFIG)->trigger();
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("IconSize").toInt(), 32);
+}
+
+// A value that cannot be written is told by its file, not answered with "must be restarted".
+TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWrite)
+{
+    ASSERT_TRUE(varnel::writeLanguage("PL"));
+    ASSERT_TRUE(startBrand());
+    const struct {
+        const char *what;
+        QString file;
+        QString message;
+    } cases[] = {
+        {"icon size", varnel::locateKey("Software\\VARNEL\\gramon\\Settings").file,
+         "The settings were not saved: the settings file %1 cannot be written."},
+        {"language", varnel::languageSettingsFile(), "The language was not saved: the settings file %1 cannot be written."},
+    };
+    for (const auto &c : cases) {
+        // A folder where the file should be: nothing can be written to it, even by root.
+        QFile::remove(c.file);
+        ASSERT_TRUE(QDir().mkpath(c.file)) << c.what;
+        prompts.messages.clear();
+        onModal<CAdditionalConfigDlg>([](CAdditionalConfigDlg &d) {
+            click(d, IDC_ICON_32);
+            d.findChild<QComboBox *>(QString::number(IDC_LANGUAGE_LIST))->setCurrentIndex(2);
+            click(d, IDOK);
+        });
+        action(ID_ADDITIONAL_CONFIG)->trigger();
+        EXPECT_EQ(prompts.messages, QStringList{c.message.arg(c.file)}) << c.what;
+        ASSERT_TRUE(QDir(c.file).removeRecursively()) << c.what;
+    }
+    EXPECT_NE(varnel::Language(), QString("ITA"));
 }
 
 TEST(AdditionalConfig, LanguageListAndIconSizePositions)

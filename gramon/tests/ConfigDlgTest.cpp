@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 
 using namespace gramon;
@@ -334,4 +335,38 @@ TEST_F(GeneralConfig, AFailedPasswordChangeWritesNeitherPassword)
         EXPECT_EQ(stored("InitSheet").toString(), QString("Hotel")) << c.what;
         EXPECT_EQ(keypad("11"), IDPASSWORD1) << c.what;
     }
+}
+
+// A write that fails is told, nothing is logged for it, the dialog stays open and the monitor
+// keeps what it had: the keypad still answers to the old password.
+TEST_F(GeneralConfig, AFailedWriteIsToldAndLogsNothingAndKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(startBrand());
+    // A folder where the settings file should be: nothing can be written to it, even by root.
+    const QString file = varnel::locateKey("Software\\VARNEL\\gramon\\Settings").file;
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    const int rowsBefore = rows().size();
+
+    auto d = open();
+    change(*d, 1, "", "4567", "4567");  // the unreadable file holds no password
+    ok(*d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(prompts.messages,
+              QStringList{QString("Password 1 was not saved: the settings file %1 cannot be written. The old password "
+                                  "is still in force.")
+                              .arg(file)});
+    EXPECT_EQ(rows().size(), rowsBefore);
+    EXPECT_EQ(keypad("11"), IDPASSWORD1);
+    EXPECT_EQ(keypad("4567"), IDCANCEL);
+
+    prompts.messages.clear();
+    auto d2 = open();
+    w(*d2, IDC_PROJECT_NAME)->setText("Changed");
+    ok(*d2);
+    EXPECT_TRUE(d2->isVisible());
+    EXPECT_EQ(prompts.messages,
+              QStringList{QString("The settings were not saved: the settings file %1 cannot be written.").arg(file)});
+    EXPECT_EQ(app->configuredSettings().InitSheet, QString("Hotel"));
+    EXPECT_EQ(rows().size(), rowsBefore);
 }

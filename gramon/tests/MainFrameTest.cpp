@@ -34,7 +34,7 @@ TEST_F(Monitor, WithoutTheEventFileTheMonitorSaysSoAndDoesNotStart)
     EXPECT_FALSE(start());
     EXPECT_EQ(app->mainWindow(), nullptr);
     ASSERT_FALSE(prompts.messages.isEmpty());
-    EXPECT_EQ(prompts.messages.last(), QString("Cannot find the event file!"));
+    EXPECT_EQ(prompts.messages.last(), QString("Cannot find the event file %1.").arg(eventFile()));
     EXPECT_FALSE(QFileInfo::exists(eventFile()));
 
     // The program itself, from a copy of the program folder.
@@ -46,7 +46,7 @@ TEST_F(Monitor, WithoutTheEventFileTheMonitorSaysSoAndDoesNotStart)
     ASSERT_TRUE(p.waitForFinished(20000)) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_NE(p.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("Cannot find the event file!"));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("Cannot find the event file " + eventFile()));
     EXPECT_FALSE(QFileInfo::exists(eventFile()));
 }
 
@@ -431,4 +431,57 @@ TEST_F(Monitor, ALogThatCannotBeWrittenIsShownUntilARowIsWrittenAgain)
     }
     EXPECT_TRUE(frame().eventLog().LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0));
     EXPECT_EQ(frame().pane(0)->text(), QString());
+}
+
+// Each reason the log cannot be opened is told as it is, names the file, and leaves it as it was.
+TEST_F(Monitor, AnEventFileThatIsNoLogIsToldAsDamagedAndLeftAsItWas)
+{
+    const QByteArray aLog = [&] {
+        QFile f(eventFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(aLog.isEmpty());
+    const QString damaged = QString("The event file %1 is damaged: it is not an event log.").arg(eventFile());
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"not a database", QByteArray(4096, 'e')},
+        {"empty", QByteArray()},
+        {"cut off", aLog.left(100)},
+        {"no Eventos", [&] {
+             QFile f(dir.filePath("gramon.bin"));
+             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+         }()},
+    };
+    for (const auto &c : cases) {
+        {
+            QFile f(eventFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes);
+        }
+        prompts.messages.clear();
+        app.reset();
+        EXPECT_FALSE(start()) << c.what;
+        EXPECT_EQ(prompts.messages.value(prompts.messages.size() - 1), damaged) << c.what;
+        QFile f(eventFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << c.what;
+    }
+}
+
+// A log that another program holds at start-up does not stop the monitor: it is told, and
+// the monitor watches the panel.
+TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
+{
+    OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(start());
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.messages.last(),
+              QString("The event file %1 is in use by another program. Events are kept until it can be written.")
+                  .arg(eventFile()));
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(frame().watchdogTimer()->isActive());
+    holder.exec("ROLLBACK");
 }

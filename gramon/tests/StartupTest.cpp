@@ -224,6 +224,15 @@ TEST_F(MonitorFolder, PasswordsAreStoredAsVerifiersThatOnlyTheirTextMatches)
     // A later change takes effect at the next start.
     ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps1", "new"));
     EXPECT_TRUE(app.isPassword1("abc"));
+
+    // The verifiers are for the owner's eyes only, also when the file was left open to others.
+    const QString file = varnel::locateKey("Software\\VARNEL\\gramon\\Settings").file;
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    CGramonApp again(folder(), kStubs);
+    ASSERT_TRUE(again.InitInstance());
+    EXPECT_EQ(QFile::permissions(file) & others, QFileDevice::Permissions());
 }
 
 TEST_F(MonitorFolder, AboutBoxShowsTheIconAndProgramAndClosesWithOk)

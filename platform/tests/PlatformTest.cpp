@@ -6,7 +6,9 @@
 #include "ProgramFolder.h"
 #include "SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -262,4 +264,114 @@ TEST(ModemDial, OnlyDialCharactersAndPrintableCommandsPass)
     }
     EXPECT_FALSE(varnel::isModemCommand(QString::fromUtf8("ATDТ")));  // a Cyrillic letter
     EXPECT_FALSE(varnel::isDialNumber(QString::fromUtf8("１２")));     // full-width digits
+}
+
+namespace {
+// Another program holding a database: the sqlite3 shell, with an exclusive lock taken and kept
+// until the holder goes.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &path)
+    {
+        shell_.setProcessChannelMode(QProcess::MergedChannels);
+        shell_.start("sqlite3", {path});
+        if (!shell_.waitForStarted(20000))
+            return;
+        shell_.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nCREATE TABLE IF NOT EXISTS held (x);\nSELECT 'locked';\n");
+        // The answer comes once the lock is held.
+        QByteArray out;
+        while (!out.contains("locked") && shell_.waitForReadyRead(20000))
+            out += shell_.readAll();
+        holding_ = out.contains("locked");
+    }
+    ~LockHolder()
+    {
+        shell_.write("ROLLBACK;\n.quit\n");
+        shell_.closeWriteChannel();
+        if (!shell_.waitForFinished(20000))
+            shell_.kill();
+    }
+    bool holding() const { return holding_; }
+
+private:
+    QProcess shell_;
+    bool holding_ = false;
+};
+} // namespace
+
+// A file another program holds is "in use", not "not a database", for the writer and the reader.
+TEST(Database, AFileHeldByAnotherProgramIsInUse)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Event.mdb");
+    ASSERT_TRUE(makeDatabase(path));
+    auto numberOf = [&](bool readOnly) {
+        try {
+            if (readOnly)
+                openReadOnlyDatabase(path, "held", 50);
+            else
+                openExistingDatabase(path, "held", 50);
+        } catch (const HostError &e) {
+            return e.number();
+        }
+        closeDatabase("held");
+        return 0;
+    };
+    {
+        LockHolder holder(path);
+        ASSERT_TRUE(holder.holding());
+        EXPECT_EQ(numberOf(false), HostError::DatabaseInUse);
+        EXPECT_EQ(numberOf(true), HostError::DatabaseInUse);
+    }
+    EXPECT_EQ(numberOf(false), 0);
+    EXPECT_EQ(numberOf(true), 0);
+}
+
+// Files that hold password or access-code verifiers are readable by their owner only, whether
+// they are new or were left with wider rights; writes through the settings keep that.
+TEST(SettingsStore, PrivateKeysKeepTheirFileToTheOwner)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    auto othersCanRead = [](const QString &file) {
+        return (QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                            QFileDevice::WriteOther)) != 0;
+    };
+    const QString file = locateKey("Software\\VARNEL\\gramon\\Settings").file;
+
+    // Reading makes no file.
+    openPrivateKey("Software\\VARNEL\\gramon\\Settings", KeyAccess::Read);
+    EXPECT_FALSE(QFile::exists(file));
+
+    // New: made owner-only before anything is in it.
+    {
+        auto s = openPrivateKey("Software\\VARNEL\\gramon\\Settings", KeyAccess::Write);
+        EXPECT_TRUE(QFile::exists(file));
+        EXPECT_FALSE(othersCanRead(file));
+        s->setValue("Ps1", "verifier");
+        s->sync();
+        EXPECT_EQ(s->status(), QSettings::NoError);
+    }
+    EXPECT_FALSE(othersCanRead(file));
+    EXPECT_EQ(openKey("Software\\VARNEL\\gramon\\Settings")->value("Ps1").toString(), QString("verifier"));
+
+    // Left readable by everyone: narrowed at the next opening, and a write keeps it so.
+    ASSERT_TRUE(QFile::setPermissions(file, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(othersCanRead(file));
+    {
+        auto s = openPrivateKey("Software\\VARNEL\\gramon\\Settings", KeyAccess::Read);
+        EXPECT_FALSE(othersCanRead(file));
+        s->setValue("Ps2", "other");
+    }
+    EXPECT_FALSE(othersCanRead(file));
+    EXPECT_EQ(openKey("Software\\VARNEL\\gramon\\Settings")->value("Ps1").toString(), QString("verifier"));
+
+    // A folder where the file should be is left alone and refused.
+    const QString folderInPlace = locateKey("Software\\VARNEL\\flashor\\Settings").file;
+    ASSERT_TRUE(QDir().mkpath(folderInPlace));
+    const QFileDevice::Permissions before = QFile::permissions(folderInPlace);
+    EXPECT_FALSE(makeOwnerOnly(folderInPlace, true));
+    EXPECT_EQ(QFile::permissions(folderInPlace), before);
+    qunsetenv("XDG_CONFIG_HOME");
 }
