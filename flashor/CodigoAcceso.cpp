@@ -30,9 +30,7 @@ bool fijarCodigoAcceso(const QString &codigo)
 {
     try {
         const auto ajustes = varnel::openPrivateKey(QLatin1String(kClaveAjustes), varnel::KeyAccess::Write);
-        ajustes->setValue(QLatin1String(kAjusteCodigo), varnel::makePasswordVerifier(codigo));
-        ajustes->sync();
-        return ajustes->status() == QSettings::NoError;
+        return varnel::writeSettings(*ajustes, {{QLatin1String(kAjusteCodigo), varnel::makePasswordVerifier(codigo)}});
     } catch (const varnel::HostError &) {
         return false;
     }

@@ -365,15 +365,14 @@ void CGeneralConfigDlg::accept()
 
     {
         const auto s = openMonitorSettings(varnel::KeyAccess::Write, section);
-        s->setValue(QStringLiteral("InitSheet"), written.InitSheet);
-        s->setValue(QStringLiteral("ComPort"), written.ComPort);
-        s->setValue(QStringLiteral("HardDir"), written.HardDir);
-        s->setValue(QStringLiteral("SoftDir"), written.SoftDir);
-        s->setValue(QStringLiteral("UseModem"), written.UseModem);
-        s->setValue(QStringLiteral("MCommand"), written.MCommand);
-        s->setValue(QStringLiteral("NTelf"), written.NTelf);
-        s->sync();
-        if (s->status() != QSettings::NoError) {
+        const bool saved = varnel::writeSettings(*s, {{QStringLiteral("InitSheet"), written.InitSheet},
+                                                      {QStringLiteral("ComPort"), written.ComPort},
+                                                      {QStringLiteral("HardDir"), written.HardDir},
+                                                      {QStringLiteral("SoftDir"), written.SoftDir},
+                                                      {QStringLiteral("UseModem"), written.UseModem},
+                                                      {QStringLiteral("MCommand"), written.MCommand},
+                                                      {QStringLiteral("NTelf"), written.NTelf}});
+        if (!saved) {
             qCWarning(lcConfig) << "settings not written to" << s->fileName();
             if (passwordWritten[0] || passwordWritten[1])
                 takeStoredPasswords();

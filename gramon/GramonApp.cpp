@@ -75,9 +75,7 @@ bool WriteProtectedSetting(const QString &section, const QString &entry, const Q
 {
     try {
         const auto s = openMonitorSettings(varnel::KeyAccess::Write, section);
-        s->setValue(entry, varnel::makePasswordVerifier(text));
-        s->sync();
-        return s->status() == QSettings::NoError;
+        return varnel::writeSettings(*s, {{entry, varnel::makePasswordVerifier(text)}});
     } catch (const varnel::HostError &e) {
         qCWarning(lcMonitor) << "protected setting not written:" << e.description();
         return false;

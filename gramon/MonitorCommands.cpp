@@ -211,9 +211,7 @@ void CMonitorCommands::OnAdditionalConfig()
     written.IconSize = CAdditionalConfigDlg::iconSizePixels(dlg.m_iconSize);
     {
         const auto s = openMonitorSettings(varnel::KeyAccess::Write);
-        s->setValue(QStringLiteral("IconSize"), written.IconSize);
-        s->sync();
-        if (s->status() != QSettings::NoError) {
+        if (!varnel::writeSettings(*s, {{QStringLiteral("IconSize"), written.IconSize}})) {
             qCWarning(lcCommands) << "icon size not written to" << s->fileName();
             prompts_.message(text(kStrSettingsNotSaved).arg(s->fileName()));
             return;

@@ -348,9 +348,7 @@ void PanelRoad::storeHardDir()
     CGramonApp &app = frame_.app();
     const int address = app.settings().HardDir;
     const auto s = openMonitorSettings(varnel::KeyAccess::Write);
-    s->setValue(QStringLiteral("HardDir"), address);
-    s->sync();
-    if (s->status() != QSettings::NoError)
+    if (!varnel::writeSettings(*s, {{QStringLiteral("HardDir"), address}}))
         qCWarning(lcRoad) << "HardDir not written to" << s->fileName();
     GramonSettings configured = app.configuredSettings();
     configured.HardDir = address;

@@ -63,9 +63,7 @@ bool writeLanguage(const QString &code)
     if (!isUsableLanguageCode(code))
         return false;
     const auto settings = openKey(QLatin1String(kLanguageKey));
-    settings->setValue(QLatin1String(kLanguageValue), code);
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+    return writeSettings(*settings, {{QLatin1String(kLanguageValue), code}});
 }
 
 QString languageSettingsFile()

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace varnel {
 
 namespace {
@@ -102,6 +104,25 @@ std::unique_ptr<QSettings> openPrivateKey(const QString &keyPath, KeyAccess acce
     // A file that cannot be made fails at its first write, where it is told.
     makeOwnerOnly(loc.file, access == KeyAccess::Write);
     return openLocation(loc);
+}
+
+bool writeSettings(QSettings &settings, const QList<std::pair<QString, QVariant>> &values)
+{
+    QList<std::pair<QString, std::optional<QVariant>>> before;
+    for (const auto &[key, value] : values) {
+        before.append({key, settings.contains(key) ? std::optional<QVariant>(settings.value(key)) : std::nullopt});
+        settings.setValue(key, value);
+    }
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    for (auto it = before.crbegin(); it != before.crend(); ++it) {
+        if (it->second)
+            settings.setValue(it->first, *it->second);
+        else
+            settings.remove(it->first);
+    }
+    return false;
 }
 
 std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace varnel {
 
@@ -35,6 +36,12 @@ std::unique_ptr<QSettings> openPrivateKey(const QString &keyPath, KeyAccess acce
 // Gives an existing settings file owner-only rights, or, with `create`, makes a missing one
 // empty with them; false when that fails (a folder in its place, say).
 bool makeOwnerOnly(const QString &file, bool create);
+// Sets `values` in the settings' current group and writes them to the file; false when the
+// file could not be written. Then the values are also put back in memory as they were:
+// QSettings keeps unsaved changes in a cache that every object of the same file shares, and a
+// later, successful write of another value would save them too, although their writer was told
+// that they were not saved.
+bool writeSettings(QSettings &settings, const QList<std::pair<QString, QVariant>> &values);
 // The per-user settings of a form program: application and section.
 std::unique_ptr<QSettings> openAppSection(const QString &application, const QString &section);
 

@@ -385,8 +385,16 @@ TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWrite)
         action(ID_ADDITIONAL_CONFIG)->trigger();
         EXPECT_EQ(prompts.messages, QStringList{c.message.arg(c.file)}) << c.what;
         ASSERT_TRUE(QDir(c.file).removeRecursively()) << c.what;
+        // What was told as not saved is not saved by a later write either.
+        if (c.file == varnel::languageSettingsFile()) {
+            ASSERT_TRUE(varnel::writeLanguage("DK"));
+        } else {
+            auto other = varnel::openKey("Software\\VARNEL\\gramon\\Settings");
+            ASSERT_TRUE(varnel::writeSettings(*other, {{"ComPort", 3}}));
+            EXPECT_FALSE(other->contains("IconSize"));
+        }
     }
-    EXPECT_NE(varnel::Language(), QString("ITA"));
+    EXPECT_EQ(varnel::Language(), QString("DK"));
 }
 
 TEST(AdditionalConfig, LanguageListAndIconSizePositions)

@@ -369,4 +369,19 @@ TEST_F(GeneralConfig, AFailedWriteIsToldAndLogsNothingAndKeepsTheDialogOpen)
               QStringList{QString("The settings were not saved: the settings file %1 cannot be written.").arg(file)});
     EXPECT_EQ(app->configuredSettings().InitSheet, QString("Hotel"));
     EXPECT_EQ(rows().size(), rowsBefore);
+
+    // Once the file can be written again, a later change saves itself only: the password that
+    // was told as not saved stays unsaved.
+    d.reset();
+    d2.reset();
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    prompts.messages.clear();
+    auto d3 = open();
+    w(*d3, IDC_PROJECT_NAME)->setText("Later");
+    ok(*d3);
+    EXPECT_FALSE(d3->isVisible());
+    EXPECT_EQ(prompts.messages, QStringList{kRestart});
+    EXPECT_EQ(stored("InitSheet").toString(), QString("Later"));
+    EXPECT_FALSE(stored("Ps1").isValid());
+    EXPECT_FALSE(CheckProtectedSetting("Settings", "Ps1", "4567"));
 }
