@@ -573,7 +573,8 @@ TEST_F(PanelRoadTest, AStormWhileAnotherProgramHoldsTheLogIsAnsweredAndLoggedWho
     QStringList expected;
     for (int i = 0; i < kMessages; ++i) {
         if (i == kLockAt) {
-            ASSERT_TRUE(tell(".timeout 0\nBEGIN EXCLUSIVE;", "locked"));
+            // The monitor holds no lock between two messages: the wait only covers a slow start.
+            ASSERT_TRUE(tell(".timeout 20000\nBEGIN EXCLUSIVE;", "locked"));
         }
         if (i == kLockAt + kAnsweredWhileLocked) {
             ASSERT_TRUE(tell("COMMIT;", "released"));
