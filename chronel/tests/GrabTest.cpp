@@ -32,7 +32,7 @@ void saveReportPage(const QString &dir, const QString &name)
     for (int i = 0; i < 21; ++i)
         rows.push_back({i + 1, "07/03/2024", QString("10:%1:00").arg(i, 2, 10, QChar('0')), descriptions[i % 3],
                         "Panel: 001 Loop: 002 Address: 017    Main stairs, second floor landing, north side", i % 3});
-    paintReportPage(p, layoutReportPage(fillReportBuffers(rows), 1, QDateTime::currentDateTime(), reportLineHeight(),
+    paintReportPage(p, layoutReportPage(fillReportBuffers(EventSnapshot::ofRows(rows)), 1, QDateTime::currentDateTime(), reportLineHeight(),
                                         ReportTexts::current()));
     p.end();
     EXPECT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(dir, name)));
