@@ -170,6 +170,22 @@ TEST_F(List, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty)
     }
 }
 
+// A file another program holds is told as in use, not as something that is not a database.
+TEST_F(List, AFileHeldByAnotherProgramIsToldAsInUse)
+{
+    {
+        OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(holder.exec("PRAGMA locking_mode=EXCLUSIVE"));
+        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(holder.exec("INSERT INTO Eventos (Descripcion) VALUES ('held')"));
+        const QString shown = messageDuring([&] { start(); });
+        EXPECT_TRUE(shown.contains("in use by another program")) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("not a database")) << shown.toStdString();
+        EXPECT_EQ(rowCount(), 0);
+        holder.exec("ROLLBACK");
+    }
+}
+
 TEST_F(List, AMissingFileIsNeverCreatedAndRefreshReadsItOnceItIsThere)
 {
     const QByteArray installed = varnel::test::fileBytes(eventFile());
