@@ -7,6 +7,7 @@
 #include "LedrixTexts.h"
 #include "PlanArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -22,7 +23,13 @@ namespace ledrix {
 
 namespace {
 const QString kApplicationName = QStringLiteral("Ledrix");
+
+// Where the first save over a plan file that could not be read keeps that file.
+QString backupPath(const QString &path)
+{
+    return path + QStringLiteral(".bak");
 }
+} // namespace
 
 CDrawDoc::CDrawDoc() : summary(std::make_unique<CDocSummary>())
 {
@@ -114,7 +121,12 @@ bool CDrawDoc::OnOpenDocument(const QString &path)
     if (!failure.isEmpty()) {
         qCWarning(lcPlan) << "cannot open" << path << ":" << failure;
         failedOpenPath_ = QFileInfo(path).absoluteFilePath();
-        showMessage(kStrFailedToOpen);
+        if (QFileInfo(path).isFile() && prompts_)
+            prompts_->showText(kStrDamagedPlanKept, text(kStrDamagedPlanKept)
+                                                        .arg(QDir::toNativeSeparators(failedOpenPath_),
+                                                             QDir::toNativeSeparators(backupPath(failedOpenPath_))));
+        else
+            showMessage(kStrFailedToOpen);
         return false;
     }
     failedOpenPath_.clear();
@@ -148,7 +160,7 @@ bool CDrawDoc::writeFile(const QString &path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!failedOpenPath_.isEmpty() && absolute == failedOpenPath_ && QFile::exists(path)) {
         // The drawing may hold only what was read before the damage: keep the old file.
-        const QString backup = path + QStringLiteral(".bak");
+        const QString backup = backupPath(path);
         QFile old(path);
         QSaveFile copy(backup);
         if (!old.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
@@ -300,6 +312,19 @@ void CDrawDoc::UpdateAllViews(PlanViewInterface *sender, int hint, CDrawObj *obj
         if (view != sender)
             view->OnUpdate(sender, hint, object, objects);
     }
+}
+
+std::optional<QSize> planFileArea(const QString &path)
+{
+    const std::optional<varnel::CompoundStorage> root = varnel::CompoundFile::read(path);
+    const QByteArray *contents = root ? root->stream(QString::fromLatin1(kContentsStream)) : nullptr;
+    if (!contents)
+        return std::nullopt;
+    CDrawDoc scratch;
+    const ContentsResult result = readContents(*contents, scratch, varnel::ansiCodePage());
+    if (!result.ok)
+        return std::nullopt;
+    return result.area;
 }
 
 bool isPrinting(const QPainter &painter)

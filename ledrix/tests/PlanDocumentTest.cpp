@@ -130,9 +130,14 @@ TEST_F(PlanDocumentTest, DamagedPlanFilesFailCleanly)
             writePlan(file, c.contents);
         prompts.messages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(file));
-        EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToOpen});
+        // The file is there: the message says where its first save keeps it.
+        EXPECT_EQ(prompts.messages, QList<int>{kStrDamagedPlanKept});
         EXPECT_FALSE(doc.IsModified());
     }
+    // No file at all: there is nothing to keep.
+    prompts.messages.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path(QStringLiteral("gone.prt"))));
+    EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToOpen});
 
     // Cut anywhere before the area trailer, the stream fails; the objects before the cut stay.
     const qsizetype trailer = valid.size() - 8;
