@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
@@ -105,8 +106,14 @@ bool CDrawDoc::OnOpenDocument(const QString &path)
             failure = QStringLiteral("no Contents stream");
         } else {
             const ContentsResult result = readContents(*contents, *this, summary->textCodePage());
+            // One look-up per item, whatever the number of storages; of two storages of one
+            // name the first counts.
+            QHash<QString, const varnel::CompoundStorage *> storages;
+            storages.reserve(qsizetype(root->storages.size()));
+            for (auto it = root->storages.rbegin(); it != root->storages.rend(); ++it)
+                storages.insert(it->name, &*it);
             for (CDrawItem *item : std::as_const(items))
-                item->loadStorage(root->storage(item->storageName()));
+                item->loadStorage(storages.value(item->storageName()));
             if (!result.ok) {
                 failure = result.error;
             } else if (result.area) {

@@ -15,6 +15,7 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -227,7 +228,12 @@ std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, 
     return root;
 }
 
-std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, CompoundError *error)
+namespace {
+
+// Builds the file in memory and hands its bytes to `take` while they are still libgsf's, so a
+// save copies them once, into the file, rather than first into a QByteArray.
+bool withFileBytes(const CompoundStorage &root, CompoundError *error,
+                   const std::function<bool(const char *data, qsizetype size)> &take)
 {
     initGsf();
     GsfPtr<GsfOutput> sink(gsf_output_memory_new());
@@ -236,7 +242,7 @@ std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, Com
         GsfPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.get()));
         if (!outfile) {
             setError(error, QStringLiteral("no writer"));
-            return std::nullopt;
+            return false;
         }
         gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(outfile.get()), root.classId.data());
         ok = writeOutfile(outfile.get(), root, 0, error);
@@ -246,24 +252,35 @@ std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, Com
     if (!ok) {
         if (error && error->message.isEmpty())
             error->message = QStringLiteral("the compound file cannot be closed");
-        return std::nullopt;
+        return false;
     }
     const gsf_off_t size = gsf_output_size(sink.get());
     const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
-    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    return take(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+} // namespace
+
+std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, CompoundError *error)
+{
+    std::optional<QByteArray> bytes;
+    withFileBytes(root, error, [&](const char *data, qsizetype size) {
+        bytes = QByteArray(data, size);
+        return true;
+    });
+    return bytes;
 }
 
 bool CompoundFile::write(const QString &path, const CompoundStorage &root, CompoundError *error)
 {
-    const std::optional<QByteArray> bytes = toBytes(root, error);
-    if (!bytes)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return withFileBytes(root, error, [&](const char *data, qsizetype size) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit()) {
+            setError(error, file.errorString());
+            return false;
+        }
+        return true;
+    });
 }
 
 } // namespace varnel
