@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace ledrix;
 using namespace ledrix::test;
@@ -422,16 +420,12 @@ TEST_F(PlanDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
     for (int i = 0; i < 3000; ++i)
         doc.AddObject(new CDrawRect(PlanRect{i, 1, 1, 0}));
 
-    // The disc refuses anything above 64 KiB, for this process and even for root.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = doc.OnSaveDocument(file);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved;
+    {
+        // The disc refuses anything above 64 KiB.
+        const varnel::test::FileSizeLimit full(64 * 1024);
+        saved = doc.OnSaveDocument(file);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToSave});
