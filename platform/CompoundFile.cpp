@@ -93,48 +93,86 @@ bool validName(const QString &name)
     });
 }
 
+bool writeStream(GsfOutfile *outfile, const CompoundStream &stream, CompoundError *error)
+{
+    if (!validName(stream.name)) {
+        setError(error, QStringLiteral("invalid entry name %1").arg(stream.name));
+        return false;
+    }
+    GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, stream.name.toUtf8().constData(), FALSE));
+    if (!child) {
+        setError(error, QStringLiteral("stream %1 cannot be made").arg(stream.name));
+        return false;
+    }
+    const bool ok = (stream.data.isEmpty()
+                     || gsf_output_write(child.get(), size_t(stream.data.size()),
+                                         reinterpret_cast<const guint8 *>(stream.data.constData())))
+                    && gsf_output_close(child.get());
+    if (!ok) {
+        setError(error, QStringLiteral("stream %1 cannot be written").arg(stream.name));
+        return false;
+    }
+    return true;
+}
+
+bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth, CompoundError *error);
+
+bool writeStorage(GsfOutfile *outfile, const CompoundStorage &sub, int depth, CompoundError *error)
+{
+    if (!validName(sub.name)) {
+        setError(error, QStringLiteral("invalid entry name %1").arg(sub.name));
+        return false;
+    }
+    GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, sub.name.toUtf8().constData(), TRUE));
+    if (!child || !GSF_IS_OUTFILE_MSOLE(child.get())) {
+        setError(error, QStringLiteral("storage %1 cannot be made").arg(sub.name));
+        return false;
+    }
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child.get()), sub.classId.data());
+    if (!writeOutfile(GSF_OUTFILE(child.get()), sub, depth + 1, error))
+        return false;
+    if (!gsf_output_close(child.get())) {
+        setError(error, QStringLiteral("storage %1 cannot be closed").arg(sub.name));
+        return false;
+    }
+    return true;
+}
+
+// The directory's order of entry names: the shorter first, then by their capitals.
+bool entryBefore(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.toUpper() < b.toUpper();
+}
+
 bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth, CompoundError *error)
 {
     if (depth > CompoundFile::kMaxDepth) {
         setError(error, QStringLiteral("storages nest too deep"));
         return false;
     }
-    for (const CompoundStream &stream : storage.streams) {
-        if (!validName(stream.name)) {
-            setError(error, QStringLiteral("invalid entry name %1").arg(stream.name));
+    // libgsf keeps a storage's entries in a sorted list that it searches from its head for each
+    // new one: made last in the directory's order first, every entry goes in at the head, and a
+    // plan with many embedded objects costs no search per object.
+    struct Entry {
+        const QString *name;
+        const CompoundStream *stream;
+        const CompoundStorage *storage;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(storage.streams.size() + storage.storages.size());
+    for (const CompoundStream &stream : storage.streams)
+        entries.push_back({&stream.name, &stream, nullptr});
+    for (const CompoundStorage &sub : storage.storages)
+        entries.push_back({&sub.name, nullptr, &sub});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return entryBefore(*b.name, *a.name); });
+    for (const Entry &entry : entries) {
+        const bool ok = entry.stream ? writeStream(outfile, *entry.stream, error)
+                                     : writeStorage(outfile, *entry.storage, depth, error);
+        if (!ok)
             return false;
-        }
-        GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, stream.name.toUtf8().constData(), FALSE));
-        if (!child) {
-            setError(error, QStringLiteral("stream %1 cannot be made").arg(stream.name));
-            return false;
-        }
-        const bool ok = (stream.data.isEmpty()
-                         || gsf_output_write(child.get(), size_t(stream.data.size()),
-                                             reinterpret_cast<const guint8 *>(stream.data.constData())))
-                        && gsf_output_close(child.get());
-        if (!ok) {
-            setError(error, QStringLiteral("stream %1 cannot be written").arg(stream.name));
-            return false;
-        }
-    }
-    for (const CompoundStorage &sub : storage.storages) {
-        if (!validName(sub.name)) {
-            setError(error, QStringLiteral("invalid entry name %1").arg(sub.name));
-            return false;
-        }
-        GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, sub.name.toUtf8().constData(), TRUE));
-        if (!child || !GSF_IS_OUTFILE_MSOLE(child.get())) {
-            setError(error, QStringLiteral("storage %1 cannot be made").arg(sub.name));
-            return false;
-        }
-        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child.get()), sub.classId.data());
-        if (!writeOutfile(GSF_OUTFILE(child.get()), sub, depth + 1, error))
-            return false;
-        if (!gsf_output_close(child.get())) {
-            setError(error, QStringLiteral("storage %1 cannot be closed").arg(sub.name));
-            return false;
-        }
     }
     return true;
 }
