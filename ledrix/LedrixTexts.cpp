@@ -97,6 +97,12 @@ constexpr NumberedText kEnglish[] = {
     {kStrBadProjectName, "The file name is not correct."},
     {kStrProjectNameCaption, "Supply the name of the project"},
     {kStrProjectNameLabel, "Project name:"},
+    {kStrWorkingCopyFailed, "The working copy %1 could not be made: %2.\nThe project file itself is edited: "
+                            "every change goes into it at once, and Close cannot undo it."},
+    {kStrCauseDiscFull, "the disc is full"},
+    {kStrCauseNoWriteRight, "there is no right to write in the project folder"},
+    {kStrDamagedPlanKept, "The plan file %1 could not be read. Before the plan is saved, the file as it is "
+                          "now is kept as %2."},
     {kStrPlanTreeCaption, "Hierarchic overview of plans"},
     {kStrPlanTreeHint, "Select to change the plan"},
     {kStrOpenLosesChanges, "If you open a different project now your changes to this project will be lost. Do you wish to continue?"},

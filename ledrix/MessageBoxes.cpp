@@ -22,9 +22,9 @@ constexpr ButtonLabel kLabels[] = {{QMessageBox::Ok, kStrOk}, {QMessageBox::Canc
                                    {QMessageBox::Yes, kStrYes}, {QMessageBox::No, kStrNo}};
 
 QMessageBox::StandardButton ask(QWidget *owner, int textId, QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton byDefault)
+                                QMessageBox::StandardButton byDefault, const QString &shown = QString())
 {
-    QMessageBox box(QMessageBox::Warning, text(kStrAppName), text(textId), buttons, owner);
+    QMessageBox box(QMessageBox::Warning, text(kStrAppName), shown.isNull() ? text(textId) : shown, buttons, owner);
     box.setObjectName(QString::number(textId));
     for (const ButtonLabel &l : kLabels) {
         if (QAbstractButton *b = box.button(l.button))
@@ -50,6 +50,11 @@ WaitCursor::~WaitCursor()
 void showMessage(QWidget *owner, int textId)
 {
     ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void showMessage(QWidget *owner, int textId, const QString &shown)
+{
+    ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok, shown);
 }
 
 bool askOkCancel(QWidget *owner, int textId)

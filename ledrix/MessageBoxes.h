@@ -19,6 +19,8 @@ struct WaitCursor {
 
 // A message with OK, exclamation icon.
 void showMessage(QWidget *owner, int textId);
+// The same with text `textId` already filled in as `shown`.
+void showMessage(QWidget *owner, int textId, const QString &shown);
 // OK and Cancel, Cancel the default; true for OK.
 bool askOkCancel(QWidget *owner, int textId);
 // Yes and No with the exclamation icon, No the default; true for Yes.

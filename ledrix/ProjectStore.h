@@ -25,6 +25,9 @@ public:
 
     // Messages go through this; unset, they are dropped.
     std::function<void(int textId)> showMessage;
+    // Messages whose text carries names (`shown` is text `textId` filled in); unset, they go
+    // to showMessage by number.
+    std::function<void(int textId, const QString &shown)> showText;
     // Test hook: when set and returning false, making the working copy fails.
     std::function<bool()> workingCopyHook;
     int commitBusyWaitMs = kCommitBusyWaitMs;
@@ -49,14 +52,17 @@ public:
     bool InitNewProjectDb();
 
     // Closes any open project, makes the working copy, opens it (committing the FileName
-    // upgrade at once when it ran), the library and the recordsets, and resets every Estado.
+    // upgrade at once when it ran), the library and the recordsets, and resets every Estado
+    // of the working copy (never of the project file, whose states are the monitor's).
     // False when a database step failed: what was opened is closed again.
     bool OpenProjectDb();
     void CloseProject();
     // Commits the working copy; false (after 129) when it failed. Nothing to commit (no
     // project, or the project file itself is being edited) is success.
     bool commitWorkingCopy();
-    // Makes the working copy of `prjPath` with SQLite's online backup.
+    // Makes the working copy of `prjPath` afresh with SQLite's online backup and renames it
+    // over the old one. When that fails the project file itself is edited from then on, after
+    // a message that names the cause.
     bool CopyDbToWork(const QString &prjPath);
     // Writes the working copy into `prjPath` in one transaction; keeps the project file's
     // Estado and ValorPunto of devices present in both.
@@ -88,6 +94,9 @@ public:
 private:
     QString prjPathOf(const QString &path) const;
     void message(int textId);
+    void message(int textId, const QString &shown);
+    // False with the cause in user's words when the copy could not be made.
+    bool makeWorkingCopy(const QString &prjPath, const QString &work, QString *cause);
 
     varnel::ProgramFolder folder_;
     varnel::GraphicProject &project_;
