@@ -98,6 +98,20 @@ protected:
         frame().watchdogTimer()->stop();
     }
     int communicationErrors() { return int(rows().count("Communication error")); }
+    // Where the order of the frames is looked at, the test counts the watchdog's time: a tick
+    // comes when the test runs one, never while an answer is under way however slow the machine.
+    void countTicks()
+    {
+        timings.watchdogSecondBrand = kNever;
+        timings.watchdogSecondBrandDialog = kNever - 1;  // told apart from the other
+    }
+    // One tick: its poll or request reaches the panel.
+    void tick()
+    {
+        const qsizetype before = panel.received().size();
+        fire(frame().watchdogTimer());
+        ASSERT_TRUE(waitFor([&] { return panel.received().size() > before; }));
+    }
 
     varnel::PtyLink pty;
     varnel::sim::DuvanePanel panel;
@@ -122,10 +136,15 @@ TEST_F(DuvaneRoadTest, EachIncidentIsFetchedInTurnShownByItsCodeAndKeptOutOfTheE
     for (const auto &c : cases)
         panel.addIncident(incident(c.code, c.loop, c.address, "TEXT " + QByteArray::number(c.code), c.detail));
     const int n = int(std::size(cases));
+    countTicks();
     ASSERT_TRUE(startDuvane());
     // By hand, so that the newest event stays on the labels.
     frame().findChild<QRadioButton *>(QString::number(IDC_MANUAL))->setChecked(true);
-    ASSERT_TRUE(waitFor([&] { return int(lines().size()) == n && panel.commands().size() > n + 1; }));
+    // The tick's poll; its status brings request 1, and each answer the next request.
+    tick();
+    ASSERT_TRUE(waitFor([&] { return int(lines().size()) == n; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return panel.commands().size() > n + 1; }));
 
     // One poll, the requests 1 to n one after the other, then polling again.
     QList<int> expected{duvane::CommandPoll};
@@ -155,7 +174,10 @@ TEST_F(DuvaneRoadTest, EachIncidentIsFetchedInTurnShownByItsCodeAndKeptOutOfTheE
 
     // Nothing new: the statuses that follow only keep the polling going.
     const qsizetype before = panel.commands().size();
+    for (int i = 0; i < 3; ++i)
+        tick();
     ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= before + 3; }));
+    EXPECT_EQ(panel.commands().mid(before), QList<int>(panel.commands().size() - before, duvane::CommandPoll));
     EXPECT_EQ(data(duvane::CommandIncident).size(), n);
 }
 
@@ -230,13 +252,15 @@ TEST_F(DuvaneRoadTest, EmulationKeysGoOutOnThePollTurnsWithWhatEachKeyDoes)
 
 TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPollGoes)
 {
-    // Each poll goes at a tick whatever became of the one before: short ticks do.
-    timings.watchdogSecondBrand = 50;
-    timings.watchdogSecondBrandDialog = 30;
+    // Each poll goes at a tick whatever became of the one before: the ticks come as the test
+    // runs them, each once the frame of the one before has reached the panel.
+    countTicks();
     ASSERT_TRUE(startDuvane());
-    ASSERT_TRUE(waitFor([&] { return !panel.commands().isEmpty(); }));
+    tick();
     auto dialog = openDialog();
     panel.clearLog();
+    for (int i = 0; i < 6; ++i)
+        tick();
     ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= 6; }));
     const QList<int> open = panel.commands();
     for (qsizetype i = 0; i < open.size(); ++i) {
@@ -250,9 +274,12 @@ TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPo
 
     dialog->reject();
     panel.clearLog();
+    for (int i = 0; i < 4; ++i)
+        tick();
     ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= 4; }));
     EXPECT_EQ(panel.commands(), QList<int>(panel.commands().size(), duvane::CommandPoll));
-    EXPECT_EQ(frame().watchdogTimer()->interval(), timings.watchdogSecondBrand);
+    // The answers restart the polling at the usual period once the dialog is closed.
+    ASSERT_TRUE(waitFor([&] { return frame().watchdogTimer()->interval() == timings.watchdogSecondBrand; }));
 }
 
 TEST_F(DuvaneRoadTest, TwentySilentTicksInARowReportTheLinkOnceUntilItIsHeardAgain)

@@ -111,7 +111,8 @@ protected:
         prompts.messages.clear();
         panel.attach(&pty);
         panel.setDestination(0);
-        panel.setReplyTimeout(1500);
+        // A reply that does not come in this time is a fault, however loaded the machine.
+        panel.setReplyTimeout(20000);
         panel.setMaxAttempts(1);
     }
     void setAutomatic(bool on)
@@ -552,12 +553,13 @@ TEST_F(PanelRoadTest, TheProgramItselfAnswersOnAPseudoTerminalAndLogsTheRows)
 
     panel.attach(&pty);
     panel.setDestination(0);
-    panel.setReplyTimeout(1000);
-    panel.setMaxAttempts(20);  // the program takes a moment to start
+    // The port is open: a message sent once is answered once, a resent one could be answered
+    // twice. A reply that does not come in this time is a fault, however loaded the machine.
+    panel.setReplyTimeout(20000);
+    panel.setMaxAttempts(1);
     const MonitorExchange first = panel.exchange(panel.message(1));
     EXPECT_TRUE(first.ok()) << first.faults << program.readAllStandardError().toStdString();
     EXPECT_EQ(first.reply.command, LinkFirstAcknowledge);
-    panel.setMaxAttempts(1);
     const MonitorExchange alarm = panel.exchange(panel.event(PanelMessageAlarm, event(2, 17)));
     EXPECT_TRUE(alarm.ok()) << alarm.faults;
     EXPECT_EQ(alarm.reply.command, LinkAcknowledge);

@@ -161,6 +161,14 @@ TEST(EventWait, EndsOnTheConditionOrTheDeadline)
     QTimer::singleShot(30, [&] { flag = true; });
     EXPECT_TRUE(EventWait(5000).until([&] { return flag; }));
     EXPECT_FALSE(EventWait(0).until([] { return false; }));
+
+    // A wait that starts after its deadline (its caller was held up) still sees what is due:
+    // an answer already queued for the event loop counts.
+    bool queued = false;
+    QMetaObject::invokeMethod(&pipe, [&] { queued = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(EventWait(0).until([&] { return queued; }));
+    QTimer::singleShot(0, [&] { flag = false; });
+    EXPECT_TRUE(EventWait(-5).until([&] { return !flag; }));
 }
 
 TEST(TcpLink, ConnectsSendsAndReceivesOnLoopback)

@@ -20,16 +20,18 @@ struct Fixture {
     MemoryPipe pipe;
     BootLoaderSimulator loader;
     Fixture() { loader.attach(pipe.b()); }
-    // Writes the bytes (in pieces of `piece`) and returns what came back within the wait.
+    // Writes the bytes (in pieces of `piece`) and returns what came back: the `expect` bytes,
+    // or what came before a wait that only a loader that never answers reaches.
     QByteArray exchange(const QByteArray &frame, int expect = 2, int piece = 0)
     {
         if (piece <= 0)
             pipe.a()->write(frame);
         for (int i = 0; piece > 0 && i < frame.size(); i += piece) {
             pipe.a()->write(frame.mid(i, piece));
-            EventWait(20).until([] { return false; }); // let the loader see each piece alone
+            // The loader sees each piece alone: the next goes once it has taken this one.
+            EventWait(10000).until([&] { return pipe.b()->bytesAvailable() == 0; });
         }
-        EventWait(500).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
+        EventWait(10000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
         return pipe.a()->readAll();
     }
     // What came back to `frame` within a brief wait: the loader answers at once and in order,

@@ -44,7 +44,7 @@ struct Fixture {
     QByteArray exchange(const QByteArray &request, int expect)
     {
         pipe.a()->write(request);
-        EventWait(300).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
+        EventWait(10000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
         return pipe.a()->readAll();
     }
     // True when nothing comes back to `request`. The simulator answers at once and in order, so
@@ -153,7 +153,7 @@ TEST(PanelSimulator, ASlowPanelCarriesOutAndAnswersLateAndANonEchoingOneKeepsIts
     EventWait(10).until([] { return false; });
     EXPECT_FALSE(f.panel.hasBlock({1, 0, 0, 0})); // not carried out yet
     EXPECT_EQ(f.pipe.a()->bytesAvailable(), 0);
-    EventWait(1000).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() >= 10; });
+    EventWait(10000).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() >= 10; });
     EXPECT_TRUE(f.panel.hasBlock({1, 0, 0, 0}));
     EXPECT_EQ(static_cast<std::uint8_t>(f.pipe.a()->readAll()[7]), 9);
 
