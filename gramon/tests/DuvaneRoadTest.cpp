@@ -186,6 +186,7 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
     panel.addIncident(incident(70, 2, 17, "ALARM"));
     panel.queueStatusFlags(0);
     panel.queueStatusFlags(duvane::StatusReturnToNormal);
+    countTicks();
     ASSERT_TRUE(startDuvane());
     // Just after the status with bit 1: what it changed, and what the monitor sent so far.
     struct {
@@ -196,9 +197,9 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
         bool lamp = false;
         bool alarm = true;
     } after;
-    auto road = frame().hooks().receiveRoad;
-    frame().hooks().receiveRoad = [&, road](const DecodedFrame &f) {
-        road(f);
+    auto receive = frame().hooks().receiveRoad;
+    frame().hooks().receiveRoad = [&, receive](const DecodedFrame &f) {
+        receive(f);
         if (f.result == SecondBrandStatus && f.statusFlags == duvane::StatusReturnToNormal && !after.seen) {
             after = {true, lines().size(), label(IDC_DISPLAY_LINE3), panel.received().size(),
                      frame().panelKeys().SilenceLampOn, frame().deviceEvents().state().alarmActive};
@@ -206,7 +207,13 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
     };
     int silenced = 0;
     frame().hooks().silenceSounds = [&] { ++silenced; };
-    ASSERT_TRUE(waitFor([&] { return after.seen && panel.received().size() > after.sent; }));
+    // The first status brings incident 1; the tick after its answer brings the second status.
+    tick();
+    ASSERT_TRUE(waitFor([&] { return lines().size() == 1 && road().state().requestedIncident == 0; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return after.seen; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return panel.received().size() > after.sent; }));
     EXPECT_EQ(after.lines, 0u);
     EXPECT_EQ(after.line3, QString("ALL THE DEVICES IN NORMAL CONDITION"));
     EXPECT_FALSE(after.lamp);
@@ -307,6 +314,7 @@ TEST_F(DuvaneRoadTest, TwentySilentTicksInARowReportTheLinkOnceUntilItIsHeardAga
 
 TEST_F(DuvaneRoadTest, SilentTicksCountOnlyInARow)
 {
+    countTicks();
     ASSERT_TRUE(startDuvane());
     frame().watchdogTimer()->stop();
     tickAndAnswer();
@@ -334,8 +342,12 @@ TEST_F(DuvaneRoadTest, TheFirstStatusOfALetterStartsTheIncidentsAfreshOnce)
 {
     panel.addIncident(incident(70, 2, 17, "FIRST"));
     panel.addIncident(incident(66, 2, 18, "SECOND"));
+    countTicks();
     ASSERT_TRUE(startDuvane());
-    ASSERT_TRUE(waitFor([&] { return lines().size() == 2; }));
+    // Each tick once the incidents its status brought are in.
+    const auto fetched = [&] { return lines().size() == 2 && road().state().requestedIncident == 0; };
+    tick();
+    ASSERT_TRUE(waitFor(fetched));
     EXPECT_EQ(frame().eventDisplay().IncidentCounter(), 2);
 
     for (char letter : {'F', 'B'}) {
@@ -343,9 +355,13 @@ TEST_F(DuvaneRoadTest, TheFirstStatusOfALetterStartsTheIncidentsAfreshOnce)
         panel.setStatusCode(letter);
         const qsizetype requests = data(duvane::CommandIncident).size();
         // The lines are cleared and both incidents fetched again, once only.
+        tick();
         ASSERT_TRUE(waitFor([&] { return data(duvane::CommandIncident).size() == requests + 2; }));
+        ASSERT_TRUE(waitFor(fetched));
         // Two more statuses with the letter fetch nothing more.
         const qsizetype sent = panel.commands().size();
+        tick();
+        tick();
         ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= sent + 2; }));
         EXPECT_EQ(data(duvane::CommandIncident).size(), requests + 2);
         EXPECT_EQ(lines().size(), 2u);
@@ -356,6 +372,7 @@ TEST_F(DuvaneRoadTest, TheFirstStatusOfALetterStartsTheIncidentsAfreshOnce)
     // A return to normal starts them afresh as well.
     frame().ResetToNormal();
     EXPECT_FALSE(road().state().FSeen || road().state().BSeen);
+    tick();
     ASSERT_TRUE(waitFor([&] { return data(duvane::CommandIncident).size() == 8; }));
     EXPECT_TRUE(waitFor([&] { return lines().size() == 2; }));
 }
@@ -407,11 +424,14 @@ TEST_F(DuvaneRoadTest, AnUnansweredIncidentRequestIsAskedAgainAtEachTickAndRepor
 {
     panel.addIncident(incident(70, 2, 17, "ALARM"));
     panel.setAnswerIncidents(false);
+    countTicks();
     ASSERT_TRUE(startDuvane());
-    // Once the request is out, nothing more is answered: the ticks that ask again may be short.
+    tick();
     ASSERT_TRUE(waitFor([&] { return !data(duvane::CommandIncident).isEmpty(); }));
-    frame().watchdogTimer()->setInterval(20);
-    ASSERT_TRUE(waitFor([&] { return communicationErrors() == 1; }));
+    // Once the request is out, nothing more is answered: every tick asks again.
+    for (int i = 0; i < 100 && communicationErrors() == 0; ++i)
+        tick();
+    ASSERT_EQ(communicationErrors(), 1);
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Communication error!"));
     // After the first poll, every tick asked for incident 1 again.
     const QList<int> commands = panel.commands();
@@ -421,17 +441,22 @@ TEST_F(DuvaneRoadTest, AnUnansweredIncidentRequestIsAskedAgainAtEachTickAndRepor
     EXPECT_EQ(data(duvane::CommandIncident), QList<int>(commands.size() - 1, 1));
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
 
-    // Once the panel answers, the incident is shown once and the polling goes on. An answer
-    // must beat the next tick, or the tick asks again: the ticks are the usual ones again.
-    frame().watchdogTimer()->setInterval(timings.watchdogSecondBrand);
+    // Once the panel answers, the incident is shown once and the polling goes on: the next
+    // tick after the answer polls, and the one after that hears the panel again.
     panel.setAnswerIncidents(true);
-    ASSERT_TRUE(waitFor([&] { return !lines().empty() && panel.commands().last() == duvane::CommandPoll; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return !lines().empty() && road().state().requestedIncident == 0; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return !frame().linkState().NoByteSinceTick; }));
+    EXPECT_EQ(panel.commands().last(), int(duvane::CommandPoll));
     EXPECT_EQ(lines().size(), 1u);
+    tick();
     ASSERT_TRUE(waitFor([&] { return label(IDC_DISPLAY_LINE1).isEmpty(); }));
 }
 
 TEST_F(DuvaneRoadTest, AnAnswerUnderWayAtATickIsNotAskedForTwice)
 {
+    countTicks();
     ASSERT_TRUE(startDuvane());
     frame().watchdogTimer()->stop();
     panel.detach();  // the test plays the panel

@@ -321,15 +321,13 @@ TEST_F(PanelRoadTest, ErrorsResetTheLinkAndSoDoMoreThanThreeHundredBytesWithoutA
 
 TEST_F(PanelRoadTest, SilenceIsLoggedOnceAndTheNextAnsweredMessageLogsTheRecovery)
 {
-    timings.watchdog = 50;
+    timings.watchdog = kNever;  // the test runs the ticks
     startLinked();
     firstMessage();
-    // The watchdog may have found the line silent before the first message.
     const qsizetype before = logged().size();
     // The tick after the message heard it, the next finds the line silent, more add nothing.
-    int ticks = 0;
-    QObject::connect(frame().watchdogTimer(), &QTimer::timeout, [&] { ++ticks; });
-    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return ticks >= 4; }));
+    for (int tick = 0; tick < 4; ++tick)
+        fire(frame().watchdogTimer());
     EXPECT_EQ(logged().mid(before), QList<Row>({{kEventFault, "Communication error", "Panel: 001 Loop: 000 Address: 000    "}}));
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Communication error!"));
     EXPECT_EQ(frame().labelBackground(IDC_DISPLAY_LINE1), CMainFrame::kErrorBackground);
