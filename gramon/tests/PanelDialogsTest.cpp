@@ -284,7 +284,7 @@ TEST_F(PanelDialogs, FirePanelIdleCloseWaitsUntilNothingIsLeftToSend)
 
 TEST_F(PanelDialogs, AKeypadKeyRestartsTheIdleTimerAndAFunctionKeyDoesNot)
 {
-    const int idle = 2000;
+    const int idle = 600000;  // far beyond any wait of the test, on any machine
     CFirePanelDlg view(keys, *log, false, idle);
     view.show();
     ASSERT_TRUE(view.idleTimer()->isActive());

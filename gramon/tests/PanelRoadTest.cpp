@@ -341,7 +341,7 @@ TEST_F(PanelRoadTest, SilenceIsLoggedOnceAndTheNextAnsweredMessageLogsTheRecover
 
 TEST_F(PanelRoadTest, WithTheFirePanelViewOpenRepliesCarryTheQueuedKeysAndItsLinesShowThePanel)
 {
-    timings.firePanelIdle = 10000;  // shortened where the idle close is looked at
+    timings.firePanelIdle = kNever;  // the test runs the idle ticks itself
     startLinked();
     firstMessage();
     CFirePanelDlg fire(frame().panelKeys(), frame().eventLog(), false, timings.firePanelIdle, &frame());
@@ -378,17 +378,18 @@ TEST_F(PanelRoadTest, WithTheFirePanelViewOpenRepliesCarryTheQueuedKeysAndItsLin
     panel.setAddress(6);
     EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("HardDir").toInt(), 1);
 
-    // Idle: a code still queued keeps the view open; once it is sent, the view closes.
-    fire.idleTimer()->setInterval(100);
-    int idleTicks = 0;
-    QObject::connect(fire.idleTimer(), &QTimer::timeout, [&] { ++idleTicks; });
+    // Idle: a code still queued keeps the view open; once it is sent, the view closes at the
+    // next idle tick.
     fire.findChild<PanelKey *>(QString::number(IDC_FP_DIGIT[8]))->click();
-    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return idleTicks >= 2; }));
+    Monitor::fire(fire.idleTimer());
+    Monitor::fire(fire.idleTimer());
     EXPECT_TRUE(fire.isVisible());
     panel.exchange(panel.message(1));
     panel.exchange(panel.message(1));
     EXPECT_TRUE(frame().panelKeys().PanelCommandQueue.isEmpty());
-    EXPECT_TRUE(varnel::EventWait(5000).until([&] { return !fire.isVisible(); }));
+    EXPECT_TRUE(fire.isVisible());
+    Monitor::fire(fire.idleTimer());
+    EXPECT_TRUE(varnel::EventWait(10000).until([&] { return !fire.isVisible(); }));
     EXPECT_FALSE(frame().panelKeys().PanelDialogOpen);
     // Closed again: the plain acknowledgement.
     answered(panel.message(1), LinkAcknowledge);
