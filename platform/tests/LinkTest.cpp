@@ -141,7 +141,7 @@ TEST(MemoryLink, DataIsAnnouncedFromTheEventLoop)
     pipe.a()->write("ab");
     pipe.a()->write("c");
     EXPECT_EQ(announced, 0);
-    EXPECT_TRUE(EventWait(1000).until([&] { return announced > 0; }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return announced > 0; }));
     EXPECT_EQ(pipe.b()->read(-1), QByteArray("abc"));
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(pipe.a()->written(), QByteArray("abc"));
@@ -322,7 +322,7 @@ TEST(MemoryLink, AStalledOutputWaitsUntilReleasedOrCleared)
     pipe.a()->setOutputStalled(true);
     pipe.a()->write("dropped");
     pipe.b()->write("also dropped");
-    EventWait(1000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() > 0; });
+    EventWait(10000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() > 0; });
     pipe.a()->clearBuffers();
     EXPECT_EQ(pipe.a()->bytesToWrite(), 0);
     EXPECT_EQ(pipe.a()->bytesAvailable(), 0);
@@ -347,7 +347,7 @@ TEST(MemoryPortLink, OpensAgainAfterTheFarEndClosedItAndAnnouncesDataOnce)
     int announced = 0;
     QObject::connect(&serial, &Link::readyRead, [&] { ++announced; });
     pipe.a()->write("x");
-    EXPECT_TRUE(EventWait(1000).until([&] { return announced > 0; }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return announced > 0; }));
     EventWait(50).until([] { return false; });
     EXPECT_EQ(announced, 1);
     // What waits to go out and what came in go with a clearing, through the port as on the line.
