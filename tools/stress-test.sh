@@ -27,8 +27,16 @@ case "$LOAD" in
 esac
 
 LOAD_PIDS=()
+TEST_PID=
 LOG_DIR="$(mktemp -d "${TMPDIR:-/tmp}/varnel-stress.XXXXXX")"
 
+stop_test() {
+  if [ -n "$TEST_PID" ]; then
+    kill "$TEST_PID" 2>/dev/null
+    wait "$TEST_PID" 2>/dev/null
+    TEST_PID=
+  fi
+}
 stop_load() {
   local pid
   for pid in "${LOAD_PIDS[@]}"; do
@@ -40,8 +48,8 @@ stop_load() {
   LOAD_PIDS=()
 }
 trap 'stop_load' EXIT
-trap 'stop_load; exit 130' INT
-trap 'stop_load; exit 143' TERM
+trap 'stop_test; stop_load; exit 130' INT
+trap 'stop_test; stop_load; exit 143' TERM
 
 start_load() {
   local i
@@ -63,8 +71,12 @@ for ((run = 1; run <= RUNS; ++run)); do
   start_load
   log="$LOG_DIR/run$run.log"
   start=$(date +%s.%N)
-  "$ROOT/test" "$@" >"$log" 2>&1
+  # In the background, so that a signal reaches the traps at once, not after the run.
+  "$ROOT/test" "$@" >"$log" 2>&1 &
+  TEST_PID=$!
+  wait "$TEST_PID"
   status=$?
+  TEST_PID=
   end=$(date +%s.%N)
   load="$(load_average)"
   stop_load
