@@ -2,6 +2,8 @@
 #include "EventWait.h"
 #include "MemoryLink.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace varnel;
@@ -106,8 +108,17 @@ TEST(BootLoaderSimulator, FaultsChangeOnlyTheReply)
     EXPECT_EQ(f.exchange(bytes({0x02})), bytes({0x02, 0x20}));
     EXPECT_EQ(f.exchange(bytes({0x03, 3, 3})), bytes({0x04, 0x01})); // the fourth frame
     EXPECT_EQ(f.pipe.a()->bytesAvailable(), 0);
+    // Nothing back at a moment half the lateness on: the look is due before the late reply
+    // however slowly the loop turns, for it is asked for before the loader sees the frame.
+    bool looked = false;
+    qint64 early = -1;
+    QTimer::singleShot(50, [&] {
+        early = f.pipe.a()->bytesAvailable();
+        looked = true;
+    });
     f.pipe.a()->write(bytes({0x03, 4, 4}));
-    EXPECT_FALSE(EventWait(50).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() > 0; }));
+    ASSERT_TRUE(EventWait(10000).until([&] { return looked; }));
+    EXPECT_EQ(early, 0);
     EXPECT_EQ(f.exchange({}), bytes({0x03, 0x01})); // later
     EXPECT_EQ(f.loader.erasedSectors(), QList<int>({1, 2, 3, 4}));
     EXPECT_EQ(f.exchange(bytes({0x03, 1, 1})), bytes({0x03, 0x01})); // each fault once

@@ -3,6 +3,8 @@
 #include "PanelSimulator.h"
 #include "comunicaciones.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace varnel;
@@ -149,10 +151,19 @@ TEST(PanelSimulator, ASlowPanelCarriesOutAndAnswersLateAndANonEchoingOneKeepsIts
 {
     Fixture f;
     f.panel.setReplyDelay(40);
+    // A look half the delay on, asked for before the panel sees the request: it comes before
+    // the delayed answer however slowly the loop turns.
+    bool looked = false, carriedOut = true;
+    qint64 early = -1;
+    QTimer::singleShot(20, [&] {
+        carriedOut = f.panel.hasBlock({1, 0, 0, 0});
+        early = f.pipe.a()->bytesAvailable();
+        looked = true;
+    });
     f.pipe.a()->write(writeRequest(1, 9, 1, "Zona 1              "));
-    EventWait(10).until([] { return false; });
-    EXPECT_FALSE(f.panel.hasBlock({1, 0, 0, 0})); // not carried out yet
-    EXPECT_EQ(f.pipe.a()->bytesAvailable(), 0);
+    ASSERT_TRUE(EventWait(10000).until([&] { return looked; }));
+    EXPECT_FALSE(carriedOut); // not carried out yet
+    EXPECT_EQ(early, 0);
     EventWait(10000).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() >= 10; });
     EXPECT_TRUE(f.panel.hasBlock({1, 0, 0, 0}));
     EXPECT_EQ(static_cast<std::uint8_t>(f.pipe.a()->readAll()[7]), 9);
