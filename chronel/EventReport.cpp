@@ -1,6 +1,7 @@
 #include "EventReport.h"
 
 #include "ChronelTexts.h"
+#include "FixedPitchFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -33,7 +34,7 @@ QFont fixedPitchFont()
     QFont f{QString::fromLatin1(kReportFontFamily)};
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
-    return f;
+    return varnel::fixedPitchFont(f);
 }
 
 // The pixel size, in twips, that gives the family a cell of kCellHeight.

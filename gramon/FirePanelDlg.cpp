@@ -1,6 +1,7 @@
 #include "FirePanelDlg.h"
 
 #include "Artwork.h"
+#include "FixedPitchFont.h"
 #include "GramonTexts.h"
 #include "LedIndicator.h"
 #include "PanelArtwork.h"
@@ -130,10 +131,11 @@ QWidget *CFirePanelDlg::buildDisplay()
     // The frame is wider than the lines, as on the panel.
     lines->setContentsMargins(u.w(21), u.h(3), u.w(21), u.h(3));
     lines->setSpacing(0);
-    QFont fixed(QStringLiteral("Courier New"), 10);
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
-    fixed.setPointSizeF(9.75);
+    QFont wanted(QStringLiteral("Courier New"), 10);
+    wanted.setStyleHint(QFont::TypeWriter);
+    wanted.setFixedPitch(true);
+    wanted.setPointSizeF(9.75);
+    const QFont fixed = varnel::fixedPitchFont(wanted);
     const int ids[4] = {IDC_FP_LINE1, IDC_FP_LINE2, IDC_FP_LINE3, IDC_FP_LINE4};
     for (int i = 0; i < 4; ++i) {
         auto *l = new QLabel(frame);

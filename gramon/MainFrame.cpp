@@ -199,7 +199,7 @@ void CMainFrame::ApplyDeviceEvent(int panel, int loop, int address, int state, i
 void CMainFrame::setViewWidget(QWidget *view)
 {
     auto *column = static_cast<QVBoxLayout *>(centralWidget()->layout());
-    column->replaceWidget(view_, view);
+    delete column->replaceWidget(view_, view);  // the old view's layout item is ours to delete
     delete view_;
     view_ = view;
     column->setStretchFactor(view_, 1);
@@ -209,6 +209,9 @@ void CMainFrame::setViewWidget(QWidget *view)
 
 CMainFrame::~CMainFrame()
 {
+    // The plan view takes its hooks off the frame as it goes: it goes while the frame is whole.
+    delete view_;
+    view_ = nullptr;
     qApp->removeEventFilter(this);
     events_.setStatus(nullptr);
     if (link_) {

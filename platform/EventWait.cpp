@@ -1,5 +1,6 @@
 #include "EventWait.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace varnel {
@@ -22,8 +23,12 @@ bool EventWait::until(const std::function<bool()> &condition)
 {
     if (condition())
         return true;
-    if (timeoutMs_ <= 0)
-        return false;
+    if (timeoutMs_ <= 0) {
+        // A wait that starts when its time is already up (its caller was held up past the
+        // deadline) still takes what came meanwhile: the events already due are handled once.
+        QCoreApplication::processEvents();
+        return condition();
+    }
     condition_ = &condition;
     met_ = false;
 

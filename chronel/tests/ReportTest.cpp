@@ -1,10 +1,12 @@
 #include "ViewerTestSupport.h"
 
+#include "Advances.h"
 #include "ChronelTexts.h"
 #include "EventReport.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPrinter>
 #include <QRegularExpression>
 
 using namespace chronel;
@@ -131,7 +133,9 @@ TEST(Report, DetailsAreCutIntoTheirTwoLinesAndNothingPastOneHundredPrints)
 TEST(Report, TheFontIsFixedPitchAndAFullPageEndsAboveTheFooter)
 {
     const QFont line = reportFont(ReportItem::Line);
-    EXPECT_TRUE(QFontInfo(line).fixedPitch()) << QFontInfo(line).family().toStdString();
+    // Measured as the printer draws it, whatever faces are installed.
+    QPrinter printer(QPrinter::HighResolution);
+    EXPECT_EQ(varnel::test::otherAdvances(line, &printer).toStdString(), "") << QFontInfo(line).family().toStdString();
     EXPECT_NEAR(QFontMetricsF(line).height(), 180, 4);
     const QFont titles = reportFont(ReportItem::Titles);
     EXPECT_TRUE(titles.bold() && titles.italic() && titles.underline());

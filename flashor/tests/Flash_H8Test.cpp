@@ -262,7 +262,7 @@ TEST(Flash_H8, AReplyAfterItsTimeOutIsNotTakenByTheNextExchange)
     EXPECT_FALSE(f.flash.TransferFirmware(image));
     EXPECT_EQ(f.view.messages, QList<int>{kTxtEraseError});
     // The late [03, 01] arrives while nothing waits, as it would before a retry.
-    varnel::EventWait(2000).wakeOn(&f.port, &varnel::Link::readyRead).until([&] { return f.port.bytesAvailable() > 0; });
+    varnel::EventWait(10000).wakeOn(&f.port, &varnel::Link::readyRead).until([&] { return f.port.bytesAvailable() > 0; });
     ASSERT_EQ(f.port.bytesAvailable(), 2);
 
     // Taken by the retry's wake, it would shift every reply by one: the wake's own reply

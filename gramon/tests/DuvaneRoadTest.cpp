@@ -98,6 +98,20 @@ protected:
         frame().watchdogTimer()->stop();
     }
     int communicationErrors() { return int(rows().count("Communication error")); }
+    // Where the order of the frames is looked at, the test counts the watchdog's time: a tick
+    // comes when the test runs one, never while an answer is under way however slow the machine.
+    void countTicks()
+    {
+        timings.watchdogSecondBrand = kNever;
+        timings.watchdogSecondBrandDialog = kNever - 1;  // told apart from the other
+    }
+    // One tick: its poll or request reaches the panel.
+    void tick()
+    {
+        const qsizetype before = panel.received().size();
+        fire(frame().watchdogTimer());
+        ASSERT_TRUE(waitFor([&] { return panel.received().size() > before; }));
+    }
 
     varnel::PtyLink pty;
     varnel::sim::DuvanePanel panel;
@@ -122,10 +136,15 @@ TEST_F(DuvaneRoadTest, EachIncidentIsFetchedInTurnShownByItsCodeAndKeptOutOfTheE
     for (const auto &c : cases)
         panel.addIncident(incident(c.code, c.loop, c.address, "TEXT " + QByteArray::number(c.code), c.detail));
     const int n = int(std::size(cases));
+    countTicks();
     ASSERT_TRUE(startDuvane());
     // By hand, so that the newest event stays on the labels.
     frame().findChild<QRadioButton *>(QString::number(IDC_MANUAL))->setChecked(true);
-    ASSERT_TRUE(waitFor([&] { return int(lines().size()) == n && panel.commands().size() > n + 1; }));
+    // The tick's poll; its status brings request 1, and each answer the next request.
+    tick();
+    ASSERT_TRUE(waitFor([&] { return int(lines().size()) == n; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return panel.commands().size() > n + 1; }));
 
     // One poll, the requests 1 to n one after the other, then polling again.
     QList<int> expected{duvane::CommandPoll};
@@ -155,7 +174,10 @@ TEST_F(DuvaneRoadTest, EachIncidentIsFetchedInTurnShownByItsCodeAndKeptOutOfTheE
 
     // Nothing new: the statuses that follow only keep the polling going.
     const qsizetype before = panel.commands().size();
+    for (int i = 0; i < 3; ++i)
+        tick();
     ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= before + 3; }));
+    EXPECT_EQ(panel.commands().mid(before), QList<int>(panel.commands().size() - before, duvane::CommandPoll));
     EXPECT_EQ(data(duvane::CommandIncident).size(), n);
 }
 
@@ -164,6 +186,7 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
     panel.addIncident(incident(70, 2, 17, "ALARM"));
     panel.queueStatusFlags(0);
     panel.queueStatusFlags(duvane::StatusReturnToNormal);
+    countTicks();
     ASSERT_TRUE(startDuvane());
     // Just after the status with bit 1: what it changed, and what the monitor sent so far.
     struct {
@@ -174,9 +197,9 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
         bool lamp = false;
         bool alarm = true;
     } after;
-    auto road = frame().hooks().receiveRoad;
-    frame().hooks().receiveRoad = [&, road](const DecodedFrame &f) {
-        road(f);
+    auto receive = frame().hooks().receiveRoad;
+    frame().hooks().receiveRoad = [&, receive](const DecodedFrame &f) {
+        receive(f);
         if (f.result == SecondBrandStatus && f.statusFlags == duvane::StatusReturnToNormal && !after.seen) {
             after = {true, lines().size(), label(IDC_DISPLAY_LINE3), panel.received().size(),
                      frame().panelKeys().SilenceLampOn, frame().deviceEvents().state().alarmActive};
@@ -184,7 +207,13 @@ TEST_F(DuvaneRoadTest, AStatusWithReturnToNormalOnlyReturnsTheDisplayToNormal)
     };
     int silenced = 0;
     frame().hooks().silenceSounds = [&] { ++silenced; };
-    ASSERT_TRUE(waitFor([&] { return after.seen && panel.received().size() > after.sent; }));
+    // The first status brings incident 1; the tick after its answer brings the second status.
+    tick();
+    ASSERT_TRUE(waitFor([&] { return lines().size() == 1 && road().state().requestedIncident == 0; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return after.seen; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return panel.received().size() > after.sent; }));
     EXPECT_EQ(after.lines, 0u);
     EXPECT_EQ(after.line3, QString("ALL THE DEVICES IN NORMAL CONDITION"));
     EXPECT_FALSE(after.lamp);
@@ -262,13 +291,15 @@ TEST_F(DuvaneRoadTest, KeysLeftWhenTheDialogClosesAreDroppedAndNeverReachThePane
 
 TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPollGoes)
 {
-    // Each poll goes at a tick whatever became of the one before: short ticks do.
-    timings.watchdogSecondBrand = 50;
-    timings.watchdogSecondBrandDialog = 30;
+    // Each poll goes at a tick whatever became of the one before: the ticks come as the test
+    // runs them, each once the frame of the one before has reached the panel.
+    countTicks();
     ASSERT_TRUE(startDuvane());
-    ASSERT_TRUE(waitFor([&] { return !panel.commands().isEmpty(); }));
+    tick();
     auto dialog = openDialog();
     panel.clearLog();
+    for (int i = 0; i < 6; ++i)
+        tick();
     ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= 6; }));
     const QList<int> open = panel.commands();
     for (qsizetype i = 0; i < open.size(); ++i) {
@@ -282,9 +313,12 @@ TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPo
 
     dialog->reject();
     panel.clearLog();
+    for (int i = 0; i < 4; ++i)
+        tick();
     ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= 4; }));
     EXPECT_EQ(panel.commands(), QList<int>(panel.commands().size(), duvane::CommandPoll));
-    EXPECT_EQ(frame().watchdogTimer()->interval(), timings.watchdogSecondBrand);
+    // The answers restart the polling at the usual period once the dialog is closed.
+    ASSERT_TRUE(waitFor([&] { return frame().watchdogTimer()->interval() == timings.watchdogSecondBrand; }));
 }
 
 TEST_F(DuvaneRoadTest, TwentySilentTicksInARowReportTheLinkOnceUntilItIsHeardAgain)
@@ -312,6 +346,7 @@ TEST_F(DuvaneRoadTest, TwentySilentTicksInARowReportTheLinkOnceUntilItIsHeardAga
 
 TEST_F(DuvaneRoadTest, SilentTicksCountOnlyInARow)
 {
+    countTicks();
     ASSERT_TRUE(startDuvane());
     frame().watchdogTimer()->stop();
     tickAndAnswer();
@@ -339,8 +374,12 @@ TEST_F(DuvaneRoadTest, TheFirstStatusOfALetterStartsTheIncidentsAfreshOnce)
 {
     panel.addIncident(incident(70, 2, 17, "FIRST"));
     panel.addIncident(incident(66, 2, 18, "SECOND"));
+    countTicks();
     ASSERT_TRUE(startDuvane());
-    ASSERT_TRUE(waitFor([&] { return lines().size() == 2; }));
+    // Each tick once the incidents its status brought are in.
+    const auto fetched = [&] { return lines().size() == 2 && road().state().requestedIncident == 0; };
+    tick();
+    ASSERT_TRUE(waitFor(fetched));
     EXPECT_EQ(frame().eventDisplay().IncidentCounter(), 2);
 
     for (char letter : {'F', 'B'}) {
@@ -348,9 +387,13 @@ TEST_F(DuvaneRoadTest, TheFirstStatusOfALetterStartsTheIncidentsAfreshOnce)
         panel.setStatusCode(letter);
         const qsizetype requests = data(duvane::CommandIncident).size();
         // The lines are cleared and both incidents fetched again, once only.
+        tick();
         ASSERT_TRUE(waitFor([&] { return data(duvane::CommandIncident).size() == requests + 2; }));
+        ASSERT_TRUE(waitFor(fetched));
         // Two more statuses with the letter fetch nothing more.
         const qsizetype sent = panel.commands().size();
+        tick();
+        tick();
         ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= sent + 2; }));
         EXPECT_EQ(data(duvane::CommandIncident).size(), requests + 2);
         EXPECT_EQ(lines().size(), 2u);
@@ -361,6 +404,7 @@ TEST_F(DuvaneRoadTest, TheFirstStatusOfALetterStartsTheIncidentsAfreshOnce)
     // A return to normal starts them afresh as well.
     frame().ResetToNormal();
     EXPECT_FALSE(road().state().FSeen || road().state().BSeen);
+    tick();
     ASSERT_TRUE(waitFor([&] { return data(duvane::CommandIncident).size() == 8; }));
     EXPECT_TRUE(waitFor([&] { return lines().size() == 2; }));
 }
@@ -412,11 +456,14 @@ TEST_F(DuvaneRoadTest, AnUnansweredIncidentRequestIsAskedAgainAtEachTickAndRepor
 {
     panel.addIncident(incident(70, 2, 17, "ALARM"));
     panel.setAnswerIncidents(false);
+    countTicks();
     ASSERT_TRUE(startDuvane());
-    // Once the request is out, nothing more is answered: the ticks that ask again may be short.
+    tick();
     ASSERT_TRUE(waitFor([&] { return !data(duvane::CommandIncident).isEmpty(); }));
-    frame().watchdogTimer()->setInterval(20);
-    ASSERT_TRUE(waitFor([&] { return communicationErrors() == 1; }));
+    // Once the request is out, nothing more is answered: every tick asks again.
+    for (int i = 0; i < 100 && communicationErrors() == 0; ++i)
+        tick();
+    ASSERT_EQ(communicationErrors(), 1);
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Communication error!"));
     // After the first poll, every tick asked for incident 1 again.
     const QList<int> commands = panel.commands();
@@ -426,17 +473,22 @@ TEST_F(DuvaneRoadTest, AnUnansweredIncidentRequestIsAskedAgainAtEachTickAndRepor
     EXPECT_EQ(data(duvane::CommandIncident), QList<int>(commands.size() - 1, 1));
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
 
-    // Once the panel answers, the incident is shown once and the polling goes on. An answer
-    // must beat the next tick, or the tick asks again: the ticks are the usual ones again.
-    frame().watchdogTimer()->setInterval(timings.watchdogSecondBrand);
+    // Once the panel answers, the incident is shown once and the polling goes on: the next
+    // tick after the answer polls, and the one after that hears the panel again.
     panel.setAnswerIncidents(true);
-    ASSERT_TRUE(waitFor([&] { return !lines().empty() && panel.commands().last() == duvane::CommandPoll; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return !lines().empty() && road().state().requestedIncident == 0; }));
+    tick();
+    ASSERT_TRUE(waitFor([&] { return !frame().linkState().NoByteSinceTick; }));
+    EXPECT_EQ(panel.commands().last(), int(duvane::CommandPoll));
     EXPECT_EQ(lines().size(), 1u);
+    tick();
     ASSERT_TRUE(waitFor([&] { return label(IDC_DISPLAY_LINE1).isEmpty(); }));
 }
 
 TEST_F(DuvaneRoadTest, AnAnswerUnderWayAtATickIsNotAskedForTwice)
 {
+    countTicks();
     ASSERT_TRUE(startDuvane());
     frame().watchdogTimer()->stop();
     panel.detach();  // the test plays the panel

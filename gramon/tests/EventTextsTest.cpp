@@ -35,6 +35,13 @@ const QByteArray kAlarmText = "KITCHEN SECOND FLOORSMOKE DETECTOR 17   ";
 
 class EventTexts : public Monitor {
 protected:
+    EventTexts()
+    {
+        // The labels change only with what a test does: no silent-link report, no rotation,
+        // unless a test runs a period of their timers itself.
+        timings.watchdog = timings.watchdogSecondBrand = timings.watchdogSecondBrandDialog = kNever;
+        timings.rotation = kNever;
+    }
     void startFirstBrand()
     {
         ASSERT_TRUE(start());
@@ -178,9 +185,11 @@ TEST_F(EventTexts, TheRotationShowsEveryLineInAutomaticOnly)
     EXPECT_EQ(shown, QStringList({"Incident: 1 Of 3 at 10:01", "Incident: 2 Of 3 at 10:02",
                                   "Incident: 3 Of 3 at 10:03", "Incident: 1 Of 3 at 10:01"}));
     // The timer drives the same tick.
-    frame().rotationTimer()->start(10);
-    spin(60);
-    EXPECT_TRUE(label(IDC_DISPLAY_LINE1).startsWith("Incident: "));
+    EXPECT_TRUE(frame().rotationTimer()->isActive());
+    fire(frame().rotationTimer());
+    EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Incident: 2 Of 3 at 10:02"));
+    fire(frame().rotationTimer());
+    EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Incident: 3 Of 3 at 10:03"));
     frame().rotationTimer()->stop();
     setAutomatic(false);
     const QString before = label(IDC_DISPLAY_LINE1);

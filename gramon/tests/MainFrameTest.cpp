@@ -22,7 +22,7 @@ namespace {
 
 const char kPortMessage[] = "The port is already in use or does not exist! Check the port configuration.";
 
-QByteArray readPty(varnel::PtyLink &pty, int n, int ms = 1000)
+QByteArray readPty(varnel::PtyLink &pty, int n, int ms = 10000)
 {
     varnel::EventWait(ms).wakeOn(&pty, &varnel::Link::readyRead).until([&] { return pty.bytesAvailable() >= n; });
     return pty.readAll();
@@ -189,9 +189,9 @@ TEST_F(Monitor, TheBarsAndPanesStartWithTheirTextsAndTheWindowStaysMaximised)
     EXPECT_FALSE(f.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
     f.setWindowState(Qt::WindowNoState);
-    EXPECT_TRUE(varnel::EventWait(1000).until([&] { return bool(f.windowState() & Qt::WindowMaximized); }));
+    EXPECT_TRUE(varnel::EventWait(10000).until([&] { return bool(f.windowState() & Qt::WindowMaximized); }));
     f.setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(varnel::EventWait(1000).until([&] { return f.windowState() == Qt::WindowMaximized; }));
+    EXPECT_TRUE(varnel::EventWait(10000).until([&] { return f.windowState() == Qt::WindowMaximized; }));
 
 }
 
@@ -290,11 +290,11 @@ TEST_F(Monitor, ALinkResetReopensThePortAndRestartsTheWatchdog)
     // A port that an error closed opens again at the next tick.
     pipe.b()->close();
     EXPECT_FALSE(frame().portOpen());
-    ASSERT_TRUE(varnel::EventWait(2000).until([&] { return frame().portOpen(); }));
+    ASSERT_TRUE(varnel::EventWait(10000).until([&] { return frame().portOpen(); }));
     QByteArray seen;
     QObject::connect(&frame(), &CMainFrame::byteReceived, [&](quint8 b) { seen += char(b); });
     pipe.a()->write("ok");
-    EXPECT_TRUE(varnel::EventWait(1000).until([&] { return seen == "ok"; }));
+    EXPECT_TRUE(varnel::EventWait(10000).until([&] { return seen == "ok"; }));
     varnel::MemoryPorts::withdraw("monitor");
 }
 

@@ -128,6 +128,14 @@ protected:
     {
         varnel::EventWait(ms).until([] { return false; });
     }
+    // A period of the monitor's timers that no test lasts: the test counts their time itself.
+    static constexpr int kNever = 3600000;
+    // One period of `timer` as the test counts time: its time-out, through the program's own
+    // connections, whatever the wall clock says.
+    static void fire(QTimer *timer)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+    }
     // Runs `act` on the modal keypad once it is up (from the event loop), and `then` on the
     // incorrect-key notice if one comes.
     static void onKeypad(std::function<void(gramon::CSafetyKeysDlg &)> act)

@@ -10,6 +10,7 @@
 #include "Resources.h"
 #include "TabEvent.h"
 
+#include "Advances.h"
 #include "EventWait.h"
 
 #include <QApplication>
@@ -208,7 +209,9 @@ TEST_F(PanelDialogs, FirePanelDisplayIsFixedPitchBlackOnItsColourAndBoundOnlyWhi
         auto *line = view->findChild<QLabel *>(QString::number(ids[i]));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(keys.displayLines[i], line);
-        EXPECT_TRUE(QFontInfo(line->font()).fixedPitch()) << ids[i];
+        // Measured in the font the label draws with, whatever faces are installed.
+        EXPECT_EQ(varnel::test::otherAdvances(line->font(), line).toStdString(), "")
+            << ids[i] << ' ' << QFontInfo(line->font()).family().toStdString();
         EXPECT_EQ(line->palette().color(QPalette::Window), QColor(253, 243, 189));
         EXPECT_EQ(line->palette().color(QPalette::WindowText), QColor(Qt::black));
         keys.setDisplayLine(i, QString("line %1").arg(i + 1));
@@ -281,7 +284,7 @@ TEST_F(PanelDialogs, FirePanelIdleCloseWaitsUntilNothingIsLeftToSend)
 
 TEST_F(PanelDialogs, AKeypadKeyRestartsTheIdleTimerAndAFunctionKeyDoesNot)
 {
-    const int idle = 2000;
+    const int idle = 600000;  // far beyond any wait of the test, on any machine
     CFirePanelDlg view(keys, *log, false, idle);
     view.show();
     ASSERT_TRUE(view.idleTimer()->isActive());

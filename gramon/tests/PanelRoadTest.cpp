@@ -112,7 +112,8 @@ protected:
         prompts.messages.clear();
         panel.attach(&pty);
         panel.setDestination(0);
-        panel.setReplyTimeout(1500);
+        // A reply that does not come in this time is a fault, however loaded the machine.
+        panel.setReplyTimeout(20000);
         panel.setMaxAttempts(1);
     }
     void setAutomatic(bool on)
@@ -321,15 +322,13 @@ TEST_F(PanelRoadTest, ErrorsResetTheLinkAndSoDoMoreThanThreeHundredBytesWithoutA
 
 TEST_F(PanelRoadTest, SilenceIsLoggedOnceAndTheNextAnsweredMessageLogsTheRecovery)
 {
-    timings.watchdog = 50;
+    timings.watchdog = kNever;  // the test runs the ticks
     startLinked();
     firstMessage();
-    // The watchdog may have found the line silent before the first message.
     const qsizetype before = logged().size();
     // The tick after the message heard it, the next finds the line silent, more add nothing.
-    int ticks = 0;
-    QObject::connect(frame().watchdogTimer(), &QTimer::timeout, [&] { ++ticks; });
-    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return ticks >= 4; }));
+    for (int tick = 0; tick < 4; ++tick)
+        fire(frame().watchdogTimer());
     EXPECT_EQ(logged().mid(before), QList<Row>({{kEventFault, "Communication error", "Panel: 001 Loop: 000 Address: 000    "}}));
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Communication error!"));
     EXPECT_EQ(frame().labelBackground(IDC_DISPLAY_LINE1), CMainFrame::kErrorBackground);
@@ -343,7 +342,7 @@ TEST_F(PanelRoadTest, SilenceIsLoggedOnceAndTheNextAnsweredMessageLogsTheRecover
 
 TEST_F(PanelRoadTest, WithTheFirePanelViewOpenRepliesCarryTheQueuedKeysAndItsLinesShowThePanel)
 {
-    timings.firePanelIdle = 10000;  // shortened where the idle close is looked at
+    timings.firePanelIdle = kNever;  // the test runs the idle ticks itself
     startLinked();
     firstMessage();
     CFirePanelDlg fire(frame().panelKeys(), frame().eventLog(), false, timings.firePanelIdle, &frame());
@@ -380,17 +379,18 @@ TEST_F(PanelRoadTest, WithTheFirePanelViewOpenRepliesCarryTheQueuedKeysAndItsLin
     panel.setAddress(6);
     EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("HardDir").toInt(), 1);
 
-    // Idle: a code still queued keeps the view open; once it is sent, the view closes.
-    fire.idleTimer()->setInterval(100);
-    int idleTicks = 0;
-    QObject::connect(fire.idleTimer(), &QTimer::timeout, [&] { ++idleTicks; });
+    // Idle: a code still queued keeps the view open; once it is sent, the view closes at the
+    // next idle tick.
     fire.findChild<PanelKey *>(QString::number(IDC_FP_DIGIT[8]))->click();
-    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return idleTicks >= 2; }));
+    Monitor::fire(fire.idleTimer());
+    Monitor::fire(fire.idleTimer());
     EXPECT_TRUE(fire.isVisible());
     panel.exchange(panel.message(1));
     panel.exchange(panel.message(1));
     EXPECT_TRUE(frame().panelKeys().PanelCommandQueue.isEmpty());
-    EXPECT_TRUE(varnel::EventWait(5000).until([&] { return !fire.isVisible(); }));
+    EXPECT_TRUE(fire.isVisible());
+    Monitor::fire(fire.idleTimer());
+    EXPECT_TRUE(varnel::EventWait(10000).until([&] { return !fire.isVisible(); }));
     EXPECT_FALSE(frame().panelKeys().PanelDialogOpen);
     // Closed again: the plain acknowledgement.
     answered(panel.message(1), LinkAcknowledge);
@@ -704,12 +704,13 @@ TEST_F(PanelRoadTest, TheProgramItselfAnswersOnAPseudoTerminalAndLogsTheRows)
 
     panel.attach(&pty);
     panel.setDestination(0);
-    panel.setReplyTimeout(1000);
-    panel.setMaxAttempts(20);  // the program takes a moment to start
+    // The port is open: a message sent once is answered once, a resent one could be answered
+    // twice. A reply that does not come in this time is a fault, however loaded the machine.
+    panel.setReplyTimeout(20000);
+    panel.setMaxAttempts(1);
     const MonitorExchange first = panel.exchange(panel.message(1));
     EXPECT_TRUE(first.ok()) << first.faults << program.readAllStandardError().toStdString();
     EXPECT_EQ(first.reply.command, LinkFirstAcknowledge);
-    panel.setMaxAttempts(1);
     const MonitorExchange alarm = panel.exchange(panel.event(PanelMessageAlarm, event(2, 17)));
     EXPECT_TRUE(alarm.ok()) << alarm.faults;
     EXPECT_EQ(alarm.reply.command, LinkAcknowledge);

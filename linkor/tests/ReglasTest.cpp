@@ -150,6 +150,21 @@ TEST_F(Reglas, ValueThatIsNoByteSendsNothingOfItsBlock)
     }
 }
 
+TEST_F(Reglas, AnAnswerAlreadyDueCountsWhenTheWaitStartsPastItsDeadline)
+{
+    // A loaded machine can hold the control up between a request and its wait for longer than
+    // the wait: the wait then starts with no time left, while the panel's answer is due in the
+    // event loop. Waits of no time at all are that case: each block goes once and is taken.
+    conf.setTiempos({400, 300, 0, 0});
+    panel.clearLog();
+    EXPECT_TRUE(conf.DescargaZonas());
+    EXPECT_EQ(panel.requestCount(), 10);
+    EXPECT_EQ(zonas(database).value(99).toStdString(), "P100                ");
+    panel.clearLog();
+    EXPECT_TRUE(conf.CargarZonas());
+    EXPECT_EQ(panel.requestCount(), 10);
+}
+
 TEST_F(Reglas, GeneralEventsHideErrorNumbersOnceARowIsSaved)
 {
     panel.setBlock({5, 0, 0, 0}, QByteArray::fromHex("0064"));

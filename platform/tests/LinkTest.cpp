@@ -14,6 +14,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace varnel;
@@ -22,7 +26,7 @@ namespace {
 // Reads from a link until n bytes came or a second passed.
 QByteArray readSome(Link &link, int n)
 {
-    EventWait(1000).wakeOn(&link, &Link::readyRead).until([&] { return link.bytesAvailable() >= n; });
+    EventWait(10000).wakeOn(&link, &Link::readyRead).until([&] { return link.bytesAvailable() >= n; });
     return link.read(n);
 }
 
@@ -137,7 +141,7 @@ TEST(MemoryLink, DataIsAnnouncedFromTheEventLoop)
     pipe.a()->write("ab");
     pipe.a()->write("c");
     EXPECT_EQ(announced, 0);
-    EXPECT_TRUE(EventWait(1000).until([&] { return announced > 0; }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return announced > 0; }));
     EXPECT_EQ(pipe.b()->read(-1), QByteArray("abc"));
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(pipe.a()->written(), QByteArray("abc"));
@@ -161,6 +165,14 @@ TEST(EventWait, EndsOnTheConditionOrTheDeadline)
     QTimer::singleShot(30, [&] { flag = true; });
     EXPECT_TRUE(EventWait(5000).until([&] { return flag; }));
     EXPECT_FALSE(EventWait(0).until([] { return false; }));
+
+    // A wait that starts after its deadline (its caller was held up) still sees what is due:
+    // an answer already queued for the event loop counts.
+    bool queued = false;
+    QMetaObject::invokeMethod(&pipe, [&] { queued = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(EventWait(0).until([&] { return queued; }));
+    QTimer::singleShot(0, [&] { flag = false; });
+    EXPECT_TRUE(EventWait(-5).until([&] { return !flag; }));
 }
 
 TEST(TcpLink, ConnectsSendsAndReceivesOnLoopback)
@@ -193,11 +205,41 @@ TEST(TcpLink, ConnectsSendsAndReceivesOnLoopback)
 }
 
 namespace {
-// Lets the kernel move bytes written on one side to the other; nothing is read meanwhile.
+// Lets the kernel move bytes written on one loopback socket to the other; nothing is read
+// meanwhile.
 void settle()
 {
     QThread::msleep(30);
 }
+
+// The input the terminal driver holds for a pseudo-terminal's slave side, seen through a
+// descriptor of its own that reads nothing. Opened before the port, which then takes the device
+// for itself.
+class DriverInput {
+public:
+    explicit DriverInput(const QString &slave)
+        : fd_(::open(slave.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK)) {}
+    ~DriverInput()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    DriverInput(const DriverInput &) = delete;
+    DriverInput &operator=(const DriverInput &) = delete;
+    // Waits until the driver holds at least `bytes` bytes.
+    bool holds(int bytes) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int held = 0;
+        while (fd_ >= 0 && (::ioctl(fd_, FIONREAD, &held) != 0 || held < bytes) && clock.elapsed() < 10000)
+            QThread::msleep(1);
+        return held >= bytes;
+    }
+
+private:
+    int fd_;
+};
 
 // Qt's warnings while it lives.
 struct Warnings {
@@ -218,13 +260,14 @@ TEST(SerialLink, FlushDropsWhatTheDriverHoldsToo)
     PtyLink pty;
     SerialLink serial;
     serial.setDevice(pty.slavePath());
+    const DriverInput driver(pty.slavePath());
     serial.open();
     pty.write("read by Qt");
     EXPECT_EQ(readSome(serial, 10).size(), 10);
     pty.write("in Qt's buffer");
-    EventWait(1000).wakeOn(&serial, &Link::readyRead).until([&] { return serial.bytesAvailable() >= 14; });
+    EventWait(10000).wakeOn(&serial, &Link::readyRead).until([&] { return serial.bytesAvailable() >= 14; });
     pty.write("still in the driver");
-    settle();
+    ASSERT_TRUE(driver.holds(19));
     serial.flushInput();
     EXPECT_EQ(serial.bytesAvailable(), 0);
     EventWait(100).until([] { return false; }); // whatever was still to come has come
@@ -246,7 +289,7 @@ TEST(TcpLink, FlushDropsWhatTheSocketHoldsAndACloseReadsNothing)
     QTcpSocket *peer = server.nextPendingConnection();
     peer->write("in Qt's buffer");
     peer->flush();
-    EventWait(1000).wakeOn(&tcp, &Link::readyRead).until([&] { return tcp.bytesAvailable() >= 14; });
+    EventWait(10000).wakeOn(&tcp, &Link::readyRead).until([&] { return tcp.bytesAvailable() >= 14; });
     peer->write("still in the socket");
     peer->flush();
     settle();
@@ -279,7 +322,7 @@ TEST(MemoryLink, AStalledOutputWaitsUntilReleasedOrCleared)
     pipe.a()->setOutputStalled(true);
     pipe.a()->write("dropped");
     pipe.b()->write("also dropped");
-    EventWait(1000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() > 0; });
+    EventWait(10000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() > 0; });
     pipe.a()->clearBuffers();
     EXPECT_EQ(pipe.a()->bytesToWrite(), 0);
     EXPECT_EQ(pipe.a()->bytesAvailable(), 0);
@@ -304,7 +347,7 @@ TEST(MemoryPortLink, OpensAgainAfterTheFarEndClosedItAndAnnouncesDataOnce)
     int announced = 0;
     QObject::connect(&serial, &Link::readyRead, [&] { ++announced; });
     pipe.a()->write("x");
-    EXPECT_TRUE(EventWait(1000).until([&] { return announced > 0; }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return announced > 0; }));
     EventWait(50).until([] { return false; });
     EXPECT_EQ(announced, 1);
     // What waits to go out and what came in go with a clearing, through the port as on the line.
@@ -323,12 +366,13 @@ TEST(SerialLink, ClearingDropsBothWaysAndThePortOpensAgainAfterAClose)
     PtyLink pty;
     SerialLink serial;
     serial.setDevice(pty.slavePath());
+    const DriverInput driver(pty.slavePath());
     serial.open();
     pty.write("old input");
-    settle();
+    ASSERT_TRUE(driver.holds(9));
     serial.write("sent");
     EXPECT_EQ(readSome(pty, 4), QByteArray("sent"));
-    EXPECT_TRUE(EventWait(1000).until([&] { return serial.bytesToWrite() == 0; }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return serial.bytesToWrite() == 0; }));
     serial.clearBuffers();
     EXPECT_EQ(serial.bytesAvailable(), 0);
     EventWait(100).until([] { return false; });

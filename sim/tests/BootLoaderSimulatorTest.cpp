@@ -2,6 +2,8 @@
 #include "EventWait.h"
 #include "MemoryLink.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace varnel;
@@ -20,16 +22,18 @@ struct Fixture {
     MemoryPipe pipe;
     BootLoaderSimulator loader;
     Fixture() { loader.attach(pipe.b()); }
-    // Writes the bytes (in pieces of `piece`) and returns what came back within the wait.
+    // Writes the bytes (in pieces of `piece`) and returns what came back: the `expect` bytes,
+    // or what came before a wait that only a loader that never answers reaches.
     QByteArray exchange(const QByteArray &frame, int expect = 2, int piece = 0)
     {
         if (piece <= 0)
             pipe.a()->write(frame);
         for (int i = 0; piece > 0 && i < frame.size(); i += piece) {
             pipe.a()->write(frame.mid(i, piece));
-            EventWait(20).until([] { return false; }); // let the loader see each piece alone
+            // The loader sees each piece alone: the next goes once it has taken this one.
+            EventWait(10000).until([&] { return pipe.b()->bytesAvailable() == 0; });
         }
-        EventWait(500).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
+        EventWait(10000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
         return pipe.a()->readAll();
     }
     // What came back to `frame` within a brief wait: the loader answers at once and in order,
@@ -104,8 +108,17 @@ TEST(BootLoaderSimulator, FaultsChangeOnlyTheReply)
     EXPECT_EQ(f.exchange(bytes({0x02})), bytes({0x02, 0x20}));
     EXPECT_EQ(f.exchange(bytes({0x03, 3, 3})), bytes({0x04, 0x01})); // the fourth frame
     EXPECT_EQ(f.pipe.a()->bytesAvailable(), 0);
+    // Nothing back at a moment half the lateness on: the look is due before the late reply
+    // however slowly the loop turns, for it is asked for before the loader sees the frame.
+    bool looked = false;
+    qint64 early = -1;
+    QTimer::singleShot(50, [&] {
+        early = f.pipe.a()->bytesAvailable();
+        looked = true;
+    });
     f.pipe.a()->write(bytes({0x03, 4, 4}));
-    EXPECT_FALSE(EventWait(50).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() > 0; }));
+    ASSERT_TRUE(EventWait(10000).until([&] { return looked; }));
+    EXPECT_EQ(early, 0);
     EXPECT_EQ(f.exchange({}), bytes({0x03, 0x01})); // later
     EXPECT_EQ(f.loader.erasedSectors(), QList<int>({1, 2, 3, 4}));
     EXPECT_EQ(f.exchange(bytes({0x03, 1, 1})), bytes({0x03, 0x01})); // each fault once

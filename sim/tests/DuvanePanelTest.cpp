@@ -48,7 +48,7 @@ struct PcEnd {
     {
         const qsizetype before = frames.size();
         send(command, dataByte, kPanel, extra);
-        if (!EventWait(1000).wakeOn(link, &Link::readyRead).until([&] { return frames.size() > before; }))
+        if (!EventWait(10000).wakeOn(link, &Link::readyRead).until([&] { return frames.size() > before; }))
             return std::nullopt;
         return frames.last();
     }
@@ -162,7 +162,7 @@ TEST(DuvanePanel, RecordsKeysAndAnswersOnlyThoseSentToIt)
     EXPECT_EQ(status->result, duvane::ResultStatus);
     for (int i = 0; i < 3; ++i)
         m.pc.send(duvane::CommandKeyToAll, 6, 0);
-    EXPECT_TRUE(EventWait(1000).until([&] { return m.panel.keys().size() == 4; }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return m.panel.keys().size() == 4; }));
     EXPECT_TRUE(m.pc.quiet());
     const DuvaneKey reset{duvane::CommandKeyToAll, 6, 0};
     EXPECT_EQ(m.panel.keys(), (QList<DuvaneKey>{{duvane::CommandKey, 7, kPanel}, reset, reset, reset}));
@@ -192,7 +192,7 @@ TEST(DuvanePanel, AWaitingTextAnswersTheNextPoll)
     m.panel.addIncident(incident(56, 0, 0, "POWER"));
     m.panel.sendIncident(1);
     m.panel.sendStatus();
-    ASSERT_TRUE(EventWait(1000).until([&] { return m.pc.frames.size() == 5; }));
+    ASSERT_TRUE(EventWait(10000).until([&] { return m.pc.frames.size() == 5; }));
     EXPECT_EQ(m.pc.frames[2].result, duvane::ResultText);
     EXPECT_EQ(m.pc.frames[3].result, duvane::ResultIncident);
     EXPECT_EQ(m.pc.frames[4].incidentNumber, 1);
@@ -213,7 +213,7 @@ TEST(DuvanePanel, SilentOrSlowWhenTold)
     m.panel.setReplyDelay(150);
     m.pc.send(duvane::CommandPoll);
     EXPECT_TRUE(m.pc.quiet(60));
-    EXPECT_TRUE(EventWait(1000).until([&] { return !m.pc.frames.isEmpty(); }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return !m.pc.frames.isEmpty(); }));
     // Only the slow answer: the silent panel's poll got none, then or later.
     EXPECT_EQ(m.pc.frames.size(), 1);
 }
@@ -240,7 +240,7 @@ TEST(DuvanePanel, AnswersPollsOverAPseudoTerminal)
     QByteArray broken(reinterpret_cast<const char *>(poll->bytes), qsizetype(poll->count));
     broken[broken.size() - 1] = char(broken[broken.size() - 1] ^ 0x10);
     port->write(broken);
-    EXPECT_TRUE(EventWait(1000).until([&] { return panel.received().size() == 3; }));
+    EXPECT_TRUE(EventWait(10000).until([&] { return panel.received().size() == 3; }));
     EXPECT_FALSE(panel.received().last().crcOk);
     EXPECT_TRUE(pc.quiet());
     EXPECT_TRUE(panel.keys().isEmpty());

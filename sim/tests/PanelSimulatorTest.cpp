@@ -3,6 +3,8 @@
 #include "PanelSimulator.h"
 #include "comunicaciones.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace varnel;
@@ -44,7 +46,7 @@ struct Fixture {
     QByteArray exchange(const QByteArray &request, int expect)
     {
         pipe.a()->write(request);
-        EventWait(300).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
+        EventWait(10000).wakeOn(pipe.a(), &Link::readyRead).until([&] { return pipe.a()->bytesAvailable() >= expect; });
         return pipe.a()->readAll();
     }
     // True when nothing comes back to `request`. The simulator answers at once and in order, so
@@ -149,11 +151,20 @@ TEST(PanelSimulator, ASlowPanelCarriesOutAndAnswersLateAndANonEchoingOneKeepsIts
 {
     Fixture f;
     f.panel.setReplyDelay(40);
+    // A look half the delay on, asked for before the panel sees the request: it comes before
+    // the delayed answer however slowly the loop turns.
+    bool looked = false, carriedOut = true;
+    qint64 early = -1;
+    QTimer::singleShot(20, [&] {
+        carriedOut = f.panel.hasBlock({1, 0, 0, 0});
+        early = f.pipe.a()->bytesAvailable();
+        looked = true;
+    });
     f.pipe.a()->write(writeRequest(1, 9, 1, "Zona 1              "));
-    EventWait(10).until([] { return false; });
-    EXPECT_FALSE(f.panel.hasBlock({1, 0, 0, 0})); // not carried out yet
-    EXPECT_EQ(f.pipe.a()->bytesAvailable(), 0);
-    EventWait(1000).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() >= 10; });
+    ASSERT_TRUE(EventWait(10000).until([&] { return looked; }));
+    EXPECT_FALSE(carriedOut); // not carried out yet
+    EXPECT_EQ(early, 0);
+    EventWait(10000).wakeOn(f.pipe.a(), &Link::readyRead).until([&] { return f.pipe.a()->bytesAvailable() >= 10; });
     EXPECT_TRUE(f.panel.hasBlock({1, 0, 0, 0}));
     EXPECT_EQ(static_cast<std::uint8_t>(f.pipe.a()->readAll()[7]), 9);
 
