@@ -37,6 +37,10 @@ using namespace varnel::xtest;
 namespace {
 
 // Equal but for the rounding of screen pixels to the plan's units.
+// Symbols of the library that ships.
+constexpr int kSmokeSymbol = 2;
+constexpr int kPanelSymbol = 9;
+
 bool near(const PlanRect &a, const PlanRect &b)
 {
     return std::abs(a.left - b.left) <= 1 && std::abs(a.top - b.top) <= 1 && std::abs(a.right - b.right) <= 1
@@ -198,27 +202,35 @@ TEST_P(PlanEditorXTest, EveryToolDrawsWithTheMouseAndTheSavedPlanHoldsTheDrawing
             "the rectangle to grow"));
         rectangleAtEnd = person.gui([&] { return app->document().objects[1]->position; });
 
-        // A device: a symbol chosen from the library, a click on the plan, its properties.
-        button(person, ID_DRAW_OBJECTS);
-        QPointer<CSymbolLibraryDlg> library = person.waitForFocusedWindow<CSymbolLibraryDlg>();
-        ASSERT_TRUE(library);
-        const QPoint firstSymbol = person.gui([&] {
-            auto *list = library->findChild<QTreeWidget *>();
-            QTreeWidgetItem *item = list ? list->topLevelItem(0) : nullptr;
-            return item ? list->viewport()->mapToGlobal(list->visualItemRect(item).center()) : QPoint();
-        });
-        ASSERT_FALSE(firstSymbol.isNull()) << "the library shows no symbol";
-        person.click(firstSymbol);
-        person.key(Qt::Key_Return);
-        person.waitForFocusedWindow<CMainFrame>();
-        person.click(plan(person, {120, 400}));
-        // The device's properties as offered.
-        QPointer<QWidget> properties = person.waitForFocusedWindow<QDialog>().data();
-        ASSERT_TRUE(properties);
-        person.key(Qt::Key_Return);
-        ASSERT_TRUE(person.waitFor(
-            [&] { return varnel::deviceButtons(app->mainFrame()->view()).size() == 1; },
-            "the device's button on the plan"));
+        // Devices: a panel, then a smoke detector on it. Each: its symbol chosen from the
+        // library, a click on the plan, its properties as offered.
+        const std::pair<int, QPoint> devices[] = {{kPanelSymbol, {120, 400}}, {kSmokeSymbol, {200, 400}}};
+        int placed = 0;
+        for (const auto &[symbol, where] : devices) {
+            button(person, ID_DRAW_OBJECTS);
+            QPointer<CSymbolLibraryDlg> library = person.waitForFocusedWindow<CSymbolLibraryDlg>();
+            ASSERT_TRUE(library);
+            const QPoint item = person.gui([&, symbol = symbol] {
+                auto *list = library->findChild<QTreeWidget *>();
+                for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem *it = list->topLevelItem(i);
+                    if (it->data(0, Qt::UserRole).toInt() == symbol)
+                        return list->viewport()->mapToGlobal(list->visualItemRect(it).center());
+                }
+                return QPoint();
+            });
+            ASSERT_FALSE(item.isNull()) << "the library shows no symbol " << symbol;
+            person.click(item);
+            person.key(Qt::Key_Return);
+            person.waitForFocusedWindow<CMainFrame>();
+            person.click(plan(person, where));
+            ASSERT_TRUE(person.waitForFocusedWindow<QDialog>());
+            person.key(Qt::Key_Return);
+            ++placed;
+            ASSERT_TRUE(person.waitFor(
+                [&] { return varnel::deviceButtons(app->mainFrame()->view()).size() == placed; },
+                "the device's button on the plan"));
+        }
 
         // Save Project from the toolbar.
         button(person, ID_SAVE_PROJECT);
@@ -244,7 +256,7 @@ TEST_P(PlanEditorXTest, EveryToolDrawsWithTheMouseAndTheSavedPlanHoldsTheDrawing
     ASSERT_TRUE(text);
     EXPECT_EQ(text->shape(), ShapeKind::text);
     OtherConnection prj(projects + QStringLiteral("/Tower/Tower.prj"));
-    EXPECT_EQ(prj.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos WHERE ID_Plano = 0")).toInt(), 1);
+    EXPECT_EQ(prj.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos WHERE ID_Plano = 0")).toInt(), 2);
 }
 
 VARNEL_IN_EVERY_LANGUAGE(PlanEditorXTest);
