@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 
 namespace varnel::xtest {
