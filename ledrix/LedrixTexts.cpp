@@ -225,9 +225,9 @@ constexpr NumberedText kEnglish[] = {
     {kMenuText + 32775, "&Line Colour..."},
     {kMenuText + 32776, "&Fill Colour..."},
     {kMenuText + 32813, "F&ont..."},
-    {kMenuText + 32777, "Bring to the &front\t+"},
+    {kMenuText + 32777, "B&ring to the front\t+"},
     {kMenuText + 32778, "Send to the &back\t_"},
-    {kMenuText + 32779, "Bring f&orward\t="},
+    {kMenuText + 32779, "Bring forwar&d\t="},
     {kMenuText + 32780, "Send back&ward\t-"},
     {kMenuText + 32825, "Re&fresh"},
     {kMenuText + 32823, "Go &up one level"},
@@ -247,7 +247,7 @@ constexpr NumberedText kEnglish[] = {
     {kMenuText + 57664, "&About the plan editor..."},
     {kMenuText + 57665, "E&xit"},
     {kMenuText + 32781, "&Paper Colour..."},
-    {kMenuText + 32792, "Document &Information..."},
+    {kMenuText + 32792, "Docu&ment Information..."},
     {kMenuText + 1, "&File"},
     {kMenuText + 2, "&Edit"},
     {kMenuText + 3, "&View"},
@@ -292,6 +292,14 @@ LanguageLookup &languageLookup()
 }
 
 } // namespace
+
+QList<int> englishTextNumbers()
+{
+    QList<int> numbers;
+    for (const NumberedText &e : kEnglish)
+        numbers << e.id;
+    return numbers;
+}
 
 std::optional<QString> englishText(int id)
 {

@@ -8,6 +8,7 @@
 // (data exchange, font dialog, buttons) lie in 61700 to 61799. A command's string has the
 // command's number ("status text\ntool tip"); its menu text is 300000 + the command's number
 // (PlanCommands.h).
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -188,6 +189,8 @@ inline constexpr int kStrContainedPlanLabel = 14600; // "Contained plan:"
 QString text(int id);
 // The compiled-in English text, or nullopt.
 std::optional<QString> englishText(int id);
+// The numbers of the compiled-in table, in its order (a number given twice shows twice).
+QList<int> englishTextNumbers();
 
 // The loaded language file's lookup; an empty function leaves English alone.
 using LanguageLookup = std::function<std::optional<QString>(int id)>;

@@ -8,6 +8,8 @@
 #include "GraphicTestSupport.h"
 #include "LedrixTexts.h"
 #include "Lookups.h"
+#include "MenuMnemonics.h"
+#include "RepeatedNumbers.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
 #include "SettingsDlg.h"
@@ -23,6 +25,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
@@ -203,6 +207,23 @@ TEST_F(EditorAppTest, MainWindowHasItsBarsAndPanes)
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Plan Editor - Unnamed"));
+}
+
+// Each menu's entries, and the bar's captions, have marked letters of their own.
+TEST_F(EditorAppTest, EveryMenuEntryHasAMnemonicOfItsOwn)
+{
+    start();
+    QMenuBar *bar = app->mainFrame()->menuBar();
+    EXPECT_EQ(varnel::test::mnemonicFaults(bar->actions()), "");
+    for (QAction *popup : bar->actions())
+        EXPECT_EQ(varnel::test::mnemonicFaults(popup->menu()->actions()), "") << popup->text().toStdString();
+}
+
+// The compiled-in table keeps the first of two texts with one number: none may repeat.
+TEST(EditorTexts, TheEnglishTableHoldsEachNumberOnce)
+{
+    EXPECT_FALSE(englishTextNumbers().isEmpty());
+    EXPECT_EQ(varnel::test::repeatedNumbers(englishTextNumbers()), QList<int>());
 }
 
 TEST_F(EditorAppTest, WithoutProjectTheProjectCommandsAreDisabledInTheWidgets)
@@ -532,6 +553,14 @@ TEST_F(EditorAppTest, GrabWindows)
         frame->show();
         QApplication::processEvents();
         EXPECT_TRUE(frame->grab().save(QStringLiteral("%1/ledrix_main_%2.png").arg(out, language)));
+        const QList<QAction *> popups = frame->menuBar()->actions();
+        for (int i = 0; i < popups.size(); ++i) {
+            QMenu *menu = popups[i]->menu();
+            menu->popup(frame->mapToGlobal(QPoint(20, 20)));
+            QApplication::processEvents();
+            EXPECT_TRUE(menu->grab().save(QStringLiteral("%1/ledrix_menu%2_%3.png").arg(out).arg(i).arg(language)));
+            menu->hide();
+        }
         CSettingsDlg settings;
         settings.m_language = QStringLiteral("RUS");
         settings.m_projectWidth = 865;
