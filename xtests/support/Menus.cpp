@@ -46,6 +46,12 @@ QPointer<QMenu> waitForMenu(Person &person, const QPointer<QMenuBar> &bar, const
 
 bool chooseWithMouse(Person &person, const QPointer<QMenuBar> &bar, const QPointer<QAction> &item)
 {
+    // A title without a caption is a sliver on the bar that nobody finds.
+    const QString caption = person.gui([&] {
+        QMenu *menu = menuHolding(bar, item);
+        return menu ? menu->title().remove(QLatin1Char('&')).trimmed() : QString();
+    });
+    EXPECT_FALSE(caption.isEmpty()) << "a menu without a caption holds " << person.gui([&] { return item->text(); }).toStdString();
     const QPoint title = person.gui([&] {
         QMenu *menu = menuHolding(bar, item);
         return menu ? bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center()) : QPoint();
