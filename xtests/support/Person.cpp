@@ -19,6 +19,16 @@ namespace varnel::xtest {
 
 namespace {
 
+// What a window manager does for a window it activates: one that asks to be maximised fills
+// the screen, and it comes to the top with the focus.
+void activateAsManaged(QWidget *window)
+{
+    if (window->isMaximized() && window->screen() && window->geometry() != window->screen()->availableGeometry())
+        window->setGeometry(window->screen()->availableGeometry());
+    window->raise();
+    window->activateWindow();
+}
+
 // Between two looks at the program while waiting: short against every bound.
 constexpr auto kLookInterval = std::chrono::milliseconds(10);
 
@@ -102,7 +112,7 @@ void Person::activateTopmost()
         }
     }
     if (top)
-        top->activateWindow();
+        activateAsManaged(top);
 }
 
 bool Person::waitFor(const std::function<bool()> &condition, const std::string &what, int seconds)
@@ -123,10 +133,8 @@ bool Person::activate(QWidget *windowPtr)
 {
     const QPointer<QWidget> window(windowPtr);
     gui([window] {
-        if (window) {
-            window->raise();
-            window->activateWindow();
-        }
+        if (window)
+            activateAsManaged(window);
     });
     return waitFor(
         [window] {
