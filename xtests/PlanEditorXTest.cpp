@@ -1,0 +1,264 @@
+// The plan editor on a real X server: a new project drawn with every tool by the mouse, an
+// object selected, moved and resized, a device placed, the project saved and its plan file read
+// back.
+#include "Desk.h"
+#include "Menus.h"
+#include "OtherConnection.h"
+
+#include "DeviceButton.h"
+#include "Lookups.h"
+#include "DrawDoc.h"
+#include "DrawObj.h"
+#include "DrawView.h"
+#include "EditorApp.h"
+#include "EditorContext.h"
+#include "MainFrame.h"
+#include "PlanCommands.h"
+#include "ProjectCommands.h"
+#include "SymbolLibraryDlg.h"
+#include "TextInputDlg.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace ledrix {
+inline void PrintTo(const PlanRect &r, std::ostream *os)
+{
+    *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+} // namespace ledrix
+
+using namespace ledrix;
+using namespace varnel::xtest;
+
+namespace {
+
+// Equal but for the rounding of screen pixels to the plan's units.
+// Symbols of the library that ships.
+constexpr int kSmokeSymbol = 2;
+constexpr int kPanelSymbol = 9;
+
+bool near(const PlanRect &a, const PlanRect &b)
+{
+    return std::abs(a.left - b.left) <= 1 && std::abs(a.top - b.top) <= 1 && std::abs(a.right - b.right) <= 1
+           && std::abs(a.bottom - b.bottom) <= 1;
+}
+
+class PlanEditorXTest : public RealWindowTest {
+protected:
+    void TearDown() override
+    {
+        app.reset();
+        EditorContext::reset();
+        RealWindowTest::TearDown();
+    }
+
+    // Starts the editor as its main does and waits for its window to take the focus.
+    QPointer<QWidget> start(Person &person)
+    {
+        person.post([this] {
+            QApplication::setApplicationName(QStringLiteral("ledrix"));
+            EditorContext::reset();
+            app = std::make_unique<CEditorApp>(programFolder());
+            if (!app->InitInstance({})) {
+                ADD_FAILURE() << "the editor did not start";
+                return;
+            }
+            app->showMainWindow();
+        });
+        QPointer<QWidget> frame = person.waitForShownWindow<CMainFrame>().data();
+        if (frame)
+            person.activate(frame);
+        return frame;
+    }
+    // Clicks the toolbar button of command `id`.
+    void button(Person &person, int id)
+    {
+        const QPointer<QWidget> b = person.gui([&] {
+            CMainFrame *frame = app->mainFrame();
+            return QPointer<QWidget>(frame->toolBar()->widgetForAction(frame->view()->action(id)));
+        });
+        ASSERT_TRUE(b) << "no toolbar button for " << id;
+        person.clickOn(b);
+    }
+    // A point of the plan's window (the view's viewport) on the screen.
+    QPoint plan(Person &person, QPoint client)
+    {
+        return person.gui([&] { return app->mainFrame()->view()->viewport()->mapToGlobal(client); });
+    }
+    // Where a point of the plan's window lies in the plan's own (logical) units.
+    QPoint logical(Person &person, QPoint client)
+    {
+        return person.gui([&] { return app->mainFrame()->view()->ClientToLogical(client); });
+    }
+    int objectCount(Person &person)
+    {
+        return person.gui([&] { return int(app->document().objects.size()); });
+    }
+    void waitForObjects(Person &person, int n, const std::string &what)
+    {
+        person.waitFor([&] { return app->document().objects.size() == n; }, what);
+    }
+
+    std::unique_ptr<CEditorApp> app;
+};
+
+TEST_P(PlanEditorXTest, EveryToolDrawsWithTheMouseAndTheSavedPlanHoldsTheDrawing)
+{
+    const QString projects = programFolder().file(QStringLiteral("Projects"));
+    PlanRect rectangleAtEnd;
+    runScenario([&](Person &person) {
+        QPointer<QWidget> frame = start(person);
+        ASSERT_TRUE(frame);
+
+        // New Project from the toolbar: the name typed into its box, Return.
+        button(person, ID_NEW_PROJECT);
+        ASSERT_TRUE(person.waitForFocusedWindow<CProjectNameDlg>());
+        person.type(QStringLiteral("Tower"));
+        person.key(Qt::Key_Return);
+        ASSERT_TRUE(person.waitFor([&] { return app->project().projectOpen(); }, "the new project to open"));
+        person.waitForFocusedWindow<CMainFrame>();
+
+        // The shapes: a drag each.
+        struct Shape {
+            int command;
+            QPoint from, to;
+            ShapeKind kind;
+        };
+        const Shape shapes[] = {
+            {ID_DRAW_LINE, {60, 60}, {160, 100}, ShapeKind::line},
+            {ID_DRAW_RECT, {200, 60}, {300, 140}, ShapeKind::rectangle},
+            {ID_DRAW_ROUNDRECT, {340, 60}, {420, 120}, ShapeKind::roundRectangle},
+            {ID_DRAW_ELLIPSE, {60, 180}, {160, 260}, ShapeKind::ellipse},
+        };
+        int n = 0;
+        for (const Shape &s : shapes) {
+            button(person, s.command);
+            person.drag(plan(person, s.from), plan(person, s.to));
+            waitForObjects(person, ++n, "the shape of command " + std::to_string(s.command));
+            const auto [kind, position] = person.gui([&] {
+                auto *r = dynamic_cast<CDrawRect *>(app->document().objects.last());
+                return std::pair{r ? r->shape() : ShapeKind::text, r ? r->position : PlanRect{}};
+            });
+            EXPECT_EQ(kind, s.kind) << s.command;
+            const QPoint from = logical(person, s.from);
+            const QPoint to = logical(person, s.to);
+            EXPECT_EQ(position, (PlanRect{to.x(), to.y(), from.x(), from.y()})) << s.command;
+        }
+
+        // A polygon: a click at each corner, a double click at the last.
+        button(person, ID_DRAW_POLYGON);
+        person.click(plan(person, {200, 180}));
+        person.click(plan(person, {300, 190}));
+        person.doubleClick(plan(person, {260, 260}));
+        waitForObjects(person, ++n, "the polygon");
+        person.waitFor([&] { return EditorContext::current().s_currentTool == ToolSelect; }, "the polygon to end");
+        EXPECT_EQ(person.gui([&] {
+                      auto *poly = dynamic_cast<CDrawPoly *>(app->document().objects.last());
+                      return poly ? poly->pointCount : 0;
+                  }),
+                  3);
+
+        // A text: its box asks for the words, a click places them.
+        button(person, ID_DRAW_TEXT);
+        ASSERT_TRUE(person.waitForFocusedWindow<CTextInputDlg>());
+        person.type(QStringLiteral("Stairs"));
+        person.key(Qt::Key_Return);
+        person.waitForFocusedWindow<CMainFrame>();
+        person.click(plan(person, {360, 200}));
+        waitForObjects(person, ++n, "the text");
+        EXPECT_EQ(person.gui([&] {
+                      auto *r = dynamic_cast<CDrawRect *>(app->document().objects.last());
+                      return r ? r->shape() : ShapeKind::line;
+                  }),
+                  ShapeKind::text);
+
+        // Select the rectangle, move it, then resize it by its bottom-right handle.
+        button(person, ID_DRAW_SELECT);
+        person.click(plan(person, {250, 100}));
+        ASSERT_TRUE(person.waitFor(
+            [&] {
+                CDrawView *view = app->mainFrame()->view();
+                return view->m_selectedObjs.size() == 1 && view->m_selectedObjs.first() == app->document().objects[1];
+            },
+            "the rectangle to be selected"));
+        // The corner where the drag that drew it ended (300,140) goes with the mouse, 20 across
+        // and 30 down; then its handle there is dragged to (360,200).
+        person.drag(plan(person, {250, 100}), plan(person, {270, 130}));
+        const QPoint corner = logical(person, {320, 170});
+        const QPoint other = logical(person, {220, 90});
+        const PlanRect movedTo{corner.x(), corner.y(), other.x(), other.y()};
+        ASSERT_TRUE(person.waitFor([&] { return near(app->document().objects[1]->position, movedTo); },
+                                   "the rectangle to move"));
+        person.drag(plan(person, {320, 170}), plan(person, {360, 200}));
+        const QPoint grown = logical(person, {360, 200});
+        ASSERT_TRUE(person.waitFor(
+            [&] {
+                return near(app->document().objects[1]->position, PlanRect{grown.x(), grown.y(), other.x(), other.y()});
+            },
+            "the rectangle to grow"));
+        rectangleAtEnd = person.gui([&] { return app->document().objects[1]->position; });
+
+        // Devices: a panel, then a smoke detector on it. Each: its symbol chosen from the
+        // library, a click on the plan, its properties as offered.
+        const std::pair<int, QPoint> devices[] = {{kPanelSymbol, {120, 400}}, {kSmokeSymbol, {200, 400}}};
+        int placed = 0;
+        for (const auto &[symbol, where] : devices) {
+            button(person, ID_DRAW_OBJECTS);
+            QPointer<CSymbolLibraryDlg> library = person.waitForFocusedWindow<CSymbolLibraryDlg>();
+            ASSERT_TRUE(library);
+            const QPoint item = person.gui([&, symbol = symbol] {
+                auto *list = library->findChild<QTreeWidget *>();
+                for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem *it = list->topLevelItem(i);
+                    if (it->data(0, Qt::UserRole).toInt() == symbol)
+                        return list->viewport()->mapToGlobal(list->visualItemRect(it).center());
+                }
+                return QPoint();
+            });
+            ASSERT_FALSE(item.isNull()) << "the library shows no symbol " << symbol;
+            person.click(item);
+            person.key(Qt::Key_Return);
+            person.waitForFocusedWindow<CMainFrame>();
+            person.click(plan(person, where));
+            ASSERT_TRUE(person.waitForFocusedWindow<QDialog>());
+            person.key(Qt::Key_Return);
+            ++placed;
+            ASSERT_TRUE(person.waitFor(
+                [&] { return varnel::deviceButtons(app->mainFrame()->view()).size() == placed; },
+                "the device's button on the plan"));
+        }
+
+        // Save Project from the toolbar.
+        button(person, ID_SAVE_PROJECT);
+        ASSERT_TRUE(person.waitFor([&] { return !app->document().IsModified(); }, "the project to be saved"));
+        saveGrab(person, frame, QStringLiteral("ledrix"));
+    });
+
+    // The plan file, read by the editor's own code, holds what was drawn.
+    CDrawDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(projects + QStringLiteral("/Tower/XX0.prt")));
+    ASSERT_EQ(saved.objects.size(), 6);
+    const ShapeKind kinds[] = {ShapeKind::line, ShapeKind::rectangle, ShapeKind::roundRectangle, ShapeKind::ellipse};
+    for (int i = 0; i < 4; ++i) {
+        auto *r = dynamic_cast<CDrawRect *>(saved.objects[i]);
+        ASSERT_TRUE(r) << i;
+        EXPECT_EQ(r->shape(), kinds[i]) << i;
+    }
+    EXPECT_EQ(saved.objects[1]->position, rectangleAtEnd);
+    auto *poly = dynamic_cast<CDrawPoly *>(saved.objects[4]);
+    ASSERT_TRUE(poly);
+    EXPECT_EQ(poly->pointCount, 3);
+    auto *text = dynamic_cast<CDrawRect *>(saved.objects[5]);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->shape(), ShapeKind::text);
+    OtherConnection prj(projects + QStringLiteral("/Tower/Tower.prj"));
+    EXPECT_EQ(prj.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos WHERE ID_Plano = 0")).toInt(), 2);
+}
+
+VARNEL_IN_EVERY_LANGUAGE(PlanEditorXTest);
+
+} // namespace

@@ -1,0 +1,332 @@
+#include "Person.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <atomic>
+#include <thread>
+
+namespace varnel::xtest {
+
+namespace {
+
+// What a window manager does for a window it activates: one that asks to be maximised fills
+// the screen, and it comes to the top with the focus.
+void activateAsManaged(QWidget *window)
+{
+    if (window->isMaximized() && window->screen() && window->geometry() != window->screen()->availableGeometry())
+        window->setGeometry(window->screen()->availableGeometry());
+    window->raise();
+    window->activateWindow();
+}
+
+// Between two looks at the program while waiting: short against every bound.
+constexpr auto kLookInterval = std::chrono::milliseconds(10);
+
+// While a button is held the X server sends the pointer's events to the window that took the
+// press; a popup holds the pointer while it is open.
+QPointer<QWindow> pressedIn;
+
+QWindow *windowForPointer(QPoint global)
+{
+    if (pressedIn)
+        return pressedIn;
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->windowHandle();
+    return QGuiApplication::topLevelAt(global);
+}
+
+enum class Mouse { Move, Press, Release, DoubleClick };
+
+void deliverMouse(Mouse what, QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    QWindow *window = windowForPointer(global);
+    if (!window) {
+        ADD_FAILURE() << "no window of the program under the pointer at " << global.x() << "," << global.y();
+        return;
+    }
+    const QPoint local = window->mapFromGlobal(global);
+    switch (what) {
+    case Mouse::Move:
+        QTest::mouseMove(window, local);
+        break;
+    case Mouse::Press:
+        pressedIn = window;
+        QTest::mousePress(window, button, modifiers, local);
+        break;
+    case Mouse::Release:
+        pressedIn = nullptr;
+        QTest::mouseRelease(window, button, modifiers, local);
+        break;
+    case Mouse::DoubleClick:
+        QTest::mouseDClick(window, button, modifiers, local);
+        break;
+    }
+}
+
+QWindow *keyboardWindow()
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    if (!window)
+        ADD_FAILURE() << "no window of the program has the keyboard focus";
+    return window;
+}
+
+} // namespace
+
+void Person::postToProgram(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+}
+
+QWidget *Person::focusedTopLevel()
+{
+    QWindow *focus = QGuiApplication::focusWindow();
+    if (!focus || !focus->isExposed())
+        return nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowHandle() == focus)
+            return w;
+    }
+    return nullptr;
+}
+
+void Person::activateTopmost()
+{
+    // A modal window blocks the others; otherwise the last one shown is on top.
+    QWidget *top = QApplication::activeModalWidget();
+    if (!top) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()
+                && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                top = w;
+        }
+    }
+    if (top)
+        activateAsManaged(top);
+}
+
+bool Person::waitFor(const std::function<bool()> &condition, const std::string &what, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        if (gui(condition))
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for(kLookInterval);
+    }
+    ADD_FAILURE() << "waited " << seconds << " s for " << what;
+    return false;
+}
+
+bool Person::activate(QWidget *windowPtr)
+{
+    const QPointer<QWidget> window(windowPtr);
+    gui([window] {
+        if (window)
+            activateAsManaged(window);
+    });
+    return waitFor(
+        [window] {
+            return window && QGuiApplication::focusWindow() == window->windowHandle()
+                   && QApplication::activeWindow() == window;
+        },
+        "the window to be active");
+}
+
+void Person::moveTo(QPoint global)
+{
+    pointer_ = global;
+    post([global] { deliverMouse(Mouse::Move, global, Qt::NoButton, {}); });
+}
+
+void Person::press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint global = pointer_;
+    post([=] { deliverMouse(Mouse::Press, global, button, modifiers); });
+}
+
+void Person::release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint global = pointer_;
+    post([=] { deliverMouse(Mouse::Release, global, button, modifiers); });
+}
+
+void Person::click(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    moveTo(global);
+    press(button, modifiers);
+    release(button, modifiers);
+}
+
+void Person::doubleClick(QPoint global)
+{
+    moveTo(global);
+    post([global] { deliverMouse(Mouse::DoubleClick, global, Qt::LeftButton, {}); });
+}
+
+void Person::drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
+{
+    moveTo(from);
+    press(Qt::LeftButton, modifiers);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        moveTo(from + (to - from) * i / kSteps);
+    release(Qt::LeftButton, modifiers);
+}
+
+QPoint Person::at(QWidget *widgetPtr, std::optional<QPoint> local)
+{
+    const QPointer<QWidget> widget(widgetPtr);
+    return gui([&] {
+        if (!widget) {
+            ADD_FAILURE() << "the widget to point at is gone";
+            return QPoint();
+        }
+        return widget->mapToGlobal(local.value_or(widget->rect().center()));
+    });
+}
+
+void Person::clickOn(QWidget *widgetPtr)
+{
+    const QPointer<QWidget> widget(widgetPtr);
+    click(at(widget));
+}
+
+void Person::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
+{
+    post([=] {
+        if (QWindow *w = keyboardWindow())
+            QTest::keyPress(w, k, modifiers);
+    });
+    // A release after a press that closed the focused window goes nowhere.
+    post([=] {
+        if (QWindow *w = QGuiApplication::focusWindow())
+            QTest::keyRelease(w, k, modifiers);
+    });
+}
+
+void Person::type(const QString &text)
+{
+    for (const QChar c : text) {
+        const char ascii = c.toLatin1();
+        post([=] {
+            if (QWindow *w = keyboardWindow())
+                QTest::keyPress(w, ascii);
+        });
+        post([=] {
+            if (QWindow *w = keyboardWindow())
+                QTest::keyRelease(w, ascii);
+        });
+    }
+}
+
+void Person::letter(QChar c, Qt::KeyboardModifiers modifiers)
+{
+    const auto k = Qt::Key(c.toUpper().unicode());
+    const QString text(c.toLower());
+    post([=] {
+        if (QWindow *w = keyboardWindow())
+            QTest::sendKeyEvent(QTest::Press, w, k, text, modifiers);
+    });
+    post([=] {
+        if (QWindow *w = QGuiApplication::focusWindow())
+            QTest::sendKeyEvent(QTest::Release, w, k, text, modifiers);
+    });
+}
+
+QImage Person::grab(QWidget *windowPtr)
+{
+    const QPointer<QWidget> window(windowPtr);
+    return gui([&] {
+        if (!window || !window->windowHandle())
+            return QImage();
+        QScreen *screen = window->windowHandle()->screen();
+        return screen ? screen->grabWindow(window->winId()).toImage() : QImage();
+    });
+}
+
+QImage Person::waitUntilDrawn(QWidget *windowPtr, const std::string &what)
+{
+    const QPointer<QWidget> window(windowPtr);
+    QImage image;
+    waitFor(
+        [&] {
+            if (!window || !window->windowHandle())
+                return false;
+            QScreen *screen = window->windowHandle()->screen();
+            image = screen ? screen->grabWindow(window->winId()).toImage() : QImage();
+            return looksDrawn(image);
+        },
+        what + " drawn on the screen");
+    return looksDrawn(image) ? image : QImage();
+}
+
+bool looksDrawn(const QImage &image)
+{
+    if (image.isNull() || image.width() < 4 || image.height() < 4)
+        return false;
+    QSet<QRgb> colours;
+    qint64 black = 0;
+    qint64 all = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QRgb c = image.pixel(x, y) & 0xffffff;
+            colours.insert(c);
+            black += c == 0;
+            ++all;
+        }
+    }
+    return colours.size() > 2 && black * 10 < all * 9;
+}
+
+void runScenario(const std::function<void(Person &)> &scenario)
+{
+    Person person;
+    QEventLoop loop;
+    // What the scenario leaves open closes, innermost first, so that every nested loop
+    // returns; then the outer loop ends.
+    int rounds = 0;
+    std::function<void()> closeLeftovers = [&] {
+        if (++rounds > 1000) {
+            ADD_FAILURE() << "windows left open would not close";
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->hide();
+            loop.quit();
+            return;
+        }
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        } else {
+            loop.quit();
+            return;
+        }
+        QTimer::singleShot(0, qApp, closeLeftovers);
+    };
+    std::thread hands([&] {
+        try {
+            scenario(person);
+        } catch (const ProgramStuck &) {
+        }
+        QMetaObject::invokeMethod(qApp, closeLeftovers, Qt::QueuedConnection);
+    });
+    loop.exec();
+    hands.join();
+}
+
+} // namespace varnel::xtest
