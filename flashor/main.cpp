@@ -1,7 +1,9 @@
 // flashor: the firmware upgrade wizard.
 #include "CodigoAcceso.h"
+#include "Language.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -31,6 +33,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // The wizard's own texts are English; Qt's dialogs follow the language the suite shares.
+    varnel::installQtTranslations(varnel::qtLocaleOfLanguage(varnel::Language()));
     flashor::MainForm window(folder.path());
     if (!window.cargar())
         return 0;

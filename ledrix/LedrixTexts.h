@@ -1,6 +1,7 @@
 #pragma once
-// The plan editor's texts by number. The English table is compiled in; a language file, once
-// loaded, is asked first and the English text is the fallback.
+// The plan editor's texts by number. The English table is compiled in (resources/strings/en.txt);
+// the language file "ledrixen_<CODE>.txt", once loaded, is asked first and the English text is
+// the fallback.
 //
 // Numbers are an interface shared with the language files: the editor's own numbers as given
 // for its strings, menus and commands; texts of dialogs that have no number of their own are
@@ -11,6 +12,10 @@
 #include <QString>
 #include <functional>
 #include <optional>
+
+namespace varnel {
+class NumberedTexts;
+} // namespace varnel
 
 namespace ledrix {
 
@@ -188,6 +193,8 @@ inline constexpr int kStrContainedPlanLabel = 14600; // "Contained plan:"
 QString text(int id);
 // The compiled-in English text, or nullopt.
 std::optional<QString> englishText(int id);
+// The compiled-in English table, as its file writes the texts.
+const varnel::NumberedTexts &englishTexts();
 
 // The loaded language file's lookup; an empty function leaves English alone.
 using LanguageLookup = std::function<std::optional<QString>(int id)>;

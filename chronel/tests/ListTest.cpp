@@ -6,11 +6,15 @@
 #include "ProjectFixtures.h"
 #include "Resources.h"
 #include "GramonTexts.h"
+#include "LanguageFiles.h"
 #include "TabEvent.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -223,6 +227,48 @@ TEST_F(List, TheLanguageFileGivesTheTextsAndWithoutItTheyAreEnglish)
         app.reset();
     }
     EXPECT_EQ(text(kStrTime), QString("TIME"));  // English again once the viewer ends
+}
+
+// Every shipped language file gives every English text, placeholders and prompt splits kept.
+TEST(ChronelLanguageFiles, CoverTheEnglishTable)
+{
+    ASSERT_FALSE(englishTexts().isEmpty());
+    for (const char *code : {"ESP", "ITA", "RUS", "PL", "DK"}) {
+        const QString path = varnel::fixtures::binDir() + QStringLiteral("/chronellen_%1.txt").arg(QLatin1String(code));
+        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        const QStringList problems = varnel::test::languageFileProblems(QStringLiteral(":/chronel/strings/en.txt"), path);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Started in each language with the shipped file, the menus and Qt's standard buttons speak
+// that language, and no menu has two items on one key.
+TEST_F(List, StartsInEveryLanguageOfTheSuite)
+{
+    struct Case {
+        const char *code;
+        const char *fileMenu;
+        const char *qtCancel;
+    } cases[] = {
+        {"ENG", "&File", "Cancel"}, {"ESP", "&Archivo", "Cancelar"}, {"ITA", "&File", "Annulla"},
+        {"RUS", "&Файл", "Отмена"}, {"PL", "&Plik", "Anuluj"},       {"DK", "&Filer", "Annuller"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString file = QStringLiteral("chronellen_%1.txt").arg(QLatin1String(c.code));
+        QFile::remove(program.filePath(file));
+        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, program.filePath(file));
+        ASSERT_TRUE(varnel::writeLanguage(QLatin1String(c.code)));
+        start();
+        const QMenuBar *bar = frame().menuBar();
+        ASSERT_FALSE(bar->actions().isEmpty());
+        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
+        const QStringList clashes = varnel::test::mnemonicClashes(*bar);
+        EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.qtCancel));
+        app.reset();
+    }
 }
 
 TEST_F(List, TheBarsAndTheirPromptsAndTheMenuShowOrHideThem)

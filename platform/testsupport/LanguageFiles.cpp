@@ -1,0 +1,112 @@
+#include "LanguageFiles.h"
+
+#include "NumberedTexts.h"
+
+#include <QAction>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+
+namespace varnel::test {
+
+namespace {
+
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression marker(QStringLiteral(R"(%(\d+|s|d))"));
+    QStringList out;
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        out << it.next().captured(0);
+    out.sort();
+    return out;
+}
+
+// The key shown after a menu entry's "\t", which the accelerator table fixes.
+QString keyText(const QString &text)
+{
+    const qsizetype tab = text.indexOf(QLatin1String("\\t"));
+    return tab < 0 ? QString() : text.mid(tab + 2);
+}
+
+QChar mnemonic(const QString &text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        if (text[i + 1].isSpace())
+            continue;
+        return text[i + 1].toLower();
+    }
+    return QChar();
+}
+
+void checkMenu(const QString &name, const QList<QAction *> &actions, QStringList &problems)
+{
+    QHash<QChar, QString> seen;
+    for (QAction *a : actions) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        const QChar m = mnemonic(a->text());
+        if (!m.isNull()) {
+            if (seen.contains(m))
+                problems << QStringLiteral("%1: \"%2\" and \"%3\" share the mnemonic %4")
+                                .arg(name, seen.value(m), a->text(), QString(m));
+            else
+                seen.insert(m, a->text());
+        }
+        if (QMenu *sub = a->menu())
+            checkMenu(name + QStringLiteral(" > ") + a->text(), sub->actions(), problems);
+    }
+}
+
+} // namespace
+
+QStringList languageFileProblems(const QString &englishPath, const QString &path)
+{
+    QStringList problems;
+    NumberedTexts english;
+    english.addFile(englishPath, &problems);
+    NumberedTexts translated;
+    translated.addFile(path, &problems);
+    const QString file = path.section(QLatin1Char('/'), -1);
+    for (int id : english.ids()) {
+        const QString en = *english.string(id);
+        const std::optional<QString> t = translated.string(id);
+        if (!t) {
+            problems << QStringLiteral("%1: %2 missing").arg(file).arg(id);
+            continue;
+        }
+        if (placeholders(*t) != placeholders(en))
+            problems << QStringLiteral("%1: %2 placeholders %3, English %4")
+                            .arg(file).arg(id).arg(placeholders(*t).join(QLatin1Char(' ')),
+                                                   placeholders(en).join(QLatin1Char(' ')));
+        if (t->count(QLatin1String("\\n")) != en.count(QLatin1String("\\n")))
+            problems << QStringLiteral("%1: %2 splits into %3 parts, English %4")
+                            .arg(file).arg(id).arg(t->count(QLatin1String("\\n")) + 1)
+                            .arg(en.count(QLatin1String("\\n")) + 1);
+        if (keyText(*t) != keyText(en))
+            problems << QStringLiteral("%1: %2 shows the key \"%3\", English \"%4\"")
+                            .arg(file).arg(id).arg(keyText(*t), keyText(en));
+        if (t->trimmed().isEmpty() != en.trimmed().isEmpty())
+            problems << QStringLiteral("%1: %2 empty where English is not, or the reverse").arg(file).arg(id);
+    }
+    for (int id : translated.ids()) {
+        if (!english.string(id))
+            problems << QStringLiteral("%1: %2 is no number of the English table").arg(file).arg(id);
+    }
+    return problems;
+}
+
+QStringList mnemonicClashes(const QMenuBar &bar)
+{
+    QStringList problems;
+    checkMenu(QStringLiteral("menu bar"), bar.actions(), problems);
+    return problems;
+}
+
+} // namespace varnel::test

@@ -1,0 +1,22 @@
+#pragma once
+// Checks of a program's language files and of the menus they label (tests only).
+#include <QString>
+#include <QStringList>
+
+class QMenuBar;
+
+namespace varnel::test {
+
+// What is wrong with the language file `path` against the English table `englishPath` (both
+// numbered-text files): lines that do not read or repeat a number (in either file), numbers of
+// the English table the file lacks or that the table does not have, texts that lose or change
+// the English text's placeholders (%1, %s ...), its "\n" split between status text and tool
+// tip, or the key written after its "\t". Empty when the file is sound.
+QStringList languageFileProblems(const QString &englishPath, const QString &path);
+
+// Items of one menu that share a mnemonic (the letter after a single '&', in any case): the
+// titles of the menu bar count as one menu, then each of its menus and their submenus.
+// Hidden items and separators do not count.
+QStringList mnemonicClashes(const QMenuBar &bar);
+
+} // namespace varnel::test
