@@ -1,12 +1,16 @@
 #include "MainFrameTestSupport.h"
 
 #include "GramonTexts.h"
+#include "LanguageFiles.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRadioButton>
@@ -431,4 +435,34 @@ TEST_F(Monitor, ALogThatCannotBeWrittenIsShownUntilARowIsWrittenAgain)
     }
     EXPECT_TRUE(frame().eventLog().LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0));
     EXPECT_EQ(frame().pane(0)->text(), QString());
+}
+
+// Started in each language with the shipped file, the menus, the display and Qt's standard
+// buttons speak that language, and no menu has two items on one key.
+TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
+{
+    struct Case {
+        const char *code;
+        const char *viewMenu;
+        const char *qtCancel;
+    } cases[] = {
+        {"ENG", "View", "Cancel"}, {"ESP", "Ver", "Cancelar"}, {"ITA", "Visualizza", "Annulla"},
+        {"RUS", "Вид", "Отмена"},  {"PL", "Widok", "Anuluj"},  {"DK", "Vis", "Annuller"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString file = QStringLiteral("gramonlen_%1.txt").arg(QLatin1String(c.code));
+        QFile::remove(dir.filePath(file));
+        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, dir.filePath(file));
+        ASSERT_TRUE(varnel::writeLanguage(QLatin1String(c.code)));
+        ASSERT_TRUE(start());
+        const QMenuBar *bar = frame().menuBar();
+        ASSERT_FALSE(bar->actions().isEmpty());
+        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.viewMenu));
+        const QStringList clashes = varnel::test::mnemonicClashes(*bar);
+        EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.qtCancel));
+        app.reset();
+    }
 }

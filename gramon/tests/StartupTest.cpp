@@ -6,9 +6,11 @@
 #include "GramonApp.h"
 #include "GramonTexts.h"
 #include "Language.h"
+#include "LanguageFiles.h"
 #include "Resources.h"
 #include "SettingsStore.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -246,4 +248,16 @@ TEST_F(MonitorFolder, AboutBoxShowsTheIconAndProgramAndClosesWithOk)
     ok->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+// Every shipped language file gives every English text, placeholders and prompt splits kept.
+TEST(GramonLanguageFiles, CoverTheEnglishTable)
+{
+    ASSERT_FALSE(englishTexts().isEmpty());
+    for (const char *code : {"ESP", "ITA", "RUS", "PL", "DK"}) {
+        const QString path = varnel::fixtures::binDir() + QStringLiteral("/gramonlen_%1.txt").arg(QLatin1String(code));
+        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+        const QStringList problems = varnel::test::languageFileProblems(QStringLiteral(":/gramon/strings/en.txt"), path);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    }
 }
