@@ -6,6 +6,7 @@
 #include "EventReport.h"
 #include "Grab.h"
 #include "Language.h"
+#include "LanguageFiles.h"
 #include "ProjectFixtures.h"
 
 #include <QApplication>
@@ -55,9 +56,8 @@ TEST_F(ViewerFolder, GrabWindows)
              {"09:20:30", "07/03/2024", 0, "MUTE (ACK) pushed in the Panel Emulation", ""},
              {"09:21:00", "07/03/2024", 7, "Unknown kind", ""}});
     for (const char *language : {"ENG", "ESP", "ITA", "RUS", "PL", "DK"}) {
-        const QString file = QStringLiteral("chronellen_%1.txt").arg(QLatin1String(language));
-        QFile::remove(program.filePath(file));
-        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, program.filePath(file));
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), program.path(), QLatin1String(kLanguageFileStem),
+                                       QLatin1String(language));
         varnel::writeLanguage(QLatin1String(language));
         start();
         const QString suffix = QString::fromLatin1(language).toLower();

@@ -233,12 +233,9 @@ TEST_F(List, TheLanguageFileGivesTheTextsAndWithoutItTheyAreEnglish)
 TEST(ChronelLanguageFiles, CoverTheEnglishTable)
 {
     ASSERT_FALSE(englishTexts().isEmpty());
-    for (const char *code : {"ESP", "ITA", "RUS", "PL", "DK"}) {
-        const QString path = varnel::fixtures::binDir() + QStringLiteral("/chronellen_%1.txt").arg(QLatin1String(code));
-        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-        const QStringList problems = varnel::test::languageFileProblems(QStringLiteral(":/chronel/strings/en.txt"), path);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    }
+    const QStringList problems = varnel::test::languageFilesProblems(
+        QStringLiteral(":/chronel/strings/en.txt"), varnel::fixtures::binDir(), QLatin1String(kLanguageFileStem));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 // Started in each language with the shipped file, the menus and Qt's standard buttons speak
@@ -255,9 +252,8 @@ TEST_F(List, StartsInEveryLanguageOfTheSuite)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        const QString file = QStringLiteral("chronellen_%1.txt").arg(QLatin1String(c.code));
-        QFile::remove(program.filePath(file));
-        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, program.filePath(file));
+        ASSERT_TRUE(varnel::test::copyLanguageFile(varnel::fixtures::binDir(), program.path(),
+                                                   QLatin1String(kLanguageFileStem), QLatin1String(c.code)));
         ASSERT_TRUE(varnel::writeLanguage(QLatin1String(c.code)));
         start();
         const QMenuBar *bar = frame().menuBar();
@@ -265,8 +261,7 @@ TEST_F(List, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
         const QStringList clashes = varnel::test::mnemonicClashes(*bar);
         EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
-        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
-        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.qtCancel));
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
         app.reset();
     }
 }

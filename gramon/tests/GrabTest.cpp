@@ -10,6 +10,7 @@
 #include "ChangeConditionDlg.h"
 #include "GeneralConfigDlg.h"
 #include "Language.h"
+#include "LanguageFiles.h"
 #include "Resources.h"
 
 #include <QApplication>
@@ -45,9 +46,8 @@ TEST_F(Monitor, GrabWindows)
         GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
     QDir().mkpath(dir);
     for (const char *language : {"ENG", "ESP", "ITA", "RUS", "PL", "DK"}) {
-        const QString file = QStringLiteral("gramonlen_%1.txt").arg(QLatin1String(language));
-        QFile::remove(this->dir.filePath(file));
-        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, this->dir.filePath(file));
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), this->dir.path(), QLatin1String(kLanguageFileStem),
+                                       QLatin1String(language));
         varnel::writeLanguage(QLatin1String(language));
         ASSERT_TRUE(start());
         const QString suffix = QString::fromLatin1(language).toLower();

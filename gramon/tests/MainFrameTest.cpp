@@ -451,9 +451,8 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
-        const QString file = QStringLiteral("gramonlen_%1.txt").arg(QLatin1String(c.code));
-        QFile::remove(dir.filePath(file));
-        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, dir.filePath(file));
+        ASSERT_TRUE(varnel::test::copyLanguageFile(varnel::fixtures::binDir(), dir.path(),
+                                                   QLatin1String(gramon::kLanguageFileStem), QLatin1String(c.code)));
         ASSERT_TRUE(varnel::writeLanguage(QLatin1String(c.code)));
         ASSERT_TRUE(start());
         const QMenuBar *bar = frame().menuBar();
@@ -461,8 +460,7 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.viewMenu));
         const QStringList clashes = varnel::test::mnemonicClashes(*bar);
         EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
-        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
-        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.qtCancel));
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
         app.reset();
     }
 }

@@ -254,10 +254,7 @@ TEST_F(MonitorFolder, AboutBoxShowsTheIconAndProgramAndClosesWithOk)
 TEST(GramonLanguageFiles, CoverTheEnglishTable)
 {
     ASSERT_FALSE(englishTexts().isEmpty());
-    for (const char *code : {"ESP", "ITA", "RUS", "PL", "DK"}) {
-        const QString path = varnel::fixtures::binDir() + QStringLiteral("/gramonlen_%1.txt").arg(QLatin1String(code));
-        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-        const QStringList problems = varnel::test::languageFileProblems(QStringLiteral(":/gramon/strings/en.txt"), path);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    }
+    const QStringList problems = varnel::test::languageFilesProblems(
+        QStringLiteral(":/gramon/strings/en.txt"), varnel::fixtures::binDir(), QLatin1String(kLanguageFileStem));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

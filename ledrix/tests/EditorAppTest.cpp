@@ -160,12 +160,9 @@ TEST_F(EditorAppTest, StartsInTheLanguageOfItsFileOrInEnglish)
 TEST(LedrixLanguageFiles, CoverTheEnglishTable)
 {
     ASSERT_FALSE(englishTexts().isEmpty());
-    for (const char *code : {"ESP", "ITA", "RUS", "PL", "DK"}) {
-        const QString path = varnel::fixtures::binDir() + QStringLiteral("/ledrixen_%1.txt").arg(QLatin1String(code));
-        ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
-        const QStringList problems = varnel::test::languageFileProblems(QStringLiteral(":/ledrix/strings/en.txt"), path);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
-    }
+    const QStringList problems = varnel::test::languageFilesProblems(QStringLiteral(":/ledrix/strings/en.txt"),
+                                                                     varnel::fixtures::binDir(), QLatin1String(kLanguageStem));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 
 // Started in each language with the shipped file, the editor's menus, its own message-box
@@ -184,9 +181,8 @@ TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
         {"PL", "&Plik", "&Tak", "Anuluj"},    {"DK", "&Filer", "&Ja", "Annuller"},
     };
     for (const Case &c : cases) {
-        const QString file = QStringLiteral("ledrixen_%1.txt").arg(QLatin1String(c.code));
-        QFile::remove(dir.filePath(file));
-        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, dir.filePath(file));
+        ASSERT_TRUE(varnel::test::copyLanguageFile(varnel::fixtures::binDir(), dir.path(), QLatin1String(kLanguageStem),
+                                                   QLatin1String(c.code)));
         setLanguage(QString::fromLatin1(c.code));
         start();
         const QMenuBar *bar = app->mainFrame()->menuBar();
@@ -195,13 +191,11 @@ TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(text(kStrYes), QString::fromUtf8(c.yes)) << c.code;
         const QStringList clashes = varnel::test::mnemonicClashes(*bar);
         EXPECT_TRUE(clashes.isEmpty()) << c.code << ": " << clashes.join(QLatin1Char('\n')).toStdString();
-        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
-        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QString::fromUtf8(c.qtCancel)) << c.code;
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel)) << c.code;
         app.reset();
     }
     // Ended, the program leaves Qt's own texts in English.
-    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
-    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(varnel::test::qtCancelText(), QStringLiteral("Cancel"));
 }
 
 TEST_F(EditorAppTest, OpensTheFileOfItsCommandLine)
@@ -542,9 +536,8 @@ TEST_F(EditorAppTest, GrabWindows)
     QDir().mkpath(out);
     // Each language as its shipped file brings it.
     for (const char *code : {"ENG", "ESP", "ITA", "RUS", "PL", "DK"}) {
-        const QString file = QStringLiteral("ledrixen_%1.txt").arg(QLatin1String(code));
-        QFile::remove(dir.filePath(file));
-        QFile::copy(varnel::fixtures::binDir() + QLatin1Char('/') + file, dir.filePath(file));
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), dir.path(), QLatin1String(kLanguageStem),
+                                       QLatin1String(code));
         const QString language = QString::fromLatin1(code).toLower();
         setLanguage(QString::fromLatin1(code));
         start();

@@ -1,11 +1,16 @@
 #include "LanguageFiles.h"
 
+#include "Language.h"
 #include "NumberedTexts.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 
 namespace varnel::test {
@@ -100,6 +105,38 @@ QStringList languageFileProblems(const QString &englishPath, const QString &path
             problems << QStringLiteral("%1: %2 is no number of the English table").arg(file).arg(id);
     }
     return problems;
+}
+
+QStringList languageFilesProblems(const QString &englishPath, const QString &folder, const QString &stem)
+{
+    QStringList problems;
+    for (const LanguageCode &language : LanguageCodes) {
+        const QString code = QLatin1String(language.code);
+        if (code == QLatin1String(kEnglishCode))
+            continue;
+        const QString path = QStringLiteral("%1/%2_%3.txt").arg(folder, stem, code);
+        if (!QFileInfo(path).isFile())
+            problems << path + QStringLiteral(": missing");
+        else
+            problems << languageFileProblems(englishPath, path);
+    }
+    problems.removeDuplicates();  // the English table's own, once
+    return problems;
+}
+
+bool copyLanguageFile(const QString &from, const QString &to, const QString &stem, const QString &code)
+{
+    if (code == QLatin1String(kEnglishCode))
+        return true;
+    const QString name = QStringLiteral("/%1_%2.txt").arg(stem, code);
+    QFile::remove(to + name);
+    return QFile::copy(from + name, to + name);
+}
+
+QString qtCancelText()
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
+    return box.button(QMessageBox::Cancel)->text();
 }
 
 QStringList mnemonicClashes(const QMenuBar &bar)

@@ -2,10 +2,10 @@
 #include "VentanaPrueba.h"
 
 #include "Acerca.h"
+#include "LanguageFiles.h"
 #include "CodePage.h"
 #include "Process.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,13 +38,6 @@ QStringList marcados(Inicio &v)
             l << QLatin1String(i.entrada);
     }
     return l;
-}
-
-// The text of Qt's standard Cancel button, as Qt's catalogue of the moment gives it.
-QString qtCancelText()
-{
-    QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
-    return box.button(QMessageBox::Cancel)->text();
 }
 
 } // namespace
@@ -301,7 +294,7 @@ TEST_F(VentanaTest, StoredRussianLocalisesTheWindow)
     EXPECT_EQ(v.windowTitle(), texto(1000, kRussian));
     EXPECT_EQ(marcados(v), QStringList{QStringLiteral("Russian")});
     EXPECT_EQ(varnel::ansiCodePage(), 1251);
-    EXPECT_EQ(qtCancelText(), QStringLiteral("Отмена"));
+    EXPECT_EQ(varnel::test::qtCancelText(), QStringLiteral("Отмена"));
 }
 
 TEST_F(VentanaTest, LanguageOutsideTheTableShowsEnglishAndKeepsTheStoredValue)
@@ -343,7 +336,7 @@ TEST_F(VentanaTest, LanguageChangeSwitchesEverythingAndWarnsOnlyWhenACodePageCan
         EXPECT_EQ(v.windowTitle(), texto(1000, p.indice));
         EXPECT_EQ(accion("ArchNuevo")->text(), texto(1002, p.indice));
         EXPECT_EQ(varnel::ansiCodePage(), codePageDeIdioma(p.indice));
-        EXPECT_EQ(qtCancelText(), QString::fromUtf8(p.qtCancel));
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(p.qtCancel));
         EXPECT_EQ(habilitados(), kSiempreHabilitados);
     }
 }
