@@ -90,7 +90,7 @@ inline constexpr int kStrEventLoop = 200;             // "Loop:"
 inline constexpr int kStrEventDir = 201;              // "Dir:"
 inline constexpr int kStrEventPanelShort = 203;       // "Panel:"
 // The event sounds.
-inline constexpr int kStrNoAudioOutput = 62300;
+inline constexpr int kStrNoAudioOutput = 62503;
 
 // Texts of our own, 62000 on.
 inline constexpr int kStrAppTitle = 62000;            // the title of message boxes
@@ -148,6 +148,14 @@ inline constexpr int kStrMenuPaste = 62317;
 inline constexpr int kStrMenuChangeCondition = 62318;
 inline constexpr int kStrMenuReset = 62319;
 inline constexpr int kStrMenuSend = 62320;
+inline constexpr int kStrMenuFile = 62500;
+inline constexpr int kStrMenuEdit = 62501;
+inline constexpr int kStrResetPrompt = 62502;
+inline constexpr int kStrMenuUp = 62504;             // the View commands' menu texts, with mnemonics
+inline constexpr int kStrMenuHome = 62505;
+inline constexpr int kStrMenuFirePanel = 62506;
+inline constexpr int kStrMenuAbout = 62507;
+inline constexpr int kStrMenuAboutItem = 62508;
 // Dialog 142 and the integer fields of the dialogs.
 inline constexpr int kStrChangeConditionCaption = 62330;
 inline constexpr int kStrStateLabel = 62331;          // "State:"

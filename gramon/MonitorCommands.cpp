@@ -43,17 +43,17 @@ CMonitorCommands::CMonitorCommands(CMainFrame &frame, MonitorPrompts &prompts)
     QMenuBar *bar = frame_.menuBar();
     bar->setObjectName(QString::number(IDR_MAINMENU));
     QMenu *view = bar->addMenu(text(kStrMenuView));
-    addCommand(view, ID_VIEW_UP, kStrUpTip, kStrUpPrompt);
-    addCommand(view, ID_VIEW_HOME, kStrHomeTip, kStrHomePrompt);
-    addCommand(view, ID_VIEW_FIRE_PANEL, kStrFirePanelTip, kStrFirePanelPrompt);
+    addCommand(view, ID_VIEW_UP, kStrMenuUp, kStrUpPrompt);
+    addCommand(view, ID_VIEW_HOME, kStrMenuHome, kStrHomePrompt);
+    addCommand(view, ID_VIEW_FIRE_PANEL, kStrMenuFirePanel, kStrFirePanelPrompt);
     QMenu *tools = bar->addMenu(text(kStrMenuTools));
     addCommand(tools, ID_EVENT_VIEWER, kStrMenuEventViewer, kStrEventViewerPrompt);
     addCommand(tools, ID_CONFIGURATION, kStrMenuConfiguration, kStrConfigurationPrompt);
     addCommand(tools, ID_ADDITIONAL_CONFIG, kStrMenuAdditionalConfig, kStrAdditionalConfigPrompt);
-    QMenu *about = bar->addMenu(text(kStrAboutTip));
-    addCommand(about, ID_APP_ABOUT, kStrAboutCaption);
-    // The popups without a caption: the document's, the project's and the operator's commands.
-    QMenu *file = bar->addMenu(QString());
+    QMenu *about = bar->addMenu(text(kStrMenuAbout));
+    addCommand(about, ID_APP_ABOUT, kStrMenuAboutItem);
+    // The document's and the project's commands, then the operator's.
+    QMenu *file = bar->addMenu(text(kStrMenuFile));
     addCommand(file, ID_FILE_NEW, kStrMenuNew);
     addCommand(file, ID_FILE_OPEN, kStrMenuOpen);
     addCommand(file, ID_FILE_SAVE, kStrMenuSave);
@@ -63,14 +63,14 @@ CMonitorCommands::CMonitorCommands(CMainFrame &frame, MonitorPrompts &prompts)
     addCommand(file, IDR_CLOSE_PROJECT, kStrMenuCloseProject);
     file->addSeparator();
     addCommand(file, ID_APP_EXIT, kStrMenuExit);
-    QMenu *edit = bar->addMenu(QString());
+    QMenu *edit = bar->addMenu(text(kStrMenuEdit));
     addCommand(edit, ID_EDIT_UNDO, kStrMenuUndo)->setEnabled(false);
     edit->addSeparator();
     for (auto [id, textId] : {std::pair{ID_EDIT_CUT, kStrMenuCut}, std::pair{ID_EDIT_COPY, kStrMenuCopy},
                               std::pair{ID_EDIT_PASTE, kStrMenuPaste}})
         addCommand(edit, id, textId)->setEnabled(false);
     addCommand(edit, ID_CHANGE_CONDITION, kStrMenuChangeCondition);
-    addCommand(edit, ID_RESET, kStrMenuReset);
+    addCommand(edit, ID_RESET, kStrMenuReset, kStrResetPrompt);
     addCommand(edit, ID_SEND, kStrMenuSend);  // has no work of its own
 
     connect(action(ID_VIEW_FIRE_PANEL), &QAction::triggered, this, &CMonitorCommands::OnViewFirePanel);

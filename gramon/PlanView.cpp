@@ -164,8 +164,10 @@ void CGramonView::showMessage(QMessageBox::Icon icon, const QString &message)
 void CGramonView::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
+    // After the window is up, from the event loop: the start-up project's messages are modal
+    // boxes, and a modal loop run while Qt is still showing the window's children kills it.
     if (firstActivation_)
-        OnInitialUpdate();
+        QMetaObject::invokeMethod(this, &CGramonView::OnInitialUpdate, Qt::QueuedConnection);
 }
 
 void CGramonView::OnInitialUpdate()

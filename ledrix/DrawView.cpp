@@ -312,11 +312,22 @@ void CDrawView::OnActivateView(bool activate)
     m_isActive = activate;
 }
 
-void CDrawView::changeEvent(QEvent *event)
+bool CDrawView::event(QEvent *event)
 {
-    QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        OnActivateView(isActiveWindow());
+    const bool handled = QAbstractScrollArea::event(event);
+    // A widget inside a window hears of the window's activation through these two events
+    // only; the window itself also gets ActivationChange, the view does not.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        OnActivateView(event->type() == QEvent::WindowActivate);
+    return handled;
+}
+
+void CDrawView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // A hidden widget is not told of its window's activation: catch up when it appears.
+    if (isActiveWindow())
+        OnActivateView(true);
 }
 
 bool CDrawView::isOutside(const CDrawObj *object, int w, int h, QSize area) const

@@ -158,7 +158,14 @@ CPlanGraphicCommands::~CPlanGraphicCommands()
 
 void CPlanGraphicCommands::OnExportGraphic()
 {
-    const FileChoice choice = askExportFile(document_.title() + QStringLiteral(".bmp"));
+    // A plan opened as a file is titled with the file's name: the picture is named without
+    // the plan's extension.
+    QString name = document_.title();
+    for (const QLatin1String planExtension : {QLatin1String(".prt"), QLatin1String(".drw")}) {
+        if (name.endsWith(planExtension, Qt::CaseInsensitive))
+            name.chop(planExtension.size());
+    }
+    const FileChoice choice = askExportFile(name + QStringLiteral(".bmp"));
     if (choice.path.isEmpty())
         return;
     QString target = choice.path;

@@ -1,14 +1,21 @@
 #include "TextosLinkor.h"
 
 #include <QHash>
+#include <QList>
 
 namespace linkor {
 
 namespace {
 
-const QHash<int, QString> &tabla()
+struct TextoNumerado {
+    int numero;
+    QString texto;
+};
+
+// In a list rather than straight in a hash, so that a number given twice can be seen.
+const QList<TextoNumerado> &lista()
 {
-    static const QHash<int, QString> textos{
+    static const QList<TextoNumerado> textos{
         {kTxtGeneral, QStringLiteral("General")},
         {kTxtSerie, QStringLiteral("Serie")},
         {kTxtConfPort, QStringLiteral("&ConfPort:")},
@@ -31,11 +38,30 @@ const QHash<int, QString> &tabla()
     return textos;
 }
 
+const QHash<int, QString> &tabla()
+{
+    static const QHash<int, QString> textos = [] {
+        QHash<int, QString> t;
+        for (const TextoNumerado &e : lista())
+            t.insert(e.numero, e.texto);
+        return t;
+    }();
+    return textos;
+}
+
 } // namespace
 
 QString textoLinkor(int numero)
 {
     return tabla().value(numero);
+}
+
+QList<int> numerosTextosLinkor()
+{
+    QList<int> numeros;
+    for (const TextoNumerado &e : lista())
+        numeros << e.numero;
+    return numeros;
 }
 
 } // namespace linkor

@@ -1,5 +1,6 @@
 #pragma once
 // The control's own texts, in the one language the component speaks, looked up by number.
+#include <QList>
 #include <QString>
 
 namespace linkor {
@@ -24,5 +25,7 @@ inline constexpr int kLineasFabricante = 5;
 
 // The text of a number; empty for a number the table lacks.
 QString textoLinkor(int numero);
+// The numbers of the table, in its order (a number given twice shows twice).
+QList<int> numerosTextosLinkor();
 
 } // namespace linkor

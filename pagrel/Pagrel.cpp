@@ -4,9 +4,12 @@
 #include "NumberedTexts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 static void initStringResources()
 {
@@ -37,18 +40,32 @@ const Manual &chooseManual(const QString &language)
     return kManuals[0];
 }
 
-void keepManual(const QString &manualFolder, const Manual &chosen)
+int keepManual(const QString &manualFolder, const Manual &chosen, QTextStream &err)
 {
     const QString neutral = manualFolder + QLatin1Char('/') + QLatin1String(kNeutralManual);
-    for (const Manual &m : kManuals) {
-        const QString path = manualFolder + QLatin1Char('/') + QLatin1String(m.file);
-        if (&m == &chosen) {
-            // rename(2) replaces the neutral file in one step, so a manual is always there.
-            std::rename(QFile::encodeName(path).constData(), QFile::encodeName(neutral).constData());
-        } else {
-            QFile::remove(path);
-        }
+    if (!QFileInfo(manualFolder).isDir()) {
+        err << text(kStrNoFolder).arg(manualFolder) << Qt::endl;
+        return kExitNoManual;
     }
+    // The chosen copy first: the others go only once it is the neutral manual, so a failure
+    // never leaves the folder without a manual.
+    const QString path = manualFolder + QLatin1Char('/') + QLatin1String(chosen.file);
+    if (!QFileInfo::exists(path)) {
+        if (QFileInfo(neutral).isFile())
+            return kExitDone;  // a second run: the manual already has its name
+        err << text(kStrManualMissing).arg(path) << Qt::endl;
+        return kExitNoManual;
+    }
+    // rename(2) replaces the neutral file in one step, so a manual is always there.
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(neutral).constData()) != 0) {
+        err << text(kStrRenameFailed).arg(path, neutral, QString::fromLocal8Bit(std::strerror(errno))) << Qt::endl;
+        return kExitNoManual;
+    }
+    for (const Manual &m : kManuals) {
+        if (&m != &chosen)
+            QFile::remove(manualFolder + QLatin1Char('/') + QLatin1String(m.file));
+    }
+    return kExitDone;
 }
 
 int run(const QStringList &arguments, QTextStream &err)
@@ -66,8 +83,7 @@ int run(const QStringList &arguments, QTextStream &err)
             << Qt::endl;
         return kExitValueNotText;
     }
-    keepManual(manualFolder, chooseManual(stored.text));
-    return kExitDone;
+    return keepManual(manualFolder, chooseManual(stored.text), err);
 }
 
 } // namespace pagrel

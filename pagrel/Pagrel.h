@@ -31,22 +31,27 @@ inline constexpr std::array<Manual, 6> kManuals = {{
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitValueNotText = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitNoManual = 3;
 
 // Message numbers of the program's texts.
 inline constexpr int kStrUsage = 1;
 inline constexpr int kStrValueNotText = 2;
+inline constexpr int kStrNoFolder = 3;
+inline constexpr int kStrManualMissing = 4;
+inline constexpr int kStrRenameFailed = 5;
 
 // The manual of a Language value: the first exact, case-sensitive match, else English.
 const Manual &chooseManual(const QString &language);
 
-// Sorts the manuals of `manualFolder`: the chosen one is renamed over the neutral name, every
-// other language's copy is deleted. The neutral file is only ever replaced by that rename, so
-// it stays when the chosen copy is missing (a second run, for instance). File errors are
-// ignored.
-void keepManual(const QString &manualFolder, const Manual &chosen);
+// Sorts the manuals of `manualFolder`: the chosen one is renamed over the neutral name, then
+// every other language's copy is deleted. When the chosen copy is missing or cannot be
+// renamed nothing is deleted: that is fine when the neutral manual is already there (a second
+// run), otherwise `err` says what is wrong. Failed deletions are ignored. Returns the exit code.
+int keepManual(const QString &manualFolder, const Manual &chosen, QTextStream &err);
 
 // The program: `arguments` without the program name. Returns the exit code: 0 when done,
-// 1 when the Language value is not text, 2 without a manual folder; `err` gets the message.
+// 1 when the Language value is not text, 2 without a manual folder, 3 when the chosen manual
+// could not take the neutral name and none is there; `err` gets the message.
 int run(const QStringList &arguments, QTextStream &err);
 
 } // namespace pagrel

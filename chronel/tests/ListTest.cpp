@@ -7,6 +7,7 @@
 #include "Resources.h"
 #include "GramonTexts.h"
 #include "LanguageFiles.h"
+#include "MenuMnemonics.h"
 #include "TabEvent.h"
 
 #include <QCryptographicHash>
@@ -259,8 +260,7 @@ TEST_F(List, StartsInEveryLanguageOfTheSuite)
         const QMenuBar *bar = frame().menuBar();
         ASSERT_FALSE(bar->actions().isEmpty());
         EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
-        const QStringList clashes = varnel::test::mnemonicClashes(*bar);
-        EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
         app.reset();
     }

@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QUrl>
@@ -449,6 +451,41 @@ TEST(Wizard, HelpOpensTheDocumentWithTheDesktopApplication)
     EXPECT_TRUE(f.messages.isEmpty());
     ASSERT_EQ(catcher.opened.size(), 1);
     EXPECT_EQ(catcher.opened.first().toLocalFile(), f.folder.filePath(kArchivoAyuda));
+}
+
+// The administrator's command works where no display is (over ssh): no DISPLAY, no
+// WAYLAND_DISPLAY, no platform named.
+TEST(Wizard, SetAccessCodeRunsWithoutADisplay)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const auto run = [&](const QByteArray &input) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(qEnvironmentVariable("VARNEL_BIN_DIR") + QStringLiteral("/flashor"), {"--set-access-code"});
+        EXPECT_TRUE(p.waitForStarted(30000));
+        p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+        return p.exitCode();
+    };
+    EXPECT_EQ(run("2468\n"), 0);
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    EXPECT_TRUE(codigoAccesoValido("2468"));
+    EXPECT_FALSE(codigoAccesoValido("3517"));
+    // No code on the input: refused, and the code set stays.
+    EXPECT_EQ(run(""), 2);
+    EXPECT_TRUE(codigoAccesoValido("2468"));
+    if (before.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", before);
 }
 
 #include "WizardTest.moc"

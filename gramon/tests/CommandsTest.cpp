@@ -6,6 +6,8 @@
 #include "GeneralConfigDlg.h"
 #include "GramonTexts.h"
 #include "Language.h"
+#include "MenuMnemonics.h"
+#include "ModalWatch.h"
 #include "MonitorCommands.h"
 #include "PanelDialog.h"
 #include "PlanView.h"
@@ -15,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 using namespace gramon;
@@ -79,19 +83,19 @@ TEST_F(Commands, MenuHoldsTheCommandsInOrderWithTheirStatesAndPrompts)
         const char *title;
         std::vector<Item> items;
     } popups[] = {
-        {"View", {{ID_VIEW_UP, "Up a level", true}, {ID_VIEW_HOME, "Back to the main page", true},
-                  {ID_VIEW_FIRE_PANEL, "View fire panel", true}}},
-        {"Tools", {{ID_EVENT_VIEWER, "Event viewer", true}, {ID_CONFIGURATION, "Configuration", true},
-                   {ID_ADDITIONAL_CONFIG, "&Additional configuration", true}}},
-        {"About", {{ID_APP_ABOUT, "About the GUI...", true}}},
-        {"", {{ID_FILE_NEW, "New", true}, {ID_FILE_OPEN, "Open...", true}, {ID_FILE_SAVE, "Save", true},
-              {ID_FILE_SAVE_AS, "Save as...", true}, {ID_BITMAP, "Bitmap", false},
-              {IDR_OPEN_PROJECT, "Open project", true}, {IDR_CLOSE_PROJECT, "Close project", true}, {0, "", true},
-              {ID_APP_EXIT, "Exit", true}}},
-        {"", {{ID_EDIT_UNDO, "Undo", false}, {0, "", true}, {ID_EDIT_CUT, "Cut", false},
-              {ID_EDIT_COPY, "Copy", false}, {ID_EDIT_PASTE, "Paste", false},
-              {ID_CHANGE_CONDITION, "Change the condition", true}, {ID_RESET, "Reset", true},
-              {ID_SEND, "Send", true}}},
+        {"&View", {{ID_VIEW_UP, "&Up a level", true}, {ID_VIEW_HOME, "&Back to the main page", true},
+                   {ID_VIEW_FIRE_PANEL, "&View fire panel", true}}},
+        {"&Tools", {{ID_EVENT_VIEWER, "&Event viewer", true}, {ID_CONFIGURATION, "&Configuration", true},
+                    {ID_ADDITIONAL_CONFIG, "&Additional configuration", true}}},
+        {"&About", {{ID_APP_ABOUT, "&About the GUI...", true}}},
+        {"&File", {{ID_FILE_NEW, "&New", true}, {ID_FILE_OPEN, "&Open...", true}, {ID_FILE_SAVE, "&Save", true},
+                   {ID_FILE_SAVE_AS, "Save &as...", true}, {ID_BITMAP, "&Bitmap", false},
+                   {IDR_OPEN_PROJECT, "Open &project", true}, {IDR_CLOSE_PROJECT, "&Close project", true},
+                   {0, "", true}, {ID_APP_EXIT, "E&xit", true}}},
+        {"&Edit", {{ID_EDIT_UNDO, "&Undo", false}, {0, "", true}, {ID_EDIT_CUT, "Cu&t", false},
+                   {ID_EDIT_COPY, "&Copy", false}, {ID_EDIT_PASTE, "&Paste", false},
+                   {ID_CHANGE_CONDITION, "C&hange the condition", true}, {ID_RESET, "&Reset", true},
+                   {ID_SEND, "&Send", true}}},
     };
     const QList<QAction *> tops = bar->actions();
     ASSERT_EQ(tops.size(), int(std::size(popups)));
@@ -118,7 +122,8 @@ TEST_F(Commands, MenuHoldsTheCommandsInOrderWithTheirStatesAndPrompts)
     } tips[] = {{ID_VIEW_FIRE_PANEL, "View fire panel"},
                    {ID_EVENT_VIEWER, "Activate the event viewer"},
                    {ID_CONFIGURATION, "Allow changes to the system"},
-                   {ID_ADDITIONAL_CONFIG, "Allow changes to the icon size and language selection"}};
+                   {ID_ADDITIONAL_CONFIG, "Allow changes to the icon size and language selection"},
+                   {ID_RESET, "Return the monitor's display to normal (the panel itself is not reset)"}};
     for (const auto &p : tips)
         EXPECT_EQ(action(p.id)->statusTip(), QString(p.status)) << p.id;
     EXPECT_EQ(action(ID_EVENT_VIEWER)->toolTip(), QString("Event viewer"));
@@ -433,4 +438,46 @@ TEST_F(Commands, ViewFirePanelOpensTheBrandsOwnDialog)
         EXPECT_FALSE(frame().panelKeys().PanelDialogOpen);
         app.reset();
     }
+}
+
+// Every caption of the menu bar and every item of each menu has a marked letter, and no two
+// share one within their menu (the bar counts as one menu), in English and in the shipped
+// Russian file; the letters reach the commands from the keyboard.
+TEST_F(Commands, EveryMenuTextHasAMnemonicOfItsOwnInEveryLanguage)
+{
+    for (const char *language : {"ENG", "RUS"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(varnel::writeLanguage(QLatin1String(language)));
+        ASSERT_TRUE(startBrand());
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*frame().menuBar()), "");
+        app.reset();
+    }
+
+    // From the keyboard: Alt and the File menu's letter, then Exit's letter reach the keypad;
+    // Alt and the Edit menu's letter, then Reset's letter return the display to normal.
+    ASSERT_TRUE(varnel::writeLanguage(QStringLiteral("ENG")));
+    ASSERT_TRUE(startBrand());
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    bool keypad = false;
+    varnel::test::whenModal<CSafetyKeysDlg>([&](CSafetyKeysDlg *k) {
+        keypad = true;
+        k->reject();
+    });
+    QTest::keyClick(&frame(), Qt::Key_F, Qt::AltModifier);
+    QMenu *file = frame().menuBar()->actions().at(3)->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 10000));
+    QTest::keyClick(file, Qt::Key_X);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keypad; }, 10000));
+    EXPECT_TRUE(frame().isVisible());
+
+    // The keypad has closed: the window is active again, as a window manager makes it.
+    frame().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    QSignalSpy reset(action(ID_RESET), &QAction::triggered);
+    QTest::keyClick(&frame(), Qt::Key_E, Qt::AltModifier);
+    QMenu *edit = frame().menuBar()->actions().at(4)->menu();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 10000));
+    QTest::keyClick(edit, Qt::Key_R);
+    EXPECT_EQ(reset.size(), 1);
 }

@@ -2,6 +2,7 @@
 
 #include "GramonTexts.h"
 #include "LanguageFiles.h"
+#include "MenuMnemonics.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
 
@@ -458,8 +459,7 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
         const QMenuBar *bar = frame().menuBar();
         ASSERT_FALSE(bar->actions().isEmpty());
         EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.viewMenu));
-        const QStringList clashes = varnel::test::mnemonicClashes(*bar);
-        EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
         app.reset();
     }

@@ -11,12 +11,14 @@
 #include "GramonTexts.h"
 #include "IconCache.h"
 #include "Lookups.h"
+#include "ModalWatch.h"
 #include "PlanView.h"
 #include "RtfViewerDlg.h"
 
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QTest>
@@ -443,4 +445,92 @@ TEST_F(PlanView, AdditionalConfigurationKeepsTheIconSizeUntilTheNextStart)
     view->ChangePlan(0);
     EXPECT_EQ(button(3)->size(), QSize(24, 24));
     EXPECT_EQ(button(3)->iconSize(), QSize(24, 24));
+}
+
+namespace {
+
+// Message boxes that really show, over the main window, as the program's own do on a screen.
+struct BoxPrompts : gramon::MonitorPrompts {
+    QWidget *parent = nullptr;
+    void message(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, gramon::text(kStrAppTitle), text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+    Answer abortRetryIgnore(const QString &) override { return Answer::Abort; }
+};
+
+} // namespace
+
+// The monitor starts as the program does, with a start-up project that cannot be opened: the
+// message box comes up once the window is shown, from the event loop, never from inside the
+// showing; Return closes it and the monitor keeps running without a project.
+TEST_F(PlanView, ABrokenStartupProjectShowsItsMessageAfterTheWindowAndTheMonitorRuns)
+{
+    struct Case {
+        const char *what;
+        QString initSheet;
+        bool damagePicture;
+        int message;
+    };
+    const Case cases[] = {
+        {"missing", QStringLiteral("Moved"), false, kStrProjectNotFound},
+        {"refused name", QStringLiteral("../Office"), false, kStrProjectNotFound},
+        {"damaged home-plan picture", QStringLiteral("Office"), true, kStrNoBitmap},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.damagePicture) {
+            QFile prd(QFileInfo(path).path() + QStringLiteral("/XX0.prd"));
+            ASSERT_TRUE(prd.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            prd.write("not a picture");
+        }
+        settings({{"InitSheet", c.initSheet}});
+        BoxPrompts boxes;
+        // Every box is answered with Return; the start-up project's box is told by its text
+        // (the unset port has one of its own while the window is made).
+        bool started = false;
+        bool shownAfterStart = false;
+        QString shownText;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (box->text() == text(c.message)) {
+                shownAfterStart = started;
+                shownText = box->text();
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        watch.start(5);
+        app = std::make_unique<CGramonApp>(folder(), ProtocolFunctions{&::ProtocolName, &::RXDecoder, &::TXDecoder});
+        ASSERT_TRUE(app->InitInstance([&](CGramonApp &a) -> std::unique_ptr<QWidget> {
+            auto f = std::make_unique<CMainFrame>(a, boxes, timings);
+            boxes.parent = f.get();
+            if (!f->Create())
+                return {};
+            f->setViewWidget(new CGramonView(*f));
+            return f;
+        }));
+        started = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shownText.isEmpty() && !QApplication::activeModalWidget(); },
+                                    20000));
+        EXPECT_TRUE(shownAfterStart);
+        EXPECT_EQ(shownText, text(c.message));
+        EXPECT_TRUE(frame().isVisible());
+        // Still running: the menu works and nothing is open.
+        QAction *about = frame().findChild<QAction *>(QString::number(ID_APP_ABOUT));
+        ASSERT_NE(about, nullptr);
+        bool aboutShown = false;
+        varnel::test::whenModal<QDialog>([&](QDialog *d) {
+            aboutShown = true;
+            d->reject();
+        });
+        about->trigger();
+        EXPECT_TRUE(aboutShown);
+        EXPECT_EQ(c.damagePicture, frame().project().projectOpen());
+        watch.stop();
+        app.reset();
+    }
 }

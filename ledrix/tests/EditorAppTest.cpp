@@ -13,6 +13,7 @@
 #include "LanguageFiles.h"
 #include "LedrixTexts.h"
 #include "Lookups.h"
+#include "MenuMnemonics.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
 #include "PropertySheet.h"
@@ -189,8 +190,7 @@ TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
         ASSERT_FALSE(bar->actions().isEmpty());
         EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu)) << c.code;
         EXPECT_EQ(text(kStrYes), QString::fromUtf8(c.yes)) << c.code;
-        const QStringList clashes = varnel::test::mnemonicClashes(*bar);
-        EXPECT_TRUE(clashes.isEmpty()) << c.code << ": " << clashes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "") << c.code;
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel)) << c.code;
         app.reset();
     }
@@ -256,6 +256,13 @@ TEST_F(EditorAppTest, MainWindowHasItsBarsAndPanes)
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Plan Editor - Unnamed"));
+}
+
+// Each menu's entries, and the bar's captions, have marked letters of their own.
+TEST_F(EditorAppTest, EveryMenuEntryHasAMnemonicOfItsOwn)
+{
+    start();
+    EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*app->mainFrame()->menuBar()), "");
 }
 
 TEST_F(EditorAppTest, WithoutProjectTheProjectCommandsAreDisabledInTheWidgets)
@@ -562,6 +569,14 @@ TEST_F(EditorAppTest, GrabWindows)
         frame->show();
         QApplication::processEvents();
         EXPECT_TRUE(frame->grab().save(QStringLiteral("%1/ledrix_main_%2.png").arg(out, language)));
+        const QList<QAction *> popups = frame->menuBar()->actions();
+        for (int i = 0; i < popups.size(); ++i) {
+            QMenu *menu = popups[i]->menu();
+            menu->popup(frame->mapToGlobal(QPoint(20, 20)));
+            QApplication::processEvents();
+            EXPECT_TRUE(menu->grab().save(QStringLiteral("%1/ledrix_menu%2_%3.png").arg(out).arg(i).arg(language)));
+            menu->hide();
+        }
         CSettingsDlg settings;
         settings.m_language = QStringLiteral("RUS");
         settings.m_projectWidth = 865;
@@ -579,14 +594,6 @@ TEST_F(EditorAppTest, GrabWindows)
         about.show();
         QApplication::processEvents();
         EXPECT_TRUE(about.grab().save(QStringLiteral("%1/ledrix_about_%2.png").arg(out, language)));
-        const QList<QAction *> menus = frame->menuBar()->actions();
-        for (int i = 0; i < menus.size(); ++i) {
-            QMenu *menu = menus[i]->menu();
-            menu->popup(frame->mapToGlobal(QPoint(20, 20)));
-            QApplication::processEvents();
-            EXPECT_TRUE(menu->grab().save(QStringLiteral("%1/ledrix_menu%2_%3.png").arg(out).arg(i).arg(language)));
-            menu->hide();
-        }
         const auto grabDialog = [&](QWidget &dialog, const char *name) {
             dialog.show();
             QApplication::processEvents();

@@ -221,6 +221,13 @@ TEST_F(PlanPictureTest, ExportWritesABitmapOrACopyOfThePlanAndLaterSavesGoToTheP
     doc().AddObject(new CDrawRect(PlanRect{-5, 5, 5, -5}));
     EXPECT_TRUE(exportAs(work.filePath(QStringLiteral("plan")), FilterBitmap).isEmpty());
     EXPECT_EQ(asked, QStringLiteral("Tower.bmp"));
+    // A plan opened as a file offers its name without the plan's extension.
+    for (const char *title : {"hall.prt", "hall.PRT", "hall.drw"}) {
+        doc().SetTitle(QString::fromLatin1(title));
+        exportAs(QString(), FilterBitmap);
+        EXPECT_EQ(asked, QStringLiteral("hall.bmp")) << title;
+    }
+    doc().SetTitle(QStringLiteral("Tower"));
     const QImage bitmap = pictureOf(work.filePath(QStringLiteral("plan.bmp")));
     EXPECT_EQ(bitmap.size(), QSize(30, 20));
 

@@ -11,7 +11,9 @@
 #include "LedrixTexts.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
+#include "PlanTool.h"
 #include "ProjectCommands.h"
+#include "TextInputDlg.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace ledrix;
 using namespace ledrix::test;
@@ -262,3 +266,144 @@ TEST_F(ProjectCommandsTest, UpAndHomeSwitchPlansAndAMissingOrForeignPlanFileIsNe
 }
 
 } // namespace
+
+namespace {
+
+// The mouse of a person over the plan: events enter through the window, as the window system
+// delivers them, and Qt routes them to the view; `at` is a client point of the plan.
+class PlanMouse {
+public:
+    explicit PlanMouse(CDrawView &view) : view_(view) {}
+    void press(QPoint at) { QTest::mousePress(window(), Qt::LeftButton, {}, toWindow(at)); }
+    void move(QPoint at) { QTest::mouseMove(window(), toWindow(at)); }
+    void release(QPoint at) { QTest::mouseRelease(window(), Qt::LeftButton, {}, toWindow(at)); }
+    void click(QPoint at) { QTest::mouseClick(window(), Qt::LeftButton, {}, toWindow(at)); }
+    void doubleClick(QPoint at) { QTest::mouseDClick(window(), Qt::LeftButton, {}, toWindow(at)); }
+    // A press, two steps of the way and a release.
+    void drag(QPoint from, QPoint to)
+    {
+        press(from);
+        move(from + (to - from) / 2);
+        move(to);
+        release(to);
+    }
+
+private:
+    QWindow *window() const { return view_.window()->windowHandle(); }
+    QPoint toWindow(QPoint client) const
+    {
+        return window()->mapFromGlobal(view_.viewport()->mapToGlobal(client));
+    }
+    CDrawView &view_;
+};
+
+} // namespace
+
+// A person activates the window (here as a window manager does, by another window first and
+// then this one), picks each tool from its command and draws with the mouse; nothing calls the
+// view's activation in their place.
+TEST_F(ProjectCommandsTest, EveryToolDrawsWithTheMouseOnceTheWindowIsActivated)
+{
+    ASSERT_TRUE(newProject(QStringLiteral("Tower")).isEmpty());
+    view().setDpi(100, 100);  // a logical unit is a pixel: the shapes land where the mouse went
+    QWidget *window = view().window();
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    // What a window manager does when a person clicks the window, or when a dialog over it closes.
+    const auto activate = [window] {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+    ASSERT_TRUE(activate());
+
+    CDrawDoc &doc = app->document();
+    PlanMouse mouse(view());
+    const auto tool = [&](int id) {
+        QAction *a = view().action(id);
+        ASSERT_NE(a, nullptr) << id;
+        view().updateCommandUI();
+        ASSERT_TRUE(a->isEnabled()) << id;
+        a->trigger();
+    };
+    // The client rectangle of an object.
+    const auto onScreen = [&](CDrawObj *o) {
+        const PlanRect r = view().LogicalToClient(o->position);
+        return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom));
+    };
+
+    struct Shape {
+        int command;
+        int tool;
+        ShapeKind kind;
+    };
+    const Shape shapes[] = {{ID_DRAW_LINE, ToolLine, ShapeKind::line},
+                            {ID_DRAW_RECT, ToolRectangle, ShapeKind::rectangle},
+                            {ID_DRAW_ROUNDRECT, ToolRoundRect, ShapeKind::roundRectangle},
+                            {ID_DRAW_ELLIPSE, ToolEllipse, ShapeKind::ellipse},
+                            {ID_DRAW_TEXT, ToolText, ShapeKind::text}};
+    int row = 0;
+    for (const Shape &s : shapes) {
+        SCOPED_TRACE(s.command);
+        if (s.kind == ShapeKind::text) {
+            whenModal<CTextInputDlg>([](CTextInputDlg *dialog) {
+                auto *edit = dialog->findChild<QLineEdit *>();
+                ASSERT_NE(edit, nullptr);
+                QTest::keyClicks(edit, QStringLiteral("Exit"));
+                press(dialog, QDialogButtonBox::Ok);
+            });
+        }
+        tool(s.command);
+        ASSERT_TRUE(activate());
+        const qsizetype before = doc.objects.size();
+        const QPoint from(40 + 60 * row, 40), to(90 + 60 * row, 90);
+        mouse.drag(from, to);
+        ASSERT_EQ(doc.objects.size(), before + 1);
+        auto *drawn = dynamic_cast<CDrawRect *>(doc.objects.last());
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->shape(), s.kind);
+        // A text takes the size of its letters from where the drag began.
+        if (s.kind == ShapeKind::text) {
+            EXPECT_EQ(onScreen(drawn).normalized().topLeft(), from);
+        } else {
+            EXPECT_EQ(onScreen(drawn).normalized(), QRect(from, to).normalized());
+        }
+        // The tool stays for the next shape.
+        EXPECT_EQ(EditorContext::current().s_currentTool, s.tool);
+        if (s.kind == ShapeKind::text) {
+            EXPECT_EQ(drawn->text, QStringLiteral("Exit"));
+        }
+        ++row;
+    }
+
+    // A polygon of three clicks, ended by a double click.
+    tool(ID_DRAW_POLYGON);
+    mouse.click({40, 150});
+    mouse.click({140, 150});
+    mouse.click({140, 220});
+    mouse.doubleClick({140, 220});
+    auto *polygon = dynamic_cast<CDrawPoly *>(doc.objects.last());
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_GE(polygon->pointCount, 3);
+    EXPECT_EQ(EditorContext::current().s_currentTool, ToolSelect);
+
+    // Select, move and resize the rectangle with the Select tool.
+    tool(ID_DRAW_SELECT);
+    CDrawObj *rectangle = doc.objects.at(1);
+    const QRect drawn = onScreen(rectangle);
+    mouse.click(drawn.center());
+    EXPECT_TRUE(view().IsSelected(rectangle));
+    EXPECT_EQ(view().m_selectedObjs.size(), 1);
+    mouse.drag(drawn.center(), drawn.center() + QPoint(30, 50));
+    EXPECT_EQ(onScreen(rectangle), drawn.translated(30, 50));
+    const QRect moved = onScreen(rectangle);
+    mouse.drag(moved.bottomRight(), moved.bottomRight() + QPoint(25, 15));
+    EXPECT_EQ(onScreen(rectangle), QRect(moved.topLeft(), moved.bottomRight() + QPoint(25, 15)));
+    // A rubber band round the ellipse selects it alone.
+    const QRect ellipse = onScreen(doc.objects.at(3));
+    mouse.drag(ellipse.topLeft() - QPoint(5, 5), ellipse.bottomRight() + QPoint(5, 5));
+    EXPECT_TRUE(view().IsSelected(doc.objects.at(3)));
+    EXPECT_FALSE(view().IsSelected(rectangle));
+}

@@ -1,5 +1,7 @@
 // The about box: texts, keys and a fresh form at every showing.
 #include "AcercaVrConf.h"
+#include "RepeatedNumbers.h"
+#include "TextosLinkor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -84,4 +86,11 @@ TEST(AcercaVrConf, TheLogoIsDrawnSharpAtTwiceTheSize)
     const QPixmap doble = logoVrConf(2.0);
     EXPECT_EQ(doble.size(), QSize(128, 96));
     EXPECT_EQ(doble.deviceIndependentSize().toSize(), QSize(64, 48));
+}
+
+// The table keeps one text per number: none may be given twice.
+TEST(TextosLinkor, CadaNumeroUnaVez)
+{
+    EXPECT_FALSE(numerosTextosLinkor().isEmpty());
+    EXPECT_EQ(varnel::test::repeatedNumbers(numerosTextosLinkor()), QList<int>());
 }

@@ -102,8 +102,6 @@ TEST_F(Pagrel, TheChosenManualTakesTheNeutralName)
         {"no value", QVariant(), all, "manual ENG"},
         {"a text cut at its NUL", QString("DK") + QChar(0) + "X", all, "manual DK"},
         {"some files", QString("ITA"), {"ITA", "PL"}, "manual ITA"},
-        {"the chosen file missing", QString("ESP"), {"neutral", "ENG", "RUS"}, "manual neutral"},
-        {"nothing there", QString("PL"), {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,9 +117,43 @@ TEST_F(Pagrel, TheChosenManualTakesTheNeutralName)
             expected.insert(kNeutral, c.neutralAfter);
         EXPECT_EQ(contents(manuals.path()), expected);
 
-        // A second run keeps the neutral manual.
-        EXPECT_EQ(run({manuals.path()}).exitCode, 0);
+        // A second run finds the chosen copy gone and the neutral manual in place: all is done.
+        const Result again = run({manuals.path()});
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_TRUE(again.err.isEmpty()) << again.err.toStdString();
         EXPECT_EQ(contents(manuals.path()), expected);
+    }
+}
+
+// When the chosen copy is missing, no manual is deleted; without a neutral manual either the
+// run fails, naming the missing file.
+TEST_F(Pagrel, AMissingChosenManualDeletesNothing)
+{
+    struct Case {
+        const char *what;
+        QStringList present;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"the neutral manual there", {"neutral", "ENG", "RUS"}, 0},
+        {"other languages only", {"ENG", "RUS", "DK"}, 3},
+        {"nothing there", {}, 3},
+    };
+    setLanguage(QString("ESP"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(manuals.path()).removeRecursively();
+        QDir().mkpath(manuals.path());
+        put(c.present);
+        const auto before = contents(manuals.path());
+        const Result r = run({manuals.path()});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(contents(manuals.path()), before);
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.contains(manualName("ESP").toUtf8())) << r.err.toStdString();
+        }
     }
 }
 
@@ -149,7 +181,7 @@ TEST_F(Pagrel, RefusesWithoutTouchingAnything)
     }
 }
 
-TEST_F(Pagrel, FilesThatCannotBeChangedAreNoFailure)
+TEST_F(Pagrel, ACopyThatCannotBeDeletedIsNoFailureAChosenOneThatCannotBeRenamedIs)
 {
     setLanguage(QString("ENG"));
     // A copy that cannot be deleted: a folder in its place.
@@ -159,18 +191,34 @@ TEST_F(Pagrel, FilesThatCannotBeChangedAreNoFailure)
     EXPECT_EQ(contents(manuals.path()).value(kNeutral), QByteArray("manual ENG"));
     EXPECT_TRUE(QFileInfo(manuals.filePath(manualName("DK"))).isDir());
 
-    // A read-only folder (its permissions bind every user but root).
+    // The chosen copy cannot take the neutral name (a folder holds that name): it fails, and
+    // no other copy is deleted.
+    QDir(manuals.path()).removeRecursively();
+    QDir().mkpath(manuals.path());
+    put({"RUS", "ITA"});
+    ASSERT_TRUE(QDir(manuals.path()).mkpath(kNeutral + "/inside"));
+    setLanguage(QString("RUS"));
+    auto before = contents(manuals.path());
+    Result r = run({manuals.path()});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(manualName("RUS").toUtf8())) << r.err.toStdString();
+    EXPECT_EQ(contents(manuals.path()), before);
+
+    // A read-only folder (its permissions bind every user but root): the same.
     if (geteuid() != 0) {
-        put({"RUS", "ITA"});
-        setLanguage(QString("RUS"));
+        QDir(manuals.filePath(kNeutral)).removeRecursively();
         ASSERT_TRUE(QFile::setPermissions(manuals.path(), QFile::ReadOwner | QFile::ExeOwner));
-        const auto before = contents(manuals.path());
-        EXPECT_EQ(run({manuals.path()}).exitCode, 0);
+        before = contents(manuals.path());
+        r = run({manuals.path()});
+        EXPECT_EQ(r.exitCode, 3);
+        EXPECT_FALSE(r.err.isEmpty());
         EXPECT_EQ(contents(manuals.path()), before);
         QFile::setPermissions(manuals.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // A folder that does not exist.
-    EXPECT_EQ(run({manuals.filePath("none")}).exitCode, 0);
+    r = run({manuals.filePath("none")});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains("none")) << r.err.toStdString();
 }
 
 TEST_F(Pagrel, ReadsTheValueTheSettingsDialogsWrite)

@@ -4,12 +4,8 @@
 #include "NumberedTexts.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -32,41 +28,6 @@ QString keyText(const QString &text)
 {
     const qsizetype tab = text.indexOf(QLatin1String("\\t"));
     return tab < 0 ? QString() : text.mid(tab + 2);
-}
-
-QChar mnemonic(const QString &text)
-{
-    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != QLatin1Char('&'))
-            continue;
-        if (text[i + 1] == QLatin1Char('&')) {
-            ++i;
-            continue;
-        }
-        if (text[i + 1].isSpace())
-            continue;
-        return text[i + 1].toLower();
-    }
-    return QChar();
-}
-
-void checkMenu(const QString &name, const QList<QAction *> &actions, QStringList &problems)
-{
-    QHash<QChar, QString> seen;
-    for (QAction *a : actions) {
-        if (a->isSeparator() || !a->isVisible())
-            continue;
-        const QChar m = mnemonic(a->text());
-        if (!m.isNull()) {
-            if (seen.contains(m))
-                problems << QStringLiteral("%1: \"%2\" and \"%3\" share the mnemonic %4")
-                                .arg(name, seen.value(m), a->text(), QString(m));
-            else
-                seen.insert(m, a->text());
-        }
-        if (QMenu *sub = a->menu())
-            checkMenu(name + QStringLiteral(" > ") + a->text(), sub->actions(), problems);
-    }
 }
 
 } // namespace
@@ -137,13 +98,6 @@ QString qtCancelText()
 {
     QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Cancel);
     return box.button(QMessageBox::Cancel)->text();
-}
-
-QStringList mnemonicClashes(const QMenuBar &bar)
-{
-    QStringList problems;
-    checkMenu(QStringLiteral("menu bar"), bar.actions(), problems);
-    return problems;
 }
 
 } // namespace varnel::test

@@ -1,9 +1,7 @@
 #pragma once
-// Checks of a program's language files and of the menus they label (tests only).
+// Checks of a program's language files (tests only).
 #include <QString>
 #include <QStringList>
-
-class QMenuBar;
 
 namespace varnel::test {
 
@@ -22,10 +20,5 @@ bool copyLanguageFile(const QString &from, const QString &to, const QString &ste
 
 // The text of Qt's standard Cancel button, as Qt's catalogue of the moment gives it.
 QString qtCancelText();
-
-// Items of one menu that share a mnemonic (the letter after a single '&', in any case): the
-// titles of the menu bar count as one menu, then each of its menus and their submenus.
-// Hidden items and separators do not count.
-QStringList mnemonicClashes(const QMenuBar &bar);
 
 } // namespace varnel::test
