@@ -8,6 +8,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace gramon {
 
 namespace {
@@ -17,9 +19,10 @@ QString twoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QString hourMinute(QTime time)
+// "%02d:%02d"
+QString hourMinute(EventTime time)
 {
-    return twoDigits(time.isValid() ? time.hour() : 0) + QLatin1Char(':') + twoDigits(time.isValid() ? time.minute() : 0);
+    return twoDigits(time.hour) + QLatin1Char(':') + twoDigits(time.minute);
 }
 
 // "%s %3d  %s %3d %s"
@@ -104,7 +107,7 @@ void EventDisplay::setLine(int id, const QString &line, LineAlignment alignment)
 }
 
 void EventDisplay::BuildEventText(int form, int statusId, int zone, int panel, int loop, int address,
-                                  const QByteArray &text, QTime time, int state, int detail, int convert)
+                                  const QByteArray &text, EventTime time, int state, int detail, int convert)
 {
     const QByteArray bytes = convert == 1 && frame_.app().cyrillicConversion() ? PanelTextToAnsi(text) : text;
     const QString decoded = varnel::fromAnsi(bytes);
@@ -130,15 +133,16 @@ void EventDisplay::BuildEventText(int form, int statusId, int zone, int panel, i
 }
 
 void EventDisplay::buildEvent(int statusId, int zone, int panel, int loop, int address, const QString &text,
-                              QTime time, int state, int detail)
+                              EventTime time, int state, int detail)
 {
-    ++incidentCounter_;
-    const int count = int(lines_.size()) + 1;
     EventLine line;
     line.time = hourMinute(time);
+    // The incident line counts the lines kept, this one included.
+    const int count = std::min(int(lines_.size()) + 1, kEventLogRows);
+    const int incident = std::min(incidentCounter_ + 1, kEventLogRows);
     frame_.label(IDC_DISPLAY_LINE1)->setText(withoutTrailingSpaces(
         QStringLiteral("%1 %2 %3 %4 %5 %6")
-            .arg(gramon::text(kStrIncident), QString::number(incidentCounter_), gramon::text(kStrOf),
+            .arg(gramon::text(kStrIncident), QString::number(incident), gramon::text(kStrOf),
                  QString::number(count), gramon::text(kStrAt), line.time)));
     line.status = QStringLiteral("***  %1  ***").arg(gramon::text(statusTextId(statusId)));
     frame_.label(IDC_DISPLAY_LINE2)->setText(line.status);
@@ -183,13 +187,25 @@ void EventDisplay::buildEvent(int statusId, int zone, int panel, int loop, int a
     // another text that happens to have that number.
     frame_.eventLog().LogEvent(eventKind(state), hasStatusText(statusId) ? statusId : -1, extra, panel, logLoop,
                                logAddress);
+    storeLine(std::move(line));
+}
+
+void EventDisplay::storeLine(EventLine line)
+{
+    ++incidentCounter_;
     lines_.push_back(std::move(line));
+    // A panel that reports for weeks without a reset must not grow the monitor without end.
+    while (int(lines_.size()) > kEventLogRows) {
+        lines_.pop_front();
+        --incidentCounter_;
+        rotationIndex_ = std::max(0, rotationIndex_ - 1);
+    }
 }
 
 void EventDisplay::buildSecondBrandEvent(int kind, int zone, int panel, int loop, int address, const QString &text)
 {
-    ++incidentCounter_;
-    const int count = int(lines_.size()) + 1;
+    const int count = std::min(int(lines_.size()) + 1, kEventLogRows);
+    const int incident = std::min(incidentCounter_ + 1, kEventLogRows);
     EventLine line;
     line.status = gramon::text(secondBrandStatusTextId(kind));
     line.coordinates = QStringLiteral("      %1%2 %3%4  %5%6 %7%8")
@@ -197,11 +213,11 @@ void EventDisplay::buildSecondBrandEvent(int kind, int zone, int panel, int loop
                                 QString::number(panel), gramon::text(kStrCoordLoop), QString::number(loop),
                                 gramon::text(kStrCoordDevice), QString::number(address));
     line.text = text;
-    const QString head = QStringLiteral("%1 %2 %3 ").arg(QString::number(incidentCounter_), gramon::text(kStrDe),
+    const QString head = QStringLiteral("%1 %2 %3 ").arg(QString::number(incident), gramon::text(kStrDe),
                                                          QString::number(count));
     frame_.label(IDC_DISPLAY_LINE2)->setText(head + line.status + line.coordinates);
     frame_.label(IDC_DISPLAY_LINE3)->setText(line.text);
-    lines_.push_back(std::move(line));
+    storeLine(std::move(line));
 }
 
 void EventDisplay::ShowEventLine(int n)

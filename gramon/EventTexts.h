@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTime>
 
-#include <vector>
+#include <deque>
 
 namespace gramon {
 
@@ -28,6 +28,17 @@ int statusTextId(int statusId);
 bool hasStatusText(int statusId);
 // The status text of a second-brand status kind.
 int secondBrandStatusTextId(int kind);
+
+// The hour and minute of an event as the panel sent them: numbers out of a clock's range are
+// shown as they came, never as a valid time they are not.
+struct EventTime {
+    int hour = 0;
+    int minute = 0;
+    EventTime() = default;
+    EventTime(int h, int m) : hour(h), minute(m) {}
+    // An invalid time is 00:00.
+    EventTime(QTime t) : hour(t.isValid() ? t.hour() : 0), minute(t.isValid() ? t.minute() : 0) {}
+};
 
 // How a detail line stands on its label.
 enum class LineAlignment { None = 0, Left = 1, Centred = 2 };
@@ -57,11 +68,11 @@ public:
 
     // The display step of a panel message. `statusId` is the status text id (first brand) or
     // kind (second brand), -1 for none; `text` the panel's bytes; `time` the event's hour and
-    // minute; `state` the device state (form 2) or the label choice (forms 1 and 4: -1 the
+    // minute, as sent; `state` the device state (form 2) or the label choice (forms 1 and 4: -1 the
     // inner label); `convert` 1 to convert the text from the panel's Cyrillic set when the
     // interface is Russian.
     void BuildEventText(int form, int statusId, int zone, int panel, int loop, int address, const QByteArray &text,
-                        QTime time, int state, int detail, int convert);
+                        EventTime time, int state, int detail, int convert);
     // Shows stored line `n` (0 is the oldest); an `n` outside the lines shows nothing.
     void ShowEventLine(int n);
     void ClearEventLines();
@@ -71,7 +82,7 @@ public:
     // The spin button: +1 or -1, in Manual only.
     void SpinStep(int step);
 
-    const std::vector<EventLine> &EventLines() const { return lines_; }
+    const std::deque<EventLine> &EventLines() const { return lines_; }
     int IncidentCounter() const { return incidentCounter_; }
     int RotationIndex() const { return rotationIndex_; }
     void setRotationIndex(int index) { rotationIndex_ = index; }
@@ -79,12 +90,15 @@ public:
 private:
     bool secondBrand() const;
     void setLine(int label, const QString &text, LineAlignment alignment);
-    void buildEvent(int statusId, int zone, int panel, int loop, int address, const QString &text, QTime time,
+    void buildEvent(int statusId, int zone, int panel, int loop, int address, const QString &text, EventTime time,
                     int state, int detail);
+    // Keeps `line` as the newest; past kEventLogRows lines the oldest go, and the rotation
+    // index moves with them.
+    void storeLine(EventLine line);
     void buildSecondBrandEvent(int kind, int zone, int panel, int loop, int address, const QString &text);
 
     CMainFrame &frame_;
-    std::vector<EventLine> lines_;
+    std::deque<EventLine> lines_;  // at most kEventLogRows
     int incidentCounter_ = 0;
     int rotationIndex_ = 0;
 };

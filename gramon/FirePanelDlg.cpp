@@ -81,7 +81,7 @@ static CFirePanelDlg::Key keypadKey(int id, quint8 code, PanelLegend legend)
 }
 
 CFirePanelDlg::CFirePanelDlg(PanelKeys &keys, CTabEvent &log, bool restricted, int idleMs, QWidget *parent)
-    : PanelDialog(keys, log, restricted, parent)
+    : PanelDialog(keys, keys.PanelCommandQueue, log, restricted, parent)
 {
     setObjectName(QString::number(IDD_FIRE_PANEL));
     setWindowTitle(text(kStrFirePanelCaption));

@@ -105,6 +105,14 @@ inline constexpr int kStrSendPane = 62014;
 inline constexpr int kStrReceivePane = 62015;
 inline constexpr int kStrModemSettingsInvalid = 62016;
 inline constexpr int kStrAnsweringAutosearch = 62017; // the event text of an autosearch
+// Keys dropped when a panel dialog closes, and events that wait for the event log.
+inline constexpr int kStrKeysNotSent = 62520;         // the log row: how many keys were dropped
+inline constexpr int kStrEventLogInUse = 62521;       // the warning: the file, the rows waiting
+inline constexpr int kStrEventLogUnwritable = 62522;  // the same for any other trouble
+inline constexpr int kStrEventLogDropped = 62523;     // rows dropped from a full waiting list
+inline constexpr int kStrUnwrittenSaved = 62524;      // at exit: the log, the rows, the text file
+inline constexpr int kStrUnwrittenLost = 62525;       // at exit: the log, the file, why, the rows
+inline constexpr int kStrUnwrittenFileHeader = 62526; // the first line of that file
 // Dialog 100, the About box.
 inline constexpr int kStrAboutCaption = 62100;        // "About the GUI..."
 inline constexpr int kStrAboutProgram = 62101;        // "Lumora-Graphic v3.03"

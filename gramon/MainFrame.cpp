@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,6 +35,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -131,6 +133,9 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     });
     connect(flash_, &QTimer::timeout, this, [this] { QApplication::alert(this); });
     connect(clock_, &QTimer::timeout, this, &CMainFrame::updateClock);
+    logRetry_ = new QTimer(this);
+    logRetry_->setObjectName(QStringLiteral("eventLogRetry"));
+    connect(logRetry_, &QTimer::timeout, this, [this] { events_.retry(); });
 
     // The port is chosen once, by the setting read at start; 0 names none.
     try {
@@ -148,6 +153,8 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     column->setSpacing(0);
     buildDialogBar();
     column->addWidget(dialogBar_);
+    buildEventLogWarning();
+    column->addWidget(logWarning_);
     view_ = new QWidget(central);
     view_->setObjectName(QStringLiteral("view"));
     view_->setAutoFillBackground(true);
@@ -313,6 +320,36 @@ void CMainFrame::buildDialogBar()
     addAction(toggle);
 }
 
+void CMainFrame::buildEventLogWarning()
+{
+    // A band across the window under the dialog bar: it stays in sight, and nothing waits for
+    // the operator to answer it.
+    logWarning_ = new QFrame(this);
+    logWarning_->setObjectName(QStringLiteral("eventLogWarning"));
+    logWarning_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    logWarning_->setAutoFillBackground(true);
+    QPalette p = logWarning_->palette();
+    p.setColor(QPalette::Window, QColor(176, 0, 0));
+    p.setColor(QPalette::WindowText, Qt::white);
+    logWarning_->setPalette(p);
+    auto *row = new QHBoxLayout(logWarning_);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(8);
+    auto *icon = new QLabel(logWarning_);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    logWarningText_ = new QLabel(logWarning_);
+    logWarningText_->setObjectName(QStringLiteral("eventLogWarningText"));
+    logWarningText_->setWordWrap(true);
+    logWarningText_->setTextFormat(Qt::PlainText);
+    QFont f = logWarningText_->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.15);
+    logWarningText_->setFont(f);
+    row->addWidget(logWarningText_, 1);
+    logWarning_->hide();
+}
+
 void CMainFrame::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
@@ -431,10 +468,15 @@ bool CMainFrame::OpenEventLog()
 {
     if (!events_.Open())
         return false;
+    startSession();
+    return true;
+}
+
+void CMainFrame::startSession()
+{
     events_.LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0);
     startWatchdog();
     rotation_->start(timings_.rotation);
-    return true;
 }
 
 void CMainFrame::startWatchdog()
@@ -722,8 +764,12 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     if (hooks_.removeDeviceButtons)
         hooks_.removeDeviceButtons();
     project_.CloseProject();
+    // Also the last try for the rows that wait.
     events_.LogEvent(kEventInformation, kStrSessionEnd, QString(), 0, 0, 0);
+    if (!events_.waitingRows().empty())
+        saveUnwrittenEvents();
     events_.Close();
+    logRetry_->stop();
     portWanted_ = false;
     closePort();
     watchdog_->stop();
@@ -750,14 +796,39 @@ void CMainFrame::showMessage(int textId)
     prompts_.message(text(textId));
 }
 
-void CMainFrame::eventLogFailed(const QString &message)
+void CMainFrame::eventLogFailed()
 {
-    panes_[0]->setText(message);
+    const QString log = QDir::toNativeSeparators(events_.path());
+    const int waiting = int(events_.waitingRows().size());
+    QString message = text(events_.trouble() == EventLogTrouble::InUse ? kStrEventLogInUse : kStrEventLogUnwritable)
+                          .arg(log, QString::number(waiting));
+    if (events_.droppedRows() > 0)
+        message += QLatin1Char(' ') + text(kStrEventLogDropped).arg(events_.droppedRows());
+    logWarningText_->setText(message);
+    logWarning_->setToolTip(text(kStrEventNotLogged).arg(events_.lastError()));
+    logWarning_->show();
+    if (!logRetry_->isActive() && !closed_)
+        logRetry_->start(timings_.logRetry);
 }
 
 void CMainFrame::eventLogRecovered()
 {
-    panes_[0]->clear();
+    logRetry_->stop();
+    logWarning_->hide();
+    logWarningText_->clear();
+}
+
+void CMainFrame::saveUnwrittenEvents()
+{
+    const QString log = QDir::toNativeSeparators(events_.path());
+    const int rows = int(events_.waitingRows().size());
+    QString file;
+    QString error;
+    if (events_.saveWaitingRows(file, error)) {
+        prompts_.message(text(kStrUnwrittenSaved).arg(log, QString::number(rows), QDir::toNativeSeparators(file)));
+        return;
+    }
+    prompts_.message(text(kStrUnwrittenLost).arg(log, QDir::toNativeSeparators(file), error, QString::number(rows)));
 }
 
 } // namespace gramon

@@ -40,6 +40,7 @@ struct MonitorTimings {
     int incorrectKey = 1500;          // its notice
     int firePanelIdle = 180000;       // timer 15, the fire-panel view's idle close
     int replyWait = 25;               // before a reply to a panel message, the view closed
+    int logRetry = 3000;              // events waiting for the event log are tried again
 };
 
 // The state of the panel link that the watchdog and the message handling share.
@@ -105,6 +106,9 @@ public:
 
     bool OpenSerialPort();
     bool OpenEventLog();
+    // Logs the session's start and starts the watchdog and the rotation: with the log open, or
+    // after CTabEvent::waitForLog when it is only in use (the start row then waits too).
+    void startSession();
     // Writes to the panel link while the port is open; otherwise nothing happens.
     void SendText(const QByteArray &bytes);
     void SendText(const QString &text);
@@ -141,6 +145,10 @@ public:
     QTimer *rotationTimer() const { return rotation_; }
     QTimer *flashTimer() const { return flash_; }
     QTimer *clockTimer() const { return clock_; }
+    // Tries the events waiting for the event log again, while some wait.
+    QTimer *logRetryTimer() const { return logRetry_; }
+    // The warning that events wait for the event log; hidden while none waits.
+    QWidget *eventLogWarning() const { return logWarning_; }
 
     // Puts `view` (the plan view) in the window's central area, below the dialog bar.
     void setViewWidget(QWidget *view);
@@ -173,13 +181,16 @@ private:
     bool waitForOutput();
     void closePort();
     bool secondBrand() const { return app_.road() == ProtocolRoad::Duvane; }
+    void buildEventLogWarning();
+    // At exit: rows that still wait go to a text file beside the log, and the operator is told.
+    void saveUnwrittenEvents();
 
     // ProjectReport
     void showDisplayText(int label, int textId) override;
     void clearDisplayText(int label) override;
     void showMessage(int textId) override;
     // EventLogStatus
-    void eventLogFailed(const QString &text) override;
+    void eventLogFailed() override;
     void eventLogRecovered() override;
 
     CGramonApp &app_;
@@ -203,6 +214,9 @@ private:
     QTimer *rotation_;
     QTimer *flash_;
     QTimer *clock_;
+    QTimer *logRetry_;
+    QFrame *logWarning_ = nullptr;
+    QLabel *logWarningText_ = nullptr;
 
     QByteArray pending_;      // bytes read from the port, not yet through the road
     bool inReceive_ = false;  // the road never runs inside itself

@@ -1,27 +1,55 @@
 #include "PanelDialog.h"
 
+#include "GramonTexts.h"
 #include "Resources.h"
 #include "TabEvent.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace gramon {
 
-PanelDialog::PanelDialog(PanelKeys &keys, CTabEvent &log, bool restricted, QWidget *parent)
+PanelDialog::PanelDialog(PanelKeys &keys, QByteArray &queue, CTabEvent &log, bool restricted, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      keys_(keys), log_(log), restricted_(restricted)
+      keys_(keys), queue_(queue), log_(log), restricted_(restricted)
 {
     setModal(true);
 }
 
 PanelDialog::~PanelDialog()
 {
-    if (open_) {
-        keys_.PanelDialogOpen = false;
-        keys_.unbind();
+    shut();
+}
+
+void PanelDialog::shut()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    dropUnsentKeys();
+    keys_.PanelDialogOpen = false;
+    keys_.unbind();
+}
+
+void PanelDialog::dropUnsentKeys()
+{
+    if (queue_.isEmpty())
+        return;
+    const QByteArray dropped = queue_;
+    queue_.clear();
+    // The silence key turned the lamp when it was pressed; with its code dropped, the lamp
+    // goes back to what it showed before, unless the panel has told otherwise since.
+    if (&queue_ == &keys_.EmulationKeyQueue) {
+        const auto silence = [](char c) { return quint8(c) == kSilenceCode || quint8(c) == kReactivateCode; };
+        const auto first = std::find_if(dropped.begin(), dropped.end(), silence);
+        const auto last = std::find_if(dropped.rbegin(), dropped.rend(), silence);
+        if (first != dropped.end() && keys_.SilenceLampOn == (quint8(*last) == kSilenceCode))
+            keys_.setSilenceLamp(quint8(*first) == kReactivateCode);
     }
+    log_.LogText(kEventInformation, text(kStrKeysNotSent).arg(dropped.size()), QString(), 0, 0, 0);
 }
 
 void PanelDialog::showEvent(QShowEvent *event)
@@ -62,11 +90,7 @@ void PanelDialog::reject()
 void PanelDialog::done(int result)
 {
     closing();
-    if (open_) {
-        open_ = false;
-        keys_.PanelDialogOpen = false;
-        keys_.unbind();
-    }
+    shut();
     QDialog::done(result);
 }
 

@@ -3,6 +3,10 @@
 // event log their command keys write to, `restricted`, and the opening and closing that set and
 // clear PanelDialogOpen. Enter ends the dialog as OK and Escape as Cancel, as in every panel
 // dialog of the monitor; the keys never take the focus, so neither key reaches them.
+//
+// Codes still queued when the dialog closes, by any way, are dropped and the number is logged:
+// a key pressed while the panel was silent must not reach it at some later opening, perhaps
+// another operator's.
 #include "PanelKeys.h"
 
 #include <QDialog>
@@ -27,7 +31,8 @@ public:
     void done(int result) override;
 
 protected:
-    PanelDialog(PanelKeys &keys, CTabEvent &log, bool restricted, QWidget *parent);
+    // `queue`: the queue of `keys` that this dialog's keys fill.
+    PanelDialog(PanelKeys &keys, QByteArray &queue, CTabEvent &log, bool restricted, QWidget *parent);
 
     // The dialog opened: PanelDialogOpen is set; bind the display.
     virtual void opened() = 0;
@@ -42,6 +47,10 @@ protected:
     PanelKeys &keys_;
 
 private:
+    void shut();
+    void dropUnsentKeys();
+
+    QByteArray &queue_;
     CTabEvent &log_;
     const bool restricted_;
     bool open_ = false;

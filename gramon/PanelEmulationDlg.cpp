@@ -40,7 +40,7 @@ QLabel *strip(int id, const QColor &colour, QWidget *parent)
 } // namespace
 
 CPanelEmulationDlg::CPanelEmulationDlg(PanelKeys &keys, CTabEvent &log, bool restricted, QWidget *parent)
-    : PanelDialog(keys, log, restricted, parent)
+    : PanelDialog(keys, keys.EmulationKeyQueue, log, restricted, parent)
 {
     setObjectName(QString::number(IDD_PANEL_EMULATION));
     setWindowTitle(text(kStrEmulationCaption));
@@ -252,7 +252,7 @@ void CPanelEmulationDlg::silence()
 {
     logKey(kStrSilenceAlarmsPushed);
     const bool on = keys_.SilenceLampOn;
-    keys_.EmulationKeyQueue.append(char(on ? 90 : 50));
+    keys_.EmulationKeyQueue.append(char(on ? kReactivateCode : kSilenceCode));
     keys_.setSilenceLamp(!on);
 }
 

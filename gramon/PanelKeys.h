@@ -3,8 +3,8 @@
 // roads: the codes of the keys pressed, waiting to be sent, and the display the roads write to
 // while a dialog is open. One per monitor, owned by the main window.
 //
-// The dialogs only append to the queues; the roads take codes from the front, and only while a
-// dialog is open, so codes left when one closes go out at the next opening.
+// The dialogs append to the queues and drop what is left when they close; the roads take codes
+// from the front, and only while a dialog is open.
 #include <QByteArray>
 #include <QColor>
 #include <QLabel>
@@ -14,6 +14,10 @@
 #include <array>
 
 namespace gramon {
+
+// The emulation dialog's silence key: silence the sirens, or reactivate them.
+inline constexpr quint8 kSilenceCode = 50;
+inline constexpr quint8 kReactivateCode = 90;
 
 struct PanelKeys {
     // The fire-panel view or the emulation dialog is open.

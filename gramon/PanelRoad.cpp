@@ -275,7 +275,7 @@ void PanelRoad::count(const DecodedFrame &f, int statusId, int state)
     EventDisplay &display = frame_.eventDisplay();
     if (carriesEvent(f.subCode)) {
         display.BuildEventText(EventDisplay::Event, statusId, f.zone, f.panel, f.loop, f.address, textOf(f.text1),
-                               QTime(f.hour, f.minute), state, f.detail, 1);
+                               EventTime(f.hour, f.minute), state, f.detail, 1);
     } else {
         // These messages carry no event bytes: what an earlier message left in the record is
         // not theirs.

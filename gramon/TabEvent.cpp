@@ -5,9 +5,15 @@
 #include "HostError.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
 
 namespace gramon {
 
@@ -36,6 +42,15 @@ CTabEvent::~CTabEvent()
 bool CTabEvent::Open()
 {
     Close();
+    if (!openConnection())
+        return false;
+    wanted_ = true;
+    return true;
+}
+
+bool CTabEvent::openConnection()
+{
+    varnel::closeDatabase(connection_);
     try {
         varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs_);
     } catch (const varnel::HostError &e) {
@@ -49,6 +64,7 @@ bool CTabEvent::Open()
 
 void CTabEvent::Close()
 {
+    wanted_ = false;
     varnel::closeDatabase(connection_);
 }
 
@@ -68,46 +84,113 @@ QString CTabEvent::Details(const QString &extra, int panel, int loop, int addres
 
 bool CTabEvent::LogEvent(int kind, int textId, const QString &extra, int panel, int loop, int address)
 {
-    return append(kind, text(textId), Details(extra, panel, loop, address));
+    return LogText(kind, text(textId), extra, panel, loop, address);
 }
 
-bool CTabEvent::append(int kind, const QString &description, const QString &details)
+bool CTabEvent::LogText(int kind, const QString &description, const QString &extra, int panel, int loop,
+                        int address)
 {
-    if (!IsOpen())
-        return fail(QStringLiteral("the event log is not open"));
+    enqueue(EventRow{clock_(), kind, description.isNull() ? QString(QLatin1String("")) : description,
+                     Details(extra, panel, loop, address)});
+    return flush();
+}
+
+bool CTabEvent::retry()
+{
+    return flush();
+}
+
+void CTabEvent::waitForLog(EventLogTrouble trouble, const QString &why)
+{
+    wanted_ = true;
+    fail(trouble, why);
+}
+
+void CTabEvent::enqueue(EventRow row)
+{
+    waiting_.push_back(std::move(row));
+    // Past the bound the oldest row that is not an alarm goes; alarms are never dropped.
+    while (int(waiting_.size()) > kEventLogRows) {
+        const auto victim = std::find_if(waiting_.begin(), waiting_.end(),
+                                         [](const EventRow &r) { return r.kind != kEventAlarm; });
+        if (victim == waiting_.end())
+            break;
+        waiting_.erase(victim);
+        ++dropped_;
+    }
+}
+
+namespace {
+
+EventLogTrouble troubleOf(const QSqlError &error)
+{
+    // SQLITE_BUSY and SQLITE_LOCKED: another connection holds the file.
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    return code == 5 || code == 6 ? EventLogTrouble::InUse : EventLogTrouble::Unwritable;
+}
+
+} // namespace
+
+bool CTabEvent::flush()
+{
+    if (waiting_.empty())
+        return true;
+    if (!IsOpen()) {
+        if (!wanted_)
+            return fail(EventLogTrouble::Unwritable, QStringLiteral("the event log is not open"));
+        if (!openConnection())
+            return fail(trouble_ == EventLogTrouble::None ? EventLogTrouble::Unwritable : trouble_, error_);
+    }
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery q(db);
+    QSqlQuery begin(db);
     // IMMEDIATE takes the write lock at once: a read that later wants to write could find the
     // file changed under it and fail without waiting.
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return fail(q.lastError().text());
-    auto rollback = [&](const QString &why) {
-        q.finish();
-        q.exec(QStringLiteral("ROLLBACK"));
-        return fail(why);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail(troubleOf(begin.lastError()), begin.lastError().text());
+    // All waiting rows go in one transaction, so that none is ever written twice nor out of
+    // order: either all are in, or all still wait.
+    const auto rollback = [&](const QSqlQuery &failed) {
+        const QSqlError error = failed.lastError();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fail(troubleOf(error), error.text());
     };
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM [Eventos]")) || !q.next())
-        return rollback(q.lastError().text());
-    const qint64 rows = q.value(0).toLongLong();
-    q.finish();
-    if (rows > kEventLogLimit &&
-        !q.exec(QStringLiteral("DELETE FROM [Eventos] WHERE [Id] = (SELECT min([Id]) FROM [Eventos])")))
-        return rollback(q.lastError().text());
-    const QDateTime now = clock_();
-    q.prepare(QStringLiteral("INSERT INTO [Eventos] ([Fecha], [Hora], [Evento], [Descripcion], [Detalles]) "
-                             "VALUES (?, ?, ?, ?, ?)"));
-    q.addBindValue(now.toString(QLatin1String(varnel::kEventDateFormat)));
-    q.addBindValue(now.toString(QLatin1String(varnel::kEventTimeFormat)));
-    q.addBindValue(kind);
-    q.addBindValue(description.isNull() ? QString(QLatin1String("")) : description);
-    q.addBindValue(details.isNull() ? QString(QLatin1String("")) : details);
-    if (!q.exec())
-        return rollback(q.lastError().text());
-    q.finish();
-    if (!q.exec(QStringLiteral("COMMIT")))
-        return rollback(q.lastError().text());
-    if (failing_) {
-        failing_ = false;
+    QSqlQuery count(db);
+    if (!count.exec(QStringLiteral("SELECT count(*) FROM [Eventos]")) || !count.next())
+        return rollback(count);
+    qint64 rows = count.value(0).toLongLong();
+    count.finish();
+    QSqlQuery trim(db);
+    QSqlQuery insert(db);
+    if (!trim.prepare(QStringLiteral("DELETE FROM [Eventos] WHERE [Id] = (SELECT min([Id]) FROM [Eventos])")))
+        return rollback(trim);
+    if (!insert.prepare(QStringLiteral("INSERT INTO [Eventos] ([Fecha], [Hora], [Evento], [Descripcion], [Detalles]) "
+                                       "VALUES (?, ?, ?, ?, ?)")))
+        return rollback(insert);
+    for (const EventRow &row : waiting_) {
+        // The count is tested before the append, so the table keeps kEventLogRows rows.
+        if (rows > kEventLogLimit) {
+            if (!trim.exec())
+                return rollback(trim);
+        } else {
+            ++rows;
+        }
+        insert.bindValue(0, row.when.toString(QLatin1String(varnel::kEventDateFormat)));
+        insert.bindValue(1, row.when.toString(QLatin1String(varnel::kEventTimeFormat)));
+        insert.bindValue(2, row.kind);
+        insert.bindValue(3, row.description);
+        insert.bindValue(4, row.details.isNull() ? QString(QLatin1String("")) : row.details);
+        if (!insert.exec())
+            return rollback(insert);
+    }
+    trim.finish();
+    insert.finish();
+    QSqlQuery commit(db);
+    if (!commit.exec(QStringLiteral("COMMIT")))
+        return rollback(commit);
+    waiting_.clear();
+    if (trouble_ != EventLogTrouble::None || dropped_ != 0) {
+        trouble_ = EventLogTrouble::None;
+        dropped_ = 0;
         error_.clear();
         if (status_)
             status_->eventLogRecovered();
@@ -115,13 +198,56 @@ bool CTabEvent::append(int kind, const QString &description, const QString &deta
     return true;
 }
 
-bool CTabEvent::fail(const QString &why)
+bool CTabEvent::fail(EventLogTrouble trouble, const QString &why)
 {
     error_ = why;
-    failing_ = true;
-    qCWarning(lcEvents) << "event not logged:" << why;
+    trouble_ = trouble;
+    qCWarning(lcEvents) << "event log not written:" << why << "rows waiting:" << waiting_.size();
     if (status_)
-        status_->eventLogFailed(text(kStrEventNotLogged).arg(why));
+        status_->eventLogFailed();
+    return false;
+}
+
+bool CTabEvent::saveWaitingRows(QString &path, QString &error)
+{
+    const QFileInfo log(path_);
+    const QString stamp = clock_().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1;; ++n) {
+        path = log.dir().filePath(QStringLiteral("%1-unwritten-%2%3.txt")
+                                      .arg(log.completeBaseName(), stamp,
+                                           n == 1 ? QString() : QStringLiteral("-%1").arg(n)));
+        if (!QFileInfo::exists(path))
+            break;
+    }
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        QTextStream out(&file);
+        out.setEncoding(QStringConverter::Utf8);
+        out << text(kStrUnwrittenFileHeader).arg(QDir::toNativeSeparators(path_)) << '\n';
+        if (dropped_ > 0)
+            out << text(kStrEventLogDropped).arg(dropped_) << '\n';
+        // One line a row, its fields apart by tabs.
+        const auto field = [](QString s) {
+            for (QChar &c : s)
+                if (c == u'\t' || c == u'\n' || c == u'\r')
+                    c = u' ';
+            return s;
+        };
+        for (const EventRow &row : waiting_)
+            out << row.when.toString(QLatin1String(varnel::kEventDateFormat)) << '\t'
+                << row.when.toString(QLatin1String(varnel::kEventTimeFormat)) << '\t' << row.kind << '\t'
+                << field(row.description) << '\t' << field(row.details) << '\n';
+        out.flush();
+        if (file.commit()) {
+            waiting_.clear();
+            dropped_ = 0;
+            return true;
+        }
+    }
+    error = file.errorString();
+    // The last place left for them is the program's error output.
+    for (const EventRow &row : waiting_)
+        qCCritical(lcEvents).noquote() << row.when.toString(Qt::ISODate) << row.kind << row.description << row.details;
     return false;
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 // The monitor's event log: one row of Eventos in "Event.mdb" per event it reports and per
 // operator action it records. Appending trims the oldest row once the table is full. A row that
-// cannot be written is reported without stopping the caller: the panel still gets its reply.
+// cannot be written waits in memory and goes in first once the file takes writes again; the
+// caller never stops for it: the panel still gets its reply.
 #include "EventDatabase.h"
 #include "ProgramFolder.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <deque>
 #include <functional>
 
 namespace gramon {
@@ -19,14 +21,33 @@ using varnel::kEventInformation;
 
 // More rows than this, and the oldest goes before the next append.
 inline constexpr int kEventLogLimit = 2000;
+// The most rows the log holds, and so the most events the monitor keeps anywhere else.
+inline constexpr int kEventLogRows = kEventLogLimit + 1;
 
-// Where the log tells that rows are not being written, and that they are again.
+// Where the log tells that rows wait to be written (or that it cannot be used), and that
+// everything has been written again.
 class EventLogStatus {
 public:
     virtual ~EventLogStatus() = default;
-    // `text` stays shown until eventLogRecovered.
-    virtual void eventLogFailed(const QString &text) = 0;
+    // Called at every change while rows wait or the log cannot be used: how many rows wait,
+    // and why, are read back from the log.
+    virtual void eventLogFailed() = 0;
     virtual void eventLogRecovered() = 0;
+};
+
+// Why rows cannot be written.
+enum class EventLogTrouble {
+    None,
+    InUse,        // another program holds the file
+    Unwritable,   // anything else: not open, damaged, a full disk
+};
+
+// A row as it will be written: its time is the time of its event.
+struct EventRow {
+    QDateTime when;
+    int kind = 0;
+    QString description;
+    QString details;
 };
 
 class CTabEvent {
@@ -45,10 +66,34 @@ public:
     const QString &connectionName() const { return connection_; }
 
     // Appends one row: the kind, the text of `textId` (or "" when there is none), and the
-    // details of panel, loop and address with `extra`. When the table holds more than
-    // kEventLogLimit rows, the row with the lowest Id goes first, in the same transaction.
-    // False when the row could not be written; the status is told, and the caller goes on.
+    // details of panel, loop and address with `extra`, at the time of the call. When the table
+    // holds more than kEventLogLimit rows, the row with the lowest Id goes first, in the same
+    // transaction.
+    //
+    // A row that cannot be written waits in memory, with its time, and rows that wait are
+    // written first, oldest first: at every later row and at every retry(). False when the
+    // row waits; the status is told, and the caller goes on.
     bool LogEvent(int kind, int textId, const QString &extra, int panel, int loop, int address);
+    // The same with a description of the caller's own.
+    bool LogText(int kind, const QString &description, const QString &extra, int panel, int loop, int address);
+
+    // Tries to write the rows that wait, opening the file again when it is not open. True
+    // when none waits any more.
+    bool retry();
+    // The log cannot be used from now on (it could not be opened at start-up, say): rows wait,
+    // the status is told, and retry() opens the file again. `why` is for the operator's detail.
+    void waitForLog(EventLogTrouble trouble, const QString &why);
+
+    // The rows not yet written, oldest first; at most kEventLogRows, but alarm rows are never
+    // dropped. When a row is added past that bound, the oldest row that is not an alarm goes.
+    const std::deque<EventRow> &waitingRows() const { return waiting_; }
+    // Rows dropped from the waiting rows since the log last took writes.
+    int droppedRows() const { return dropped_; }
+    EventLogTrouble trouble() const { return trouble_; }
+    // Writes the rows that wait, with their times, to a new text file beside the log and forgets
+    // them. `path` is the file's; false when it could not be written (`error` says why), and the
+    // rows still wait.
+    bool saveWaitingRows(QString &path, QString &error);
 
     // "" when panel, loop and address are all 0; otherwise
     // "Panel: 001 Loop: 002 Address: 017    <extra>" with the labels of the interface language.
@@ -60,11 +105,15 @@ public:
 
     // Why the last open or append failed.
     const QString &lastError() const { return error_; }
-    bool failing() const { return failing_; }
+    // Rows wait or the log cannot be used.
+    bool failing() const { return trouble_ != EventLogTrouble::None || !waiting_.empty(); }
 
 private:
-    bool append(int kind, const QString &description, const QString &details);
-    bool fail(const QString &why);
+    bool openConnection();
+    void enqueue(EventRow row);
+    // Writes every waiting row in one transaction; none is written when one fails.
+    bool flush();
+    bool fail(EventLogTrouble trouble, const QString &why);
 
     QString path_;
     QString connection_;
@@ -72,7 +121,10 @@ private:
     EventLogStatus *status_ = nullptr;
     std::function<QDateTime()> clock_;
     QString error_;
-    bool failing_ = false;
+    std::deque<EventRow> waiting_;
+    int dropped_ = 0;
+    EventLogTrouble trouble_ = EventLogTrouble::None;
+    bool wanted_ = false;  // opened, and not closed on purpose since
 };
 
 } // namespace gramon

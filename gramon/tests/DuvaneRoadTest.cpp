@@ -74,7 +74,7 @@ protected:
                 out << r.data;
         return out;
     }
-    const std::vector<EventLine> &lines() { return frame().eventDisplay().EventLines(); }
+    const std::deque<EventLine> &lines() { return frame().eventDisplay().EventLines(); }
     QString label(int id) { return frame().label(id)->text(); }
     DuvaneRoad &road() { return *frame().findChild<DuvaneRoad *>("DuvaneRoad"); }
     std::unique_ptr<CPanelEmulationDlg> openDialog(bool restricted = false)
@@ -226,6 +226,38 @@ TEST_F(DuvaneRoadTest, EmulationKeysGoOutOnThePollTurnsWithWhatEachKeyDoes)
     EXPECT_EQ(panel.keys(), QList<DuvaneKey>{(DuvaneKey{38, 7, kPanel})});
     EXPECT_TRUE(frame().panelKeys().EmulationKeyQueue.isEmpty());
     dialog->reject();
+}
+
+TEST_F(DuvaneRoadTest, KeysLeftWhenTheDialogClosesAreDroppedAndNeverReachThePanelLater)
+{
+    ASSERT_TRUE(startDuvane());
+    // No tick has run yet: with the timer stopped nothing is polled, so nothing is answered and
+    // nothing starts it again while the keys are pressed.
+    frame().watchdogTimer()->stop();
+    {
+        auto dialog = openDialog();
+        press(*dialog, IDC_EM_RESET);
+        press(*dialog, IDC_EM_DIGIT0 + 7);
+        press(*dialog, IDC_EM_SILENCE);
+        EXPECT_EQ(frame().panelKeys().EmulationKeyQueue, QByteArray("\x3c\x07\x32"));
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+    EXPECT_TRUE(frame().panelKeys().EmulationKeyQueue.isEmpty());
+    EXPECT_FALSE(frame().panelKeys().SilenceLampOn);
+    EXPECT_EQ(rows().mid(rows().size() - 3),
+              QStringList({"RESET pushed in the Panel Emulation", "SILENCE ALARMS pushed in the Panel Emulation",
+                           "Panel view closed: key presses not yet sent to the panel were dropped: 3"}));
+    // Opened again and polled: only polls go, never a key.
+    auto dialog = openDialog();
+    frame().watchdogTimer()->start(timings.watchdogSecondBrandDialog);
+    ASSERT_TRUE(waitFor([&] { return panel.commands().size() >= 6; }));
+    EXPECT_TRUE(panel.keys().isEmpty());
+    for (int command : panel.commands())
+        EXPECT_TRUE(command == duvane::CommandPoll || command == duvane::CommandPollDialog) << command;
+    const int logged = int(rows().size());
+    dialog->reject();
+    EXPECT_EQ(rows().size(), logged);
 }
 
 TEST_F(DuvaneRoadTest, WithTheDialogOpenThePollsAlternateAndClosedOnlyThePlainPollGoes)

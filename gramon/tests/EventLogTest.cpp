@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "TabEvent.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <functional>
@@ -13,8 +14,13 @@ using namespace gramon;
 namespace {
 
 struct RecordingStatus : EventLogStatus {
+    const CTabEvent *log = nullptr;
     QStringList calls;
-    void eventLogFailed(const QString &text) override { calls << "failed: " + text; }
+    // Each call with what the log says at that moment.
+    void eventLogFailed() override
+    {
+        calls << QStringLiteral("failed %1 %2").arg(int(log->waitingRows().size())).arg(int(log->trouble()));
+    }
     void eventLogRecovered() override { calls << "recovered"; }
 };
 
@@ -24,8 +30,9 @@ protected:
     {
         MonitorFolder::SetUp();
         log = std::make_unique<CTabEvent>(folder());
+        status.log = log.get();
         log->setStatus(&status);
-        log->setClock([] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)); });
+        log->setClock([this] { return now; });
         ASSERT_TRUE(log->Open()) << log->lastError().toStdString();
     }
     void TearDown() override
@@ -45,6 +52,19 @@ protected:
         ASSERT_TRUE(c.exec("COMMIT"));
     }
 
+    // Description, date and time of each row, oldest first.
+    QStringList described()
+    {
+        OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
+        QSqlQuery q(c.db);
+        QStringList out;
+        EXPECT_TRUE(q.exec("SELECT Descripcion, Fecha, Hora FROM Eventos ORDER BY Id"));
+        while (q.next())
+            out << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+        return out;
+    }
+
+    QDateTime now{QDate(2024, 3, 7), QTime(9, 5, 2)};
     RecordingStatus status;
     std::unique_ptr<CTabEvent> log;
 };
@@ -131,7 +151,7 @@ TEST_F(EventLog, AnEmptyTableIsNeverTrimmed)
     EXPECT_EQ(c.one("SELECT Descripcion FROM Eventos").toString(), QString("Session start"));
 }
 
-TEST_F(EventLog, ALockedFileFailsTheRowWithoutStoppingAndALaterRowIsWritten)
+TEST_F(EventLog, RowsOfALockedFileWaitWithTheirTimesAndGoInFirstInOrder)
 {
     {
         OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
@@ -139,22 +159,140 @@ TEST_F(EventLog, ALockedFileFailsTheRowWithoutStoppingAndALaterRowIsWritten)
         ASSERT_TRUE(holder.exec("INSERT INTO Eventos (Descripcion) VALUES ('held')"));
         EXPECT_FALSE(log->LogEvent(1, kStrCommunicationError, "", 4, 0, 0));
         EXPECT_TRUE(log->failing());
-        ASSERT_EQ(status.calls.size(), 1);
-        EXPECT_TRUE(status.calls[0].startsWith("failed: The event could not be written to the event file: "))
-            << status.calls[0].toStdString();
-        EXPECT_FALSE(log->LogEvent(1, kStrCommunicationError, "", 4, 0, 0));
+        EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+        now = now.addSecs(70);
+        EXPECT_FALSE(log->LogEvent(2, 186, "", 1, 2, 3));
+        EXPECT_FALSE(log->retry());
+        EXPECT_EQ(status.calls, QStringList({"failed 1 1", "failed 2 1", "failed 2 1"}));
+        ASSERT_EQ(log->waitingRows().size(), 2u);
+        EXPECT_EQ(log->waitingRows().front().when, QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)));
+        EXPECT_FALSE(log->lastError().isEmpty());
         ASSERT_TRUE(holder.exec("COMMIT"));
     }
+    // The next row goes after the ones that waited, each with the time of its own event.
+    now = now.addSecs(3600);
     ASSERT_TRUE(log->LogEvent(1, kStrCommunicationsRestored, "", 4, 0, 0));
     EXPECT_FALSE(log->failing());
-    EXPECT_EQ(status.calls.size(), 3);
+    EXPECT_TRUE(log->waitingRows().empty());
+    EXPECT_EQ(status.calls.size(), 4);
     EXPECT_EQ(status.calls.last(), QString("recovered"));
     ASSERT_TRUE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
-    EXPECT_EQ(status.calls.size(), 3);  // nothing more to tell
+    EXPECT_EQ(status.calls.size(), 4);  // nothing more to tell
+    EXPECT_EQ(described(), QStringList({"held  ", "Communication error 07/03/2024 09:05:02",
+                                        "ALARM 07/03/2024 09:06:12",
+                                        "Communications Re-established. 07/03/2024 10:06:12",
+                                        "Session end 07/03/2024 10:06:12"}));
+}
+
+TEST_F(EventLog, WaitingRowsAreTriedWithoutANewRowAndTheTrimKeepsTheLogFull)
+{
+    fill(1999);
+    log->Close();
+    for (int n = 0; n < 4; ++n) {
+        now = now.addSecs(1);
+        EXPECT_FALSE(log->LogText(0, QString("waiting %1").arg(n), "", 0, 0, 0));
+    }
+    EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable);
+    // A log closed on purpose is not opened behind its owner's back.
+    EXPECT_FALSE(log->retry());
+    EXPECT_EQ(log->waitingRows().size(), 4u);
+    ASSERT_TRUE(log->Open());
+    EXPECT_TRUE(log->retry());
+    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    // 1999 + 4 rows, trimmed as if each had been appended on its own.
     OtherConnection c(eventFile());
-    EXPECT_EQ(c.one("SELECT group_concat(Descripcion, ',') FROM (SELECT Descripcion FROM Eventos ORDER BY Id)")
-                  .toString(),
-              QString("held,Communications Re-established.,Session end"));
+    EXPECT_EQ(c.one("SELECT count(*) FROM Eventos").toInt(), kEventLogRows);
+    EXPECT_EQ(c.one("SELECT min(Id) FROM Eventos").toInt(), 3);
+    const QStringList rows = described();
+    EXPECT_EQ(rows.mid(rows.size() - 4),
+              QStringList({"waiting 0 07/03/2024 09:05:03", "waiting 1 07/03/2024 09:05:04",
+                           "waiting 2 07/03/2024 09:05:05", "waiting 3 07/03/2024 09:05:06"}));
+}
+
+TEST_F(EventLog, AFullWaitingListDropsItsOldestRowThatIsNoAlarmAndNeverAnAlarm)
+{
+    log->Close();
+    const auto add = [&](int kind, const QString &what) { log->LogText(kind, what, "", 0, 0, 0); };
+    add(kEventAlarm, "first alarm");
+    add(kEventInformation, "first information");
+    add(kEventAlarm, "second alarm");
+    for (int n = 0; n < kEventLogRows - 3; ++n)
+        add(kEventFault, QString("fault %1").arg(n));
+    ASSERT_EQ(int(log->waitingRows().size()), kEventLogRows);
+    EXPECT_EQ(log->droppedRows(), 0);
+    add(kEventFault, "one too many");
+    add(kEventFault, "two too many");
+    ASSERT_EQ(int(log->waitingRows().size()), kEventLogRows);
+    EXPECT_EQ(log->droppedRows(), 2);
+    const std::deque<EventRow> &rows = log->waitingRows();
+    EXPECT_EQ(rows[0].description, QString("first alarm"));
+    EXPECT_EQ(rows[1].description, QString("second alarm"));
+    EXPECT_EQ(rows[2].description, QString("fault 1"));
+    EXPECT_EQ(rows.back().description, QString("two too many"));
+
+    // A list of alarms only grows: no alarm is dropped, not even for another alarm.
+    log.reset();
+    CTabEvent alarms(folder());
+    alarms.Close();
+    for (int n = 0; n < kEventLogRows + 5; ++n)
+        alarms.LogText(kEventAlarm, QString("alarm %1").arg(n), "", 0, 0, 0);
+    alarms.LogText(kEventInformation, "information", "", 0, 0, 0);
+    EXPECT_EQ(int(alarms.waitingRows().size()), kEventLogRows + 5);
+    EXPECT_EQ(alarms.waitingRows().back().description, QString("alarm 2005"));
+    EXPECT_EQ(alarms.droppedRows(), 1);
+}
+
+TEST_F(EventLog, ADamagedFileKeepsItsRowsWaitingAndTheySaveToATextFileBesideIt)
+{
+    {
+        OtherConnection c(eventFile());
+        ASSERT_TRUE(c.exec("BEGIN"));
+        for (int i = 0; i < 300; ++i)  // several pages of rows
+            ASSERT_TRUE(c.exec("INSERT INTO Eventos (Descripcion, Detalles) VALUES (?, ?)",
+                               {QString("row %1").arg(i), QString(100, 'x')}));
+        ASSERT_TRUE(c.exec("COMMIT"));
+        ASSERT_TRUE(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    log.reset();
+    // A sound header over damaged pages.
+    {
+        QFile f(eventFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 3 * 4096);
+        f.seek(f.size() / 2);
+        f.write(QByteArray(int(f.size() / 2), char(0xA5)));
+    }
+    log = std::make_unique<CTabEvent>(folder());
+    status.log = log.get();
+    log->setStatus(&status);
+    log->setClock([this] { return now; });
+    ASSERT_TRUE(log->Open()) << log->lastError().toStdString();
+    EXPECT_FALSE(log->LogText(kEventAlarm, "ALARM\tin\nthe kitchen", "", 1, 2, 3));
+    EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable);
+    now = now.addSecs(1);
+    EXPECT_FALSE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
+    ASSERT_EQ(log->waitingRows().size(), 2u);
+    QString path;
+    QString error;
+    ASSERT_TRUE(log->saveWaitingRows(path, error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(path).dir(), QDir(dir.path()));
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Event-unwritten-20240307-")) << path.toStdString();
+    EXPECT_TRUE(log->waitingRows().empty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("Events that could not be written to the event log ")) << lines[0].toStdString();
+    // One line a row: a tab or a line end of a text becomes a space.
+    EXPECT_EQ(lines[1], QString("07/03/2024\t09:05:02\t2\tALARM in the kitchen\tPanel: 001 Loop: 002 Address: 003    "));
+    EXPECT_EQ(lines[2], QString("07/03/2024\t09:05:03\t0\tSession end\t"));
+    EXPECT_EQ(lines[3], QString());
+    // A second file of the same second does not replace the first.
+    log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0);
+    QString second;
+    ASSERT_TRUE(log->saveWaitingRows(second, error));
+    EXPECT_NE(second, path);
+    EXPECT_TRUE(QFileInfo::exists(path));
 }
 
 TEST_F(EventLog, AClosedLogFailsItsRowsAndOpensAgain)

@@ -234,6 +234,38 @@ TEST_F(EventTexts, TheSpinButtonStepsThroughTheLinesInManualOnly)
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Incident: 1 Of 1 at 11:09"));
 }
 
+TEST_F(EventTexts, TheStoredLinesAreTheNewestAsManyAsTheLogKeepsRows)
+{
+    startFirstBrand();
+    frame().eventLog().Close();  // the log's rows are not what this is about: they only wait
+    // The time tells the events apart: event n at n / 100 : n % 100.
+    const auto at = [](int n) { return QString::asprintf("%02d:%02d", n / 100, n % 100); };
+    const int events = kEventLogRows + 3;
+    for (int n = 0; n < events; ++n)
+        display().BuildEventText(EventDisplay::Event, 186, 5, 1, 2, 17, kAlarmText, EventTime(n / 100, n % 100), 1,
+                                 0, 1);
+    ASSERT_EQ(int(display().EventLines().size()), kEventLogRows);
+    EXPECT_EQ(display().EventLines().front().time, at(3));
+    EXPECT_EQ(display().EventLines().back().time, at(events - 1));
+    EXPECT_EQ(display().IncidentCounter(), kEventLogRows);
+    EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Incident: 2001 Of 2001 at ") + at(events - 1));
+    display().ShowEventLine(0);
+    EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Incident: 1 Of 2001 at ") + at(3));
+
+    // The rotation's index moves with the lines that go, and stops at the oldest.
+    for (const auto &[index, after] : {std::pair{10, 9}, std::pair{1, 0}, std::pair{0, 0}}) {
+        display().setRotationIndex(index);
+        display().BuildEventText(EventDisplay::Event, 186, 5, 1, 2, 17, kAlarmText, EventTime(23, 59), 1, 0, 1);
+        EXPECT_EQ(display().RotationIndex(), after) << index;
+        EXPECT_EQ(int(display().EventLines().size()), kEventLogRows);
+    }
+    // Stepping by hand from there shows the kept lines.
+    setAutomatic(false);
+    display().setRotationIndex(9);
+    frame().findChild<QWidget *>(QString::number(IDC_SPIN))->findChild<QToolButton *>("up")->click();
+    EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Incident: 8 Of 2001 at ") + at(13));
+}
+
 TEST_F(EventTexts, DisplayLinesAreTrimmedOntoTheirLabels)
 {
     startFirstBrand();

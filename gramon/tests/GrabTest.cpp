@@ -10,6 +10,7 @@
 #include "ChangeConditionDlg.h"
 #include "GeneralConfigDlg.h"
 #include "Language.h"
+#include "GramonTexts.h"
 #include "LanguageFiles.h"
 #include "Resources.h"
 
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QLabel>
 
 using namespace gramon;
@@ -59,6 +61,23 @@ TEST_F(Monitor, GrabWindows)
         frame().setLabelBackground(IDC_DISPLAY_LINE1, CMainFrame::kNormalBackground);
         frame().label(IDC_DISPLAY_LINE1)->setText("Incident: 1 Of 1 at 12:05");
         save(frame(), dir, "mainframe_normal_" + suffix);
+        {
+            // Another program holds the event log: the events wait under the warning.
+            OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+            holder.exec("BEGIN EXCLUSIVE");
+            for (int i = 0; i < 3; ++i)
+                frame().eventLog().LogEvent(kEventAlarm, 186, "KITCHEN", 1, 2, 17);
+            save(frame(), dir, "mainframe_eventlog_" + suffix);
+            holder.exec("ROLLBACK");
+            frame().eventLog().retry();
+            QMessageBox exit(QMessageBox::NoIcon, text(kStrAppTitle),
+                             text(kStrUnwrittenSaved)
+                                 .arg(QDir::toNativeSeparators(eventFile()), "3",
+                                      QDir::toNativeSeparators(dir + "/Event-unwritten-20261214-183501.txt")),
+                             QMessageBox::NoButton, &frame());
+            exit.addButton(text(kStrOk), QMessageBox::AcceptRole);
+            save(exit, dir, "eventlog_exit_" + suffix);
+        }
         {
         CAboutDlg about(&frame());
         save(about, dir, "about_" + suffix);

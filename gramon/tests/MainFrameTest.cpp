@@ -1,6 +1,7 @@
 #include "MainFrameTestSupport.h"
 
 #include "GramonTexts.h"
+#include "Language.h"
 #include "LanguageFiles.h"
 #include "MenuMnemonics.h"
 #include "MemoryLink.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -422,20 +424,78 @@ TEST_F(Monitor, TheCaptionFlashesUntilAPressInADialog)
     EXPECT_FALSE(frame().flashing());
 }
 
-TEST_F(Monitor, ALogThatCannotBeWrittenIsShownUntilARowIsWrittenAgain)
+TEST_F(Monitor, EventsWaitingForTheLogShowAWarningInTheWindowUntilTheRetryWritesThem)
 {
+    const struct {
+        const char *language;
+        const char *inUse;
+    } languages[] = {{"ENG", "is in use by another program"}, {"RUS", "занят другой программой"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(varnel::writeLanguage(l.language));
+        timings.logRetry = 50;
+        ASSERT_TRUE(start());
+        frame().watchdogTimer()->stop();
+        QWidget *warning = frame().eventLogWarning();
+        auto *text = warning->findChild<QLabel *>("eventLogWarningText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(warning->isHidden());
+        {
+            OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+            ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+            frame().watchdogTick();  // logs the communication error, which waits
+            EXPECT_EQ(frame().label(IDC_DISPLAY_LINE1)->text(), gramon::text(kStrCommunicationErrorLabel));
+            EXPECT_FALSE(warning->isHidden());
+            EXPECT_TRUE(text->text().contains(l.inUse)) << text->text().toStdString();
+            EXPECT_TRUE(text->text().contains(QDir::toNativeSeparators(eventFile())));
+            EXPECT_TRUE(text->text().contains(": 1.")) << text->text().toStdString();
+            frame().eventLog().LogEvent(kEventInformation, kStrSessionEnd, QString(), 0, 0, 0);
+            EXPECT_TRUE(text->text().contains(": 2.")) << text->text().toStdString();
+            EXPECT_TRUE(frame().logRetryTimer()->isActive());
+            EXPECT_TRUE(frame().pane(0)->text().isEmpty());  // not a status-bar text
+            holder.exec("ROLLBACK");
+        }
+        // No new event: the retry alone writes them, and the warning goes.
+        EXPECT_TRUE(varnel::EventWait(10000).until([&] { return warning->isHidden(); }));
+        EXPECT_FALSE(frame().logRetryTimer()->isActive());
+        EXPECT_EQ(rows().mid(rows().size() - 2),
+                  QStringList({gramon::text(kStrCommunicationError), gramon::text(kStrSessionEnd)}));
+        app.reset();
+    }
+}
+
+TEST_F(Monitor, AtExitEventsThatStillWaitGoToATextFileBesideTheLogAndTheOperatorIsTold)
+{
+    ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
     ASSERT_TRUE(start());
     frame().watchdogTimer()->stop();
-    {
-        OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
-        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
-        frame().watchdogTick();  // logs the communication error, which fails
-        EXPECT_TRUE(frame().pane(0)->text().startsWith("The event could not be written to the event file:"));
-        EXPECT_EQ(frame().label(IDC_DISPLAY_LINE1)->text(), QString("Communication error!"));
-        holder.exec("ROLLBACK");
-    }
-    EXPECT_TRUE(frame().eventLog().LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0));
-    EXPECT_EQ(frame().pane(0)->text(), QString());
+    prompts.messages.clear();  // the missing port's
+    OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+    frame().watchdogTick();
+    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, "77"); });
+    EXPECT_TRUE(frame().close());
+    EXPECT_FALSE(frame().eventLog().IsOpen());
+    EXPECT_FALSE(frame().logRetryTimer()->isActive());
+    const QStringList files = QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString file = dir.filePath(files[0]);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].startsWith("The event log " + QDir::toNativeSeparators(eventFile()) +
+                                               " could not be written. Events that were waiting: 2."))
+        << prompts.messages[0].toStdString();
+    EXPECT_TRUE(prompts.messages[0].endsWith(QDir::toNativeSeparators(file)));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}\t\\d\\d:\\d\\d:\\d\\d\t1\tCommunication error\t$")
+                    .match(lines[1])
+                    .hasMatch())
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("\t0\tSession end\t")) << lines[2].toStdString();
+    holder.exec("ROLLBACK");
+    EXPECT_EQ(rows(), QStringList({"Session start"}));
 }
 
 // Started in each language with the shipped file, the menus, the display and Qt's standard

@@ -385,6 +385,7 @@ TEST_F(PanelDialogs, AReopenedEmulationDialogShowsTheLampAsSilenceLampOnSays)
         keys.EmulationKeyQueue.clear();
         key(dialog, IDC_EM_SILENCE)->click();
         EXPECT_EQ(keys.EmulationKeyQueue, bytes({on ? 90 : 50}));
+        keys.EmulationKeyQueue.clear();  // as the polling road takes it
         if (on) {
             EXPECT_EQ(lamp->palette().color(QPalette::Window), QColor(192, 192, 192));
             dialog.reject();
@@ -394,6 +395,56 @@ TEST_F(PanelDialogs, AReopenedEmulationDialogShowsTheLampAsSilenceLampOnSays)
         }
         EXPECT_FALSE(keys.silenceLamp);
     }
+}
+
+TEST_F(PanelDialogs, ClosingDropsTheKeysNotSentAndTheSilenceLampForgetsItsUnsentPresses)
+{
+    const QString dropped = "Panel view closed: key presses not yet sent to the panel were dropped: %1";
+    const struct {
+        const char *what;
+        bool lampBefore;
+        int silencePresses;
+        std::function<void()> meanwhile;  // after the presses, before closing
+        bool lampAfter;
+    } cases[] = {
+        {"silence", false, 1, {}, false},
+        {"reactivate", true, 1, {}, true},
+        {"silence and reactivate", false, 2, {}, false},
+        {"the panel told since", false, 1, [&] { keys.setSilenceLamp(false); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        keys.setSilenceLamp(c.lampBefore);
+        const std::size_t before = rows().size();
+        {
+            CPanelEmulationDlg dialog(keys, *log, false);
+            dialog.show();
+            key(dialog, IDC_EM_DIGIT0 + 3)->click();
+            for (int i = 0; i < c.silencePresses; ++i)
+                key(dialog, IDC_EM_SILENCE)->click();
+            if (c.meanwhile)
+                c.meanwhile();
+            dialog.reject();
+            EXPECT_EQ(keys.SilenceLampOn, c.lampAfter);
+        }
+        EXPECT_TRUE(keys.EmulationKeyQueue.isEmpty());
+        const std::vector<Row> now = rows();
+        ASSERT_EQ(now.size(), before + size_t(c.silencePresses) + 1);
+        EXPECT_EQ(now.back(), (Row{kEventInformation, dropped.arg(1 + c.silencePresses), QString()}));
+    }
+    // A view that goes away open, with its owner, drops its keys the same way.
+    {
+        CFirePanelDlg view(keys, *log, false);
+        view.show();
+        key(view, IDC_FP_DIGIT[4])->click();
+    }
+    EXPECT_FALSE(keys.PanelDialogOpen);
+    EXPECT_TRUE(keys.PanelCommandQueue.isEmpty());
+    EXPECT_EQ(rows().back(), (Row{kEventInformation, dropped.arg(1), QString()}));
+    // Nothing queued: nothing logged.
+    const std::size_t before = rows().size();
+    CFirePanelDlg(keys, *log, false).show();
+    EXPECT_EQ(rows().size(), before);
 }
 
 TEST_F(PanelDialogs, RestrictedEmulationGreysTheSixteenKeypadKeysOnly)

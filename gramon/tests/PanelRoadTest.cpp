@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 
 #include "PanelKey.h"
 
@@ -506,7 +507,7 @@ TEST_F(PanelRoadTest, MessagesDuringTheFirstResetAndABrokenPlanChangeAreAnswered
     EXPECT_TRUE(panel.unsolicited().isEmpty());
 }
 
-TEST_F(PanelRoadTest, ALockedLogStillGetsTheReplyOutAndTellsTheFailure)
+TEST_F(PanelRoadTest, ALockedLogStillGetsTheReplyOutAndItsRowWaitsUnderAWarning)
 {
     startLinked();
     firstMessage();
@@ -524,15 +525,166 @@ TEST_F(PanelRoadTest, ALockedLogStillGetsTheReplyOutAndTellsTheFailure)
         EXPECT_EQ(x.attempts, 1);
         RecordProperty("usual_ms", int(usual));
         RecordProperty("locked_ms", int(locked));
-        EXPECT_TRUE(frame().pane(0)->text().startsWith("The event could not be written to the event file:"));
+        EXPECT_FALSE(frame().eventLogWarning()->isHidden());
+        EXPECT_EQ(frame().eventLog().waitingRows().size(), 1u);
         EXPECT_EQ(state(3), 1);
         holder.exec("ROLLBACK");
     }
     answered(panel.event(PanelMessageDisablement, event(2, 18)), LinkAcknowledge);
-    const QList<Row> rows = logged();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.last().description, QString("DISABLED"));
-    EXPECT_EQ(frame().pane(0)->text(), QString());
+    QStringList descriptions;
+    for (const Row &r : logged())
+        descriptions << r.description;
+    EXPECT_EQ(descriptions, QStringList({"", "ALARM", "DISABLED"}));  // a fault of a type without a text
+    EXPECT_TRUE(frame().eventLogWarning()->isHidden());
+}
+
+// A thousand panel messages while another program holds the event log for a while in the
+// middle: every message is answered, the warning stands while rows wait, and the log ends up
+// with every event once, in order, each with the time of its event.
+TEST_F(PanelRoadTest, AStormWhileAnotherProgramHoldsTheLogIsAnsweredAndLoggedWholeInOrderOnce)
+{
+    constexpr int kMessages = 1000;
+    constexpr int kLockAt = 300;
+    constexpr int kAnsweredWhileLocked = 50;
+    startLinked();
+    firstMessage();
+    panel.setReplyTimeout(10000);
+    panel.setMaxAttempts(3);
+    // The clock of the rows is the number of the message being handled, in seconds.
+    const QDateTime base(QDate(2024, 3, 7), QTime(8, 0, 0));
+    int current = 0;
+    frame().eventLog().setClock([&] { return base.addSecs(current); });
+    QWidget *warning = frame().eventLogWarning();
+    auto *warningText = warning->findChild<QLabel *>("eventLogWarningText");
+
+    QProcess holder;
+    holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    holder.start("sqlite3", {eventFile()});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    QByteArray said;
+    const auto tell = [&](const QByteArray &sql, const QByteArray &answer) {
+        holder.write(sql + "\nSELECT '" + answer + "';\n");
+        return varnel::EventWait(30000).wakeOn(&holder, &QProcess::readyReadStandardOutput).until([&] {
+            said += holder.readAllStandardOutput();
+            return said.contains(answer);
+        });
+    };
+
+    QStringList expected;
+    for (int i = 0; i < kMessages; ++i) {
+        if (i == kLockAt) {
+            // The monitor holds no lock between two messages: the wait only covers a slow start.
+            ASSERT_TRUE(tell(".timeout 20000\nBEGIN EXCLUSIVE;", "locked"));
+        }
+        if (i == kLockAt + kAnsweredWhileLocked) {
+            ASSERT_TRUE(tell("COMMIT;", "released"));
+        }
+        current = i;
+        const std::string zone = QString("STORM %1").arg(i, 4, 10, QChar('0')).leftJustified(20).toStdString();
+        // Every tenth a device fault; the others events without work of their own.
+        const bool fault = i % 10 == 9;
+        ::sim::PanelEvent e = event(2, 17, zone, "POINT");
+        e.detail = FaultNoAnswer;
+        const MonitorExchange x = panel.exchange(panel.event(fault ? PanelMessageFault : PanelMessageOtherEvent, e));
+        ASSERT_TRUE(x.answered && x.faults == 0) << i << " faults " << x.faults;
+        ASSERT_EQ(x.reply.command, LinkAcknowledge) << i;
+        const int waiting = int(frame().eventLog().waitingRows().size());
+        if (i >= kLockAt && i < kLockAt + kAnsweredWhileLocked) {
+            ASSERT_EQ(waiting, i - kLockAt + 1) << i;
+            ASSERT_FALSE(warning->isHidden()) << i;
+            ASSERT_TRUE(warningText->text().contains(QString(": %1.").arg(waiting))) << warningText->text().toStdString();
+        } else {
+            ASSERT_EQ(waiting, 0) << i;
+            ASSERT_TRUE(warning->isHidden()) << i;
+        }
+        expected << QString("%1|%2|%3|%4")
+                        .arg(fault ? kEventFault : kEventInformation)
+                        .arg(fault ? "ELEMENT DOES NOT ANSWER" : "")
+                        .arg(base.addSecs(i).toString("dd/MM/yyyy hh:mm:ss"))
+                        .arg("Panel: 001 Loop: 002 Address: 017    " + QString::fromStdString(zone) + " POINT");
+    }
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
+
+    OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
+    QSqlQuery q(c.db);
+    ASSERT_TRUE(q.exec("SELECT Evento, Descripcion, Fecha, Hora, Detalles FROM Eventos WHERE Id > 1 ORDER BY Id"));
+    QStringList actual;
+    while (q.next())
+        actual << QString("%1|%2|%3 %4|%5")
+                      .arg(q.value(0).toInt())
+                      .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                           q.value(4).toString());
+    ASSERT_EQ(actual.size(), kMessages);
+    for (int i = 0; i < kMessages; ++i)
+        ASSERT_EQ(actual[i], expected[i]) << i;
+}
+
+TEST_F(PanelRoadTest, KeysStillQueuedWhenTheViewClosesAreDroppedAndCountedWhicheverWayItCloses)
+{
+    startLinked();
+    firstMessage();
+    const struct {
+        const char *what;
+        std::function<void(QDialog &)> close;
+    } ways[] = {
+        {"close box", [](QDialog &d) { d.close(); }},
+        {"Escape", [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"Enter", [](QDialog &d) { QTest::keyClick(&d, Qt::Key_Return); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        {
+            CFirePanelDlg fire(frame().panelKeys(), frame().eventLog(), false, timings.firePanelIdle, &frame());
+            fire.show();
+            // The panel is silent meanwhile: RESET and a digit wait for its next message.
+            fire.findChild<PanelKey *>(QString::number(IDC_FP_RESET))->click();
+            fire.findChild<PanelKey *>(QString::number(IDC_FP_DIGIT[5]))->click();
+            EXPECT_EQ(frame().panelKeys().PanelCommandQueue, QByteArray("\x02" "5"));
+            way.close(fire);
+            EXPECT_FALSE(fire.isVisible());
+        }
+        EXPECT_TRUE(frame().panelKeys().PanelCommandQueue.isEmpty());
+        const QList<Row> rows = logged();
+        ASSERT_GE(rows.size(), 2);
+        EXPECT_EQ(rows[rows.size() - 2].description, QString("RESET pushed in the Panel Emulation"));
+        EXPECT_EQ(rows.last(), (Row{kEventInformation,
+                                    "Panel view closed: key presses not yet sent to the panel were dropped: 2", ""}));
+        // Opened again, perhaps by another operator: the replies carry none of them.
+        CFirePanelDlg again(frame().panelKeys(), frame().eventLog(), false, timings.firePanelIdle, &frame());
+        again.show();
+        QList<std::pair<int, int>> replies;
+        for (int i = 0; i < 2; ++i) {
+            const MonitorExchange x = panel.exchange(panel.message(1));
+            EXPECT_TRUE(x.ok()) << x.faults;
+            replies << std::make_pair(x.reply.command, x.reply.keyCode());
+        }
+        EXPECT_EQ(replies, (QList<std::pair<int, int>>{{LinkPanelView, -1}, {LinkAcknowledge, -1}}));
+        // Nothing left, nothing to tell.
+        again.close();
+        EXPECT_EQ(logged().size(), rows.size());
+    }
+}
+
+TEST_F(PanelRoadTest, AnEventTimeOutOfTheClocksRangeIsShownAsThePanelSentIt)
+{
+    startLinked();
+    firstMessage();
+    const struct {
+        int hour, minute;
+        const char *shown;
+    } cases[] = {{14, 35, "14:35"}, {25, 61, "25:61"}, {24, 0, "24:00"}, {255, 7, "255:07"}, {0, 99, "00:99"}};
+    for (const auto &c : cases) {
+        auto e = event(2, 17);
+        e.hour = std::uint8_t(c.hour);
+        e.minute = std::uint8_t(c.minute);
+        answered(panel.event(PanelMessageOtherEvent, e), LinkAcknowledge);
+        EXPECT_TRUE(label(IDC_DISPLAY_LINE1).endsWith(QString(" at ") + c.shown)) << label(IDC_DISPLAY_LINE1).toStdString();
+        EXPECT_EQ(frame().eventDisplay().EventLines().back().time, QString(c.shown));
+    }
+    // Shown again from its stored line, the same.
+    frame().eventDisplay().ShowEventLine(1);
+    EXPECT_TRUE(label(IDC_DISPLAY_LINE1).endsWith(" at 25:61")) << label(IDC_DISPLAY_LINE1).toStdString();
 }
 
 TEST_F(PanelRoadTest, TheProgramItselfAnswersOnAPseudoTerminalAndLogsTheRows)
