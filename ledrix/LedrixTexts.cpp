@@ -283,6 +283,9 @@ constexpr NumberedText kEnglish[] = {
     {kStrExit, "Exit"},
     {kStrConvAddressLow, ">=128!"},
     {kStrContainedPlanLabel, "Contained plan:"},
+    {kStrAreaPlanNotSaved, "The plan \"%1\" could not be saved. The editable area keeps its previous size, and every plan is as it was before."},
+    {kStrAreaPlansNotKept, "The plans could not be copied before changing the editable area: \"%1\" (%2). The editable area keeps its previous size."},
+    {kStrNewProjectNotSaved, "The project \"%1\" was not created: the file \"%2\" could not be written (%3). The files made for it have been removed."},
 };
 
 LanguageLookup &languageLookup()
