@@ -40,6 +40,12 @@ inline constexpr int kStrProjectNotInProjects = 134;
 inline constexpr int kStrDeleteProjectQuestion = 61448;
 inline constexpr int kStrBadProjectName = 61454;
 inline constexpr int kStrOpenLosesChanges = 61456;
+// What the project commands say when a plan file could not be written: the plan of a size
+// change (%1), the file not kept before one (%1, reason %2), the project not created (%1,
+// file %2, reason %3).
+inline constexpr int kStrAreaPlanNotSaved = 19000;
+inline constexpr int kStrAreaPlansNotKept = 19001;
+inline constexpr int kStrNewProjectNotSaved = 19002;
 inline constexpr int kStrProjectNameCaption = 18910; // "Supply the name of the project"
 inline constexpr int kStrProjectNameLabel = 18911;   // "Project name:"
 inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139

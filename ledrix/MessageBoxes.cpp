@@ -22,9 +22,12 @@ constexpr ButtonLabel kLabels[] = {{QMessageBox::Ok, kStrOk}, {QMessageBox::Canc
                                    {QMessageBox::Yes, kStrYes}, {QMessageBox::No, kStrNo}};
 
 QMessageBox::StandardButton ask(QWidget *owner, int textId, QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton byDefault)
+                                QMessageBox::StandardButton byDefault, const QStringList &args = {})
 {
-    QMessageBox box(QMessageBox::Warning, text(kStrAppName), text(textId), buttons, owner);
+    QString message = text(textId);
+    for (const QString &arg : args)
+        message = message.arg(arg);
+    QMessageBox box(QMessageBox::Warning, text(kStrAppName), message, buttons, owner);
     box.setObjectName(QString::number(textId));
     for (const ButtonLabel &l : kLabels) {
         if (QAbstractButton *b = box.button(l.button))
@@ -50,6 +53,11 @@ WaitCursor::~WaitCursor()
 void showMessage(QWidget *owner, int textId)
 {
     ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void showMessage(QWidget *owner, int textId, const QStringList &args)
+{
+    ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok, args);
 }
 
 bool askOkCancel(QWidget *owner, int textId)
