@@ -1,6 +1,9 @@
-// Saving and reopening a plan of 10,000 objects of every kind (polygons of 20 points, texts of
-// 30 characters), against one plain write and one plain read of as many bytes. Times are the
-// thread's CPU time and wall time; the ratios say what the plan format costs over the disc.
+// Saving and reopening a plan of every kind of object (polygons of 20 points, texts of 30
+// characters): the document to and from its plan file, without the picture and the commit.
+// Times are the thread's CPU time and wall time. At 10,000 objects the ratios against one
+// plain write and one plain read of as many bytes say what the plan format costs over the
+// disc; the ratios of 100,000 objects to 10,000 say whether the cost grows with the plan
+// (10 for a linear cost). Each figure is the least of several runs.
 #include "EditorContext.h"
 #include "PlanBenchSupport.h"
 
@@ -10,13 +13,47 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 
 using namespace ledrix;
 using namespace ledrix::bench;
+
+namespace {
+
+struct PlanTimes {
+    Times save;
+    Times open;
+    qint64 bytes;
+};
+
+// The least of `tries` measurements: on a shared machine the other loads only ever add time.
+Times best(const std::function<void()> &work, int rounds, int tries)
+{
+    Times least = measure(work, rounds);
+    for (int i = 1; i < tries; ++i) {
+        const Times t = measure(work, rounds);
+        least.cpu = std::min(least.cpu, t.cpu);
+        least.wall = std::min(least.wall, t.wall);
+    }
+    return least;
+}
+
+PlanTimes measurePlan(const QString &plan, int objects, int rounds, int tries)
+{
+    CDrawDoc doc;
+    fill(doc, 0, 500, 800, 400, objects);
+    PlanTimes t{};
+    t.save = best([&] { doc.OnSaveDocument(plan); }, rounds, tries);
+    t.bytes = QFileInfo(plan).size();
+    t.open = best([&] {
+        CDrawDoc read;
+        read.OnOpenDocument(plan);
+    }, rounds, tries);
+    return t;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -27,18 +64,12 @@ int main(int argc, char **argv)
     const QString plan = dir.filePath(QStringLiteral("bench.prt"));
     const QString plain = dir.filePath(QStringLiteral("plain.bin"));
     EditorContext::current().g_projectSize = QSize(865, 525);
+
+    const PlanTimes small = measurePlan(plan, 10000, 5, 7);
+    const PlanTimes large = measurePlan(plan, 100000, 1, 7);
+
+    const QByteArray bytes(small.bytes, 'x');
     const int rounds = 5;
-
-    CDrawDoc doc;
-    fill(doc);
-    const Times save = measure([&] { doc.OnSaveDocument(plan); }, rounds);
-    const qint64 size = QFileInfo(plan).size();
-    const Times open = measure([&] {
-        CDrawDoc read;
-        read.OnOpenDocument(plan);
-    }, rounds);
-
-    const QByteArray bytes(size, 'x');
     const Times write = measure([&] {
         QSaveFile file(plain);
         file.open(QIODevice::WriteOnly);
@@ -52,12 +83,17 @@ int main(int argc, char **argv)
         (void)all;
     }, rounds);
 
-    std::printf("plan of %lld objects, %lld bytes\n", qlonglong(doc.objects.size()), qlonglong(size));
-    std::printf("save: %8.2f ms CPU %8.2f ms wall; plain write %6.2f ms CPU %6.2f ms wall; ratio CPU %.1f wall %.1f\n",
-                save.cpu * 1e3, save.wall * 1e3, write.cpu * 1e3, write.wall * 1e3, save.cpu / write.cpu,
-                save.wall / write.wall);
-    std::printf("open: %8.2f ms CPU %8.2f ms wall; plain read  %6.2f ms CPU %6.2f ms wall; ratio CPU %.1f wall %.1f\n",
-                open.cpu * 1e3, open.wall * 1e3, read.cpu * 1e3, read.wall * 1e3, open.cpu / read.cpu,
-                open.wall / read.wall);
+    for (const auto &[count, t] : {std::pair{10000, small}, std::pair{100000, large}}) {
+        std::printf("plan of %6d objects, %9lld bytes: save %9.2f ms CPU %9.2f ms wall; open %9.2f ms CPU %9.2f ms wall\n",
+                    count, qlonglong(t.bytes), t.save.cpu * 1e3, t.save.wall * 1e3, t.open.cpu * 1e3,
+                    t.open.wall * 1e3);
+    }
+    std::printf("10,000 objects against plain I/O of as many bytes: save/write CPU %.1f wall %.1f; "
+                "open/read CPU %.1f wall %.1f\n",
+                small.save.cpu / write.cpu, small.save.wall / write.wall, small.open.cpu / read.cpu,
+                small.open.wall / read.wall);
+    std::printf("100,000 / 10,000 objects (linear: 10, goal: under 12): save CPU %.1f; open CPU %.1f\n",
+                large.save.cpu / small.save.cpu, large.open.cpu / small.open.cpu);
+    std::printf("10,000 objects save CPU %.1f ms (goal: under 100 ms)\n", small.save.cpu * 1e3);
     return 0;
 }

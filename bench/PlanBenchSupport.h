@@ -1,6 +1,6 @@
 #pragma once
 // What the plan benchmarks share: a timer of thread CPU and wall time, and a plan of 10,000
-// objects of every kind (polygons of 20 points, texts of 30 characters).
+// (or `count`) objects of every kind (polygons of 20 points, texts of 30 characters).
 #include "DrawDoc.h"
 #include "DrawObj.h"
 
@@ -31,12 +31,12 @@ inline Times measure(const std::function<void()> &work, int rounds)
 }
 
 // The objects lie from logical x = `left` and y = `top` downwards, over `width` x `height`.
-inline void fill(CDrawDoc &doc, int left = 0, int top = 500, int width = 800, int height = 400)
+inline void fill(CDrawDoc &doc, int left = 0, int top = 500, int width = 800, int height = 400, int count = 10000)
 {
     const QString text = QStringLiteral("Fire zone 12, ground floor, A1");   // 30 characters
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const PlanRect r{left + i % width, top - i % height, left + i % width + 40, top - 40 - i % height};
         switch (i % 7) {
         case 5: {

@@ -4,6 +4,7 @@
 // so a parser can read a record and check once.
 #include <QByteArray>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -87,27 +88,45 @@ private:
     bool ok_ = true;
 };
 
+// Appends go into room reserved ahead, doubling as it fills, so that a stream of many small
+// values costs one copy per byte rather than a reallocation check and insert per value.
 class ByteWriter {
 public:
-    QByteArray &bytes() { return out_; }
-    const QByteArray &bytes() const { return out_; }
-    qsizetype size() const { return out_.size(); }
+    QByteArray &bytes()
+    {
+        out_.resize(size_);
+        return out_;
+    }
+    const QByteArray &bytes() const
+    {
+        out_.resize(size_);
+        return out_;
+    }
+    qsizetype size() const { return size_; }
 
     template <typename T>
     void write(T value)
     {
         static_assert(std::is_integral_v<T>);
         const T le = qToLittleEndian(value);
-        out_.append(reinterpret_cast<const char *>(&le), qsizetype(sizeof(T)));
+        std::memcpy(room(qsizetype(sizeof(T))), &le, sizeof(T));
     }
     void u8(std::uint8_t v) { write(v); }
     void u16(std::uint16_t v) { write(v); }
     void u32(std::uint32_t v) { write(v); }
     void i32(std::int32_t v) { write(v); }
     void u64(std::uint64_t v) { write(v); }
-    void raw(const void *data, qsizetype size) { out_.append(static_cast<const char *>(data), size); }
-    void raw(const QByteArray &data) { out_.append(data); }
-    void zeros(qsizetype count) { out_.append(count, '\0'); }
+    void raw(const void *data, qsizetype size)
+    {
+        if (size > 0)
+            std::memcpy(room(size), data, std::size_t(size));
+    }
+    void raw(const QByteArray &data) { raw(data.constData(), data.size()); }
+    void zeros(qsizetype count)
+    {
+        if (count > 0)
+            std::memset(room(count), 0, std::size_t(count));
+    }
     // Overwrites a value written earlier.
     void patchU32(qsizetype at, std::uint32_t v)
     {
@@ -116,7 +135,18 @@ public:
     }
 
 private:
-    QByteArray out_;
+    // `count` bytes at the end, to be filled by the caller.
+    char *room(qsizetype count)
+    {
+        const qsizetype at = size_;
+        if (count > out_.size() - at)
+            out_.resize(std::max(at + count, 2 * out_.size() + 256));
+        size_ = at + count;
+        return out_.data() + at;
+    }
+
+    mutable QByteArray out_;
+    qsizetype size_ = 0;
 };
 
 } // namespace ledrix

@@ -8,8 +8,10 @@
 #include "LedrixTexts.h"
 #include "PlanArchive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
@@ -23,7 +25,13 @@ namespace ledrix {
 
 namespace {
 const QString kApplicationName = QStringLiteral("Ledrix");
+
+// Where the first save over a plan file that could not be read keeps that file.
+QString backupPath(const QString &path)
+{
+    return path + QStringLiteral(".bak");
 }
+} // namespace
 
 CDrawDoc::CDrawDoc() : summary(std::make_unique<CDocSummary>())
 {
@@ -99,8 +107,14 @@ bool CDrawDoc::OnOpenDocument(const QString &path)
             failure = QStringLiteral("no Contents stream");
         } else {
             const ContentsResult result = readContents(*contents, *this, summary->textCodePage());
+            // One look-up per item, whatever the number of storages; of two storages of one
+            // name the first counts.
+            QHash<QString, const varnel::CompoundStorage *> storages;
+            storages.reserve(qsizetype(root->storages.size()));
+            for (auto it = root->storages.rbegin(); it != root->storages.rend(); ++it)
+                storages.insert(it->name, &*it);
             for (CDrawItem *item : std::as_const(items))
-                item->loadStorage(root->storage(item->storageName()));
+                item->loadStorage(storages.value(item->storageName()));
             if (!result.ok) {
                 failure = result.error;
             } else if (result.area) {
@@ -115,7 +129,12 @@ bool CDrawDoc::OnOpenDocument(const QString &path)
     if (!failure.isEmpty()) {
         qCWarning(lcPlan) << "cannot open" << path << ":" << failure;
         failedOpenPath_ = QFileInfo(path).absoluteFilePath();
-        showMessage(kStrFailedToOpen);
+        if (QFileInfo(path).isFile() && prompts_)
+            prompts_->showText(kStrDamagedPlanKept, text(kStrDamagedPlanKept)
+                                                        .arg(QDir::toNativeSeparators(failedOpenPath_),
+                                                             QDir::toNativeSeparators(backupPath(failedOpenPath_))));
+        else
+            showMessage(kStrFailedToOpen);
         return false;
     }
     failedOpenPath_.clear();
@@ -149,7 +168,7 @@ bool CDrawDoc::writeFile(const QString &path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!failedOpenPath_.isEmpty() && absolute == failedOpenPath_ && QFile::exists(path)) {
         // The drawing may hold only what was read before the damage: keep the old file.
-        const QString backup = path + QStringLiteral(".bak");
+        const QString backup = backupPath(path);
         QFile old(path);
         QSaveFile copy(backup);
         if (!old.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
@@ -307,6 +326,19 @@ void CDrawDoc::UpdateAllViews(PlanViewInterface *sender, int hint, CDrawObj *obj
         if (view != sender)
             view->OnUpdate(sender, hint, object, objects);
     }
+}
+
+std::optional<QSize> planFileArea(const QString &path)
+{
+    const std::optional<varnel::CompoundStorage> root = varnel::CompoundFile::read(path);
+    const QByteArray *contents = root ? root->stream(QString::fromLatin1(kContentsStream)) : nullptr;
+    if (!contents)
+        return std::nullopt;
+    CDrawDoc scratch;
+    const ContentsResult result = readContents(*contents, scratch, varnel::ansiCodePage());
+    if (!result.ok)
+        return std::nullopt;
+    return result.area;
 }
 
 bool isPrinting(const QPainter &painter)

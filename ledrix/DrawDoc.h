@@ -49,6 +49,12 @@ class DocumentPrompts {
 public:
     virtual ~DocumentPrompts() = default;
     virtual void showMessage(int textId) = 0;
+    // A message whose text `textId` is filled in as `shown`; by number where no text is shown.
+    virtual void showText(int textId, const QString &shown)
+    {
+        Q_UNUSED(shown);
+        showMessage(textId);
+    }
     // A colour dialog opened at `initial`; nullopt on Cancel.
     virtual std::optional<Colorref> chooseColour(Colorref initial) = 0;
     // The "Document Properties" sheet; true when OK changed the summary.
@@ -115,8 +121,9 @@ public:
     // New document: no objects, a fresh summary with its creation date, page count 1 and
     // application name, and the title "Unnamed".
     void OnNewDocument();
-    // Clears the drawing and reads the plan file. On failure the open-failure message is
-    // shown and the objects read before the failure stay.
+    // Clears the drawing and reads the plan file. On failure the objects read before the
+    // failure stay, and a message says so: for a file that is there, which file could not be
+    // read and where its first save will keep it.
     bool OnOpenDocument(const QString &path);
     // The summary update, the plan picture, the working-copy commit and the file, in that order.
     bool OnSaveDocument(const QString &path);
@@ -167,6 +174,10 @@ private:
     QString failedOpenPath_;
     SaveFailure saveFailure_;
 };
+
+// The area a plan file carries (the default area when it has no trailer), or nullopt when
+// the file cannot be read.
+std::optional<QSize> planFileArea(const QString &path);
 
 // The painter draws on a printer (or its preview) rather than on the screen.
 bool isPrinting(const QPainter &painter);

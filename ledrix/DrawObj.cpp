@@ -546,10 +546,14 @@ void CDrawRect::drawText(QPainter &painter, const QTransform &mapping)
     const DeviceSpace device(mapping);
 
     // The layout rectangle starts at the corner (right, bottom) and is 40 units wider than
-    // the stored rectangle; measuring moves its right and bottom edges to fit the text.
-    const qint64 layoutLeft = position.right;
+    // the stored rectangle; measuring moves its right and bottom edges to fit the text. The
+    // editor stores a text's rectangle with left > right; other writers store it normalized
+    // (left < right), and such a text starts at its left edge, so that it is laid out in the
+    // same width and drawn where that writer put it.
+    const bool normalized = position.left < position.right;
+    const qint64 layoutLeft = normalized ? position.left : position.right;
     const qint64 layoutTop = position.bottom;
-    const qint64 layoutRight = qint64(position.left) + 40;
+    const qint64 layoutRight = qint64(normalized ? position.right : position.left) + 40;
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     const double availDevice = double(layoutRight - layoutLeft) * (device.xRight() ? 1 : -1)
                                * device.scaleX();

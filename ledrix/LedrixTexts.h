@@ -48,6 +48,12 @@ inline constexpr int kStrAreaPlansNotKept = 19001;
 inline constexpr int kStrNewProjectNotSaved = 19002;
 inline constexpr int kStrProjectNameCaption = 18910; // "Supply the name of the project"
 inline constexpr int kStrProjectNameLabel = 18911;   // "Project name:"
+// The working copy could not be made (%1 its path, %2 the cause), the two causes users can
+// act on, and a plan file that could not be read (%1) and is kept (as %2).
+inline constexpr int kStrWorkingCopyFailed = 19020;
+inline constexpr int kStrCauseDiscFull = 19021;
+inline constexpr int kStrCauseNoWriteRight = 19022;
+inline constexpr int kStrDamagedPlanKept = 19023;
 inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139
 // Dialog 130, the plan tree: caption, the line below the tree.
 inline constexpr int kStrPlanTreeCaption = 13000;    // "Hierarchic overview of plans"

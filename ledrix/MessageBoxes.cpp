@@ -22,12 +22,9 @@ constexpr ButtonLabel kLabels[] = {{QMessageBox::Ok, kStrOk}, {QMessageBox::Canc
                                    {QMessageBox::Yes, kStrYes}, {QMessageBox::No, kStrNo}};
 
 QMessageBox::StandardButton ask(QWidget *owner, int textId, QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton byDefault, const QStringList &args = {})
+                                QMessageBox::StandardButton byDefault, const QString &shown = QString())
 {
-    QString message = text(textId);
-    for (const QString &arg : args)
-        message = message.arg(arg);
-    QMessageBox box(QMessageBox::Warning, text(kStrAppName), message, buttons, owner);
+    QMessageBox box(QMessageBox::Warning, text(kStrAppName), shown.isNull() ? text(textId) : shown, buttons, owner);
     box.setObjectName(QString::number(textId));
     for (const ButtonLabel &l : kLabels) {
         if (QAbstractButton *b = box.button(l.button))
@@ -57,7 +54,15 @@ void showMessage(QWidget *owner, int textId)
 
 void showMessage(QWidget *owner, int textId, const QStringList &args)
 {
-    ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok, args);
+    QString message = text(textId);
+    for (const QString &arg : args)
+        message = message.arg(arg);
+    ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok, message);
+}
+
+void showText(QWidget *owner, int textId, const QString &shown)
+{
+    ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok, shown);
 }
 
 bool askOkCancel(QWidget *owner, int textId)

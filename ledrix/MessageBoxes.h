@@ -22,6 +22,9 @@ struct WaitCursor {
 void showMessage(QWidget *owner, int textId);
 // The same for a text whose %1, %2, ... are `args`, in order.
 void showMessage(QWidget *owner, int textId, const QStringList &args);
+// The same with text `textId` already filled in as `shown`. (Not an overload of showMessage:
+// a one-name argument list {name} would choose it over the list of arguments.)
+void showText(QWidget *owner, int textId, const QString &shown);
 // OK and Cancel, Cancel the default; true for OK.
 bool askOkCancel(QWidget *owner, int textId);
 // Yes and No with the exclamation icon, No the default; true for Yes.

@@ -6,6 +6,8 @@
 #include "DrawDoc.h"
 #include "DrawObj.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cstring>
 
@@ -514,9 +516,16 @@ CDrawItem *PlanArchiveReader::readItemBackReference()
 QList<CDrawItem *> itemsToWrite(const CDrawDoc &doc)
 {
     QList<CDrawItem *> out;
+    if (doc.items.isEmpty())
+        return out;
+    // One look-up per item, whatever the number of objects.
+    QSet<const CDrawObj *> listed;
+    listed.reserve(doc.objects.size());
+    for (const CDrawObj *object : doc.objects)
+        listed.insert(object);
     for (CDrawItem *item : doc.items) {
         if (item->drawObject && item->drawObject->item.get() == item
-            && doc.objects.contains(static_cast<CDrawObj *>(item->drawObject)))
+            && listed.contains(static_cast<const CDrawObj *>(item->drawObject)))
             out.append(item);
     }
     return out;

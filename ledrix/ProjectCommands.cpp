@@ -58,6 +58,7 @@ CProjectCommands::CProjectCommands(ProgramFolder folder, GraphicProject &project
       icons_(graphic::objectsFolder(store_.programFolder()), kDeviceIconSize)
 {
     store_.showMessage = [this](int id) { message(id); };
+    store_.showText = [this](int id, const QString &shown) { ledrix::showText(&frame_, id, shown); };
     askProjectName = [this]() -> std::optional<QString> {
         CProjectNameDlg dialog(&frame_);
         if (dialog.exec() != QDialog::Accepted)
@@ -184,6 +185,8 @@ bool CProjectCommands::LoadPlan(qint32 planId)
         return false;
     shownPlanId_ = planId;
     const bool shown = ShowPlan();
+    if (EditorContext::current().g_projectSize == QSize(0, 0))
+        takeAreaFromOtherPlans();
     createDeviceButtons(planId);
     return shown;
 }
@@ -197,6 +200,29 @@ bool CProjectCommands::saveBeforeLeaving()
     // A commit that failed after the file was written has lost nothing; a drawing that did
     // not reach its file stays on screen.
     return !document_.IsModified();
+}
+
+void CProjectCommands::takeAreaFromOtherPlans()
+{
+    // The plan's file is missing or could not be read. Without an area nothing could be drawn
+    // and no picture written, and a save would store 0 x 0.
+    QSize area = kDefaultPlanArea;
+    PlanoActivo *planos = store_.project().planos();
+    const qint32 shown = planos && planos->hasCurrent() ? qint32(planos->ID_Plano) : shownPlanId_;
+    if (planos) {
+        for (planos->moveFirst(); planos->hasCurrent(); planos->moveNext()) {
+            const QString path = store_.planFilePath(planos->Fondo);
+            if (planos->ID_Plano == shown || path.isEmpty() || !QFileInfo(path).isFile())
+                continue;
+            if (const std::optional<QSize> stored = planFileArea(path)) {
+                area = *stored;
+                break;
+            }
+        }
+        FindPlan(*planos, shown);
+    }
+    EditorContext::current().g_projectSize = area;
+    frame_.view()->SetAreaSize(area);
 }
 
 bool CProjectCommands::ChangePlan(qint32 planId)

@@ -115,6 +115,8 @@ private:
     bool askDiscard(int textId);
     void closeAndClear();
     void showNoProject();
+    // The area when the plan shown gave none: another plan file's, else the default.
+    void takeAreaFromOtherPlans();
     void message(int textId);
     void DeleteDeviceTree(qint32 deviceId, QSet<qint32> &visited);
     // The plan and the plans above it, nearest first, each once.

@@ -12,6 +12,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <utility>
 
@@ -109,6 +112,49 @@ bool replaceTables(QSqlDatabase &db)
     return true;
 }
 
+// Why a file step failed, in the user's words: the two causes a user can act on by name,
+// else the system's own text.
+QString failureCause(int systemError, int sqliteCode)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return text(kStrCauseDiscFull);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return text(kStrCauseNoWriteRight);
+    default:
+        break;
+    }
+    if ((sqliteCode & 0xFF) == SQLITE_FULL)
+        return text(kStrCauseDiscFull);
+    if ((sqliteCode & 0xFF) == SQLITE_READONLY)
+        return text(kStrCauseNoWriteRight);
+    if (systemError != 0)
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    return QString::fromUtf8(sqlite3_errstr(sqliteCode));
+}
+
+QString sqliteCause(sqlite3 *db, int rc)
+{
+    return failureCause(db ? sqlite3_system_errno(db) : 0, db ? sqlite3_extended_errcode(db) : rc);
+}
+
+// What SQLite keeps beside a database file.
+void removeCompanionFiles(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    QFile::remove(path);
+    removeCompanionFiles(path);
+}
+
 } // namespace
 
 CProjectStore::CProjectStore(ProgramFolder folder, GraphicProject &project)
@@ -120,6 +166,14 @@ void CProjectStore::message(int textId)
 {
     if (showMessage)
         showMessage(textId);
+}
+
+void CProjectStore::message(int textId, const QString &shown)
+{
+    if (showText)
+        showText(textId, shown);
+    else
+        message(textId);
 }
 
 QString CProjectStore::ProjectsFolder() const
@@ -243,35 +297,10 @@ bool CProjectStore::CopyDbToWork(const QString &prjPath)
     const QString work = QFileInfo(prjPath).absolutePath() + QLatin1Char('/') +
                          QFileInfo(prjPath).completeBaseName() + QLatin1Char('.') +
                          QLatin1String(graphic::kWorkingCopyExtension);
-    bool ok = !workingCopyHook || workingCopyHook();
-    if (ok) {
-        // The online backup reads a consistent picture of the project file even while the
-        // monitor writes to it.
-        sqlite3 *source = nullptr;
-        sqlite3 *target = nullptr;
-        ok = sqlite3_open_v2(QFile::encodeName(prjPath).constData(), &source, SQLITE_OPEN_READONLY, nullptr) ==
-                 SQLITE_OK &&
-             sqlite3_open_v2(QFile::encodeName(work).constData(), &target,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-        if (ok) {
-            sqlite3_busy_timeout(source, commitBusyWaitMs);
-            sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
-            ok = backup != nullptr;
-            if (backup) {
-                int rc;
-                do {
-                    rc = sqlite3_backup_step(backup, -1);
-                    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                        sqlite3_sleep(20);
-                } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-                ok = sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
-            }
-        }
-        sqlite3_close(source);
-        sqlite3_close(target);
-    }
+    QString cause;
+    const bool ok = (!workingCopyHook || workingCopyHook()) && makeWorkingCopy(prjPath, work, &cause);
     if (!ok) {
-        message(kStrDiskWriteError);
+        message(kStrWorkingCopyFailed, text(kStrWorkingCopyFailed).arg(QDir::toNativeSeparators(work), cause));
         databasePath_ = prjPath;
         editingProjectFile_ = true;
         return false;
@@ -279,6 +308,54 @@ bool CProjectStore::CopyDbToWork(const QString &prjPath)
     databasePath_ = work;
     editingProjectFile_ = false;
     return true;
+}
+
+bool CProjectStore::makeWorkingCopy(const QString &prjPath, const QString &work, QString *cause)
+{
+    // A new file beside the old working copy, renamed over it once it is whole: whatever the
+    // old one is (stale, damaged, not a database at all) is replaced, and a journal it left
+    // can never be played into the new copy.
+    const QString fresh = work + QStringLiteral(".new");
+    removeDatabaseFiles(fresh);
+    sqlite3 *source = nullptr;
+    sqlite3 *target = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(QFile::encodeName(prjPath).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        *cause = sqliteCause(source, SQLITE_CANTOPEN);
+    } else if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &target,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        *cause = sqliteCause(target, SQLITE_CANTOPEN);
+    } else {
+        // The copy is made again at every open: it need not wait for the disc.
+        sqlite3_exec(target, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        // The online backup reads a consistent picture of the project file even while the
+        // monitor writes to it; the busy wait bounds how long the monitor may hold it.
+        sqlite3_busy_timeout(source, commitBusyWaitMs);
+        if (sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main")) {
+            int rc;
+            do {
+                rc = sqlite3_backup_step(backup, -1);
+            } while (rc == SQLITE_OK);
+            const int finished = sqlite3_backup_finish(backup);
+            ok = rc == SQLITE_DONE && finished == SQLITE_OK;
+            if (!ok)
+                *cause = rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? sqliteCause(source, rc) : sqliteCause(target, rc);
+        } else {
+            *cause = sqliteCause(target, SQLITE_ERROR);
+        }
+    }
+    ok = sqlite3_close(target) == SQLITE_OK && ok;
+    sqlite3_close(source);
+    if (ok) {
+        removeCompanionFiles(work);
+        if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(work).constData()) != 0) {
+            *cause = failureCause(errno, SQLITE_OK);
+            ok = false;
+        }
+    }
+    if (!ok)
+        removeDatabaseFiles(fresh);
+    return ok;
 }
 
 bool CProjectStore::CopyWorkToDb(const QString &prjPath)
@@ -352,7 +429,8 @@ bool CProjectStore::OpenProjectDb()
             CopyWorkToDb(prj);
         project_.openSymbolLibrary(graphic::symbolLibrary(folder_));
         project_.openRecordsets();
-        if (!project_.resetDeviceStates()) {
+        // The states are the monitor's: only a working copy starts from normal.
+        if (!editingProjectFile_ && !project_.resetDeviceStates()) {
             project_.close();
             return false;
         }

@@ -26,6 +26,9 @@ public:
 
     // Messages go through this; unset, they are dropped.
     std::function<void(int textId)> showMessage;
+    // Messages whose text carries names (`shown` is text `textId` filled in); unset, they go
+    // to showMessage by number.
+    std::function<void(int textId, const QString &shown)> showText;
     // Test hook: when set and returning false, making the working copy fails.
     std::function<bool()> workingCopyHook;
     // Test hook: told each step of a commit ("commit", "committed") and each file removed
@@ -57,7 +60,8 @@ public:
     void discardNewProject(const QStringList &files);
 
     // Closes any open project, makes the working copy, opens it (committing the FileName
-    // upgrade at once when it ran), the library and the recordsets, and resets every Estado.
+    // upgrade at once when it ran), the library and the recordsets, and resets every Estado
+    // of the working copy (never of the project file, whose states are the monitor's).
     // False when a database step failed: what was opened is closed again.
     bool OpenProjectDb();
     void CloseProject();
@@ -69,7 +73,9 @@ public:
     // deletion into the project file, which the monitor reads and a revert goes back to; a
     // project closed without that commit keeps them.
     void removeAfterCommit(const QStringList &paths);
-    // Makes the working copy of `prjPath` with SQLite's online backup.
+    // Makes the working copy of `prjPath` afresh with SQLite's online backup and renames it
+    // over the old one. When that fails the project file itself is edited from then on, after
+    // a message that names the cause.
     bool CopyDbToWork(const QString &prjPath);
     // Writes the working copy into `prjPath` in one transaction; keeps the project file's
     // Estado and ValorPunto of devices present in both.
@@ -102,6 +108,9 @@ private:
     QString prjPathOf(const QString &path) const;
     void message(int textId);
     void step(const QString &name);
+    void message(int textId, const QString &shown);
+    // False with the cause in user's words when the copy could not be made.
+    bool makeWorkingCopy(const QString &prjPath, const QString &work, QString *cause);
 
     varnel::ProgramFolder folder_;
     varnel::GraphicProject &project_;

@@ -147,6 +147,11 @@ void WidgetDocumentPrompts::showMessage(int textId)
     ledrix::showMessage(owner_, textId);
 }
 
+void WidgetDocumentPrompts::showText(int textId, const QString &shown)
+{
+    ledrix::showText(owner_, textId, shown);
+}
+
 std::optional<Colorref> WidgetDocumentPrompts::chooseColour(Colorref initial)
 {
     const QColor colour = QColorDialog::getColor(toQColor(initial), owner_);

@@ -83,6 +83,7 @@ class WidgetDocumentPrompts : public DocumentPrompts {
 public:
     explicit WidgetDocumentPrompts(QWidget *owner = nullptr) : owner_(owner) {}
     void showMessage(int textId) override;
+    void showText(int textId, const QString &shown) override;
     std::optional<Colorref> chooseColour(Colorref initial) override;
     bool editSummary(CDocSummary &summary) override;
 

@@ -15,6 +15,7 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -92,48 +93,86 @@ bool validName(const QString &name)
     });
 }
 
+bool writeStream(GsfOutfile *outfile, const CompoundStream &stream, CompoundError *error)
+{
+    if (!validName(stream.name)) {
+        setError(error, QStringLiteral("invalid entry name %1").arg(stream.name));
+        return false;
+    }
+    GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, stream.name.toUtf8().constData(), FALSE));
+    if (!child) {
+        setError(error, QStringLiteral("stream %1 cannot be made").arg(stream.name));
+        return false;
+    }
+    const bool ok = (stream.data.isEmpty()
+                     || gsf_output_write(child.get(), size_t(stream.data.size()),
+                                         reinterpret_cast<const guint8 *>(stream.data.constData())))
+                    && gsf_output_close(child.get());
+    if (!ok) {
+        setError(error, QStringLiteral("stream %1 cannot be written").arg(stream.name));
+        return false;
+    }
+    return true;
+}
+
+bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth, CompoundError *error);
+
+bool writeStorage(GsfOutfile *outfile, const CompoundStorage &sub, int depth, CompoundError *error)
+{
+    if (!validName(sub.name)) {
+        setError(error, QStringLiteral("invalid entry name %1").arg(sub.name));
+        return false;
+    }
+    GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, sub.name.toUtf8().constData(), TRUE));
+    if (!child || !GSF_IS_OUTFILE_MSOLE(child.get())) {
+        setError(error, QStringLiteral("storage %1 cannot be made").arg(sub.name));
+        return false;
+    }
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child.get()), sub.classId.data());
+    if (!writeOutfile(GSF_OUTFILE(child.get()), sub, depth + 1, error))
+        return false;
+    if (!gsf_output_close(child.get())) {
+        setError(error, QStringLiteral("storage %1 cannot be closed").arg(sub.name));
+        return false;
+    }
+    return true;
+}
+
+// The directory's order of entry names: the shorter first, then by their capitals.
+bool entryBefore(const QString &a, const QString &b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.toUpper() < b.toUpper();
+}
+
 bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth, CompoundError *error)
 {
     if (depth > CompoundFile::kMaxDepth) {
         setError(error, QStringLiteral("storages nest too deep"));
         return false;
     }
-    for (const CompoundStream &stream : storage.streams) {
-        if (!validName(stream.name)) {
-            setError(error, QStringLiteral("invalid entry name %1").arg(stream.name));
+    // libgsf keeps a storage's entries in a sorted list that it searches from its head for each
+    // new one: made last in the directory's order first, every entry goes in at the head, and a
+    // plan with many embedded objects costs no search per object.
+    struct Entry {
+        const QString *name;
+        const CompoundStream *stream;
+        const CompoundStorage *storage;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(storage.streams.size() + storage.storages.size());
+    for (const CompoundStream &stream : storage.streams)
+        entries.push_back({&stream.name, &stream, nullptr});
+    for (const CompoundStorage &sub : storage.storages)
+        entries.push_back({&sub.name, nullptr, &sub});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return entryBefore(*b.name, *a.name); });
+    for (const Entry &entry : entries) {
+        const bool ok = entry.stream ? writeStream(outfile, *entry.stream, error)
+                                     : writeStorage(outfile, *entry.storage, depth, error);
+        if (!ok)
             return false;
-        }
-        GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, stream.name.toUtf8().constData(), FALSE));
-        if (!child) {
-            setError(error, QStringLiteral("stream %1 cannot be made").arg(stream.name));
-            return false;
-        }
-        const bool ok = (stream.data.isEmpty()
-                         || gsf_output_write(child.get(), size_t(stream.data.size()),
-                                             reinterpret_cast<const guint8 *>(stream.data.constData())))
-                        && gsf_output_close(child.get());
-        if (!ok) {
-            setError(error, QStringLiteral("stream %1 cannot be written").arg(stream.name));
-            return false;
-        }
-    }
-    for (const CompoundStorage &sub : storage.storages) {
-        if (!validName(sub.name)) {
-            setError(error, QStringLiteral("invalid entry name %1").arg(sub.name));
-            return false;
-        }
-        GsfPtr<GsfOutput> child(gsf_outfile_new_child(outfile, sub.name.toUtf8().constData(), TRUE));
-        if (!child || !GSF_IS_OUTFILE_MSOLE(child.get())) {
-            setError(error, QStringLiteral("storage %1 cannot be made").arg(sub.name));
-            return false;
-        }
-        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child.get()), sub.classId.data());
-        if (!writeOutfile(GSF_OUTFILE(child.get()), sub, depth + 1, error))
-            return false;
-        if (!gsf_output_close(child.get())) {
-            setError(error, QStringLiteral("storage %1 cannot be closed").arg(sub.name));
-            return false;
-        }
     }
     return true;
 }
@@ -227,7 +266,12 @@ std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, 
     return root;
 }
 
-std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, CompoundError *error)
+namespace {
+
+// Builds the file in memory and hands its bytes to `take` while they are still libgsf's, so a
+// save copies them once, into the file, rather than first into a QByteArray.
+bool withFileBytes(const CompoundStorage &root, CompoundError *error,
+                   const std::function<bool(const char *data, qsizetype size)> &take)
 {
     initGsf();
     GsfPtr<GsfOutput> sink(gsf_output_memory_new());
@@ -236,7 +280,7 @@ std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, Com
         GsfPtr<GsfOutfile> outfile(gsf_outfile_msole_new(sink.get()));
         if (!outfile) {
             setError(error, QStringLiteral("no writer"));
-            return std::nullopt;
+            return false;
         }
         gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(outfile.get()), root.classId.data());
         ok = writeOutfile(outfile.get(), root, 0, error);
@@ -246,24 +290,35 @@ std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, Com
     if (!ok) {
         if (error && error->message.isEmpty())
             error->message = QStringLiteral("the compound file cannot be closed");
-        return std::nullopt;
+        return false;
     }
     const gsf_off_t size = gsf_output_size(sink.get());
     const guint8 *data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
-    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    return take(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+} // namespace
+
+std::optional<QByteArray> CompoundFile::toBytes(const CompoundStorage &root, CompoundError *error)
+{
+    std::optional<QByteArray> bytes;
+    withFileBytes(root, error, [&](const char *data, qsizetype size) {
+        bytes = QByteArray(data, size);
+        return true;
+    });
+    return bytes;
 }
 
 bool CompoundFile::write(const QString &path, const CompoundStorage &root, CompoundError *error)
 {
-    const std::optional<QByteArray> bytes = toBytes(root, error);
-    if (!bytes)
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return withFileBytes(root, error, [&](const char *data, qsizetype size) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit()) {
+            setError(error, file.errorString());
+            return false;
+        }
+        return true;
+    });
 }
 
 } // namespace varnel

@@ -26,7 +26,7 @@ inline void press(QDialog *dialog, QDialogButtonBox::StandardButton which)
 }
 
 // While it lives, answers every message box that shows with `answer` (OK where the box has no
-// such button) and records their numbers.
+// such button) and records their numbers and texts.
 class AnswerBoxes {
 public:
     explicit AnswerBoxes(QMessageBox::StandardButton answer = QMessageBox::Ok)
@@ -37,6 +37,7 @@ public:
             if (!box || !box->isVisible())
                 return;
             shown << box->objectName();
+            texts << box->text();
             if (QAbstractButton *b = box->button(answer) ? box->button(answer) : box->button(QMessageBox::Ok))
                 b->click();
             else
@@ -45,6 +46,7 @@ public:
         timer_.start();
     }
     QStringList shown;
+    QStringList texts;
 
 private:
     QTimer timer_;

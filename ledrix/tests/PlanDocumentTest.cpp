@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <memory>
 #include <vector>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace ledrix;
 using namespace ledrix::test;
@@ -130,9 +128,14 @@ TEST_F(PlanDocumentTest, DamagedPlanFilesFailCleanly)
             writePlan(file, c.contents);
         prompts.messages.clear();
         EXPECT_FALSE(doc.OnOpenDocument(file));
-        EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToOpen});
+        // The file is there: the message says where its first save keeps it.
+        EXPECT_EQ(prompts.messages, QList<int>{kStrDamagedPlanKept});
         EXPECT_FALSE(doc.IsModified());
     }
+    // No file at all: there is nothing to keep.
+    prompts.messages.clear();
+    EXPECT_FALSE(doc.OnOpenDocument(path(QStringLiteral("gone.prt"))));
+    EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToOpen});
 
     // Cut anywhere before the area trailer, the stream fails; the objects before the cut stay.
     const qsizetype trailer = valid.size() - 8;
@@ -417,16 +420,12 @@ TEST_F(PlanDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
     for (int i = 0; i < 3000; ++i)
         doc.AddObject(new CDrawRect(PlanRect{i, 1, 1, 0}));
 
-    // The disc refuses anything above 64 KiB, for this process and even for root.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const bool saved = doc.OnSaveDocument(file);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved;
+    {
+        // The disc refuses anything above 64 KiB.
+        const varnel::test::FileSizeLimit full(64 * 1024);
+        saved = doc.OnSaveDocument(file);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToSave});

@@ -32,12 +32,6 @@ using namespace ledrix::test;
 
 namespace {
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 QImage pictureOf(const QString &path)
 {
     QFile f(path);
@@ -272,7 +266,7 @@ TEST_F(PlanPictureTest, ImportedBitmapsMustBeNamedBmpAndReadable)
     QByteArray damaged = varnel::test::fileBytes(lower);
     damaged.truncate(60);
     const QString broken = work.filePath(QStringLiteral("broken.bmp"));
-    ASSERT_TRUE(writeBytes(broken, damaged));
+    ASSERT_TRUE(varnel::test::writeFileBytes(broken, damaged));
     EXPECT_EQ(importFrom(broken, FilterBitmap), QStringList{QStringLiteral("130")});
     EXPECT_TRUE(doc().objects.isEmpty());
     EXPECT_TRUE(doc().items.isEmpty());
@@ -303,10 +297,10 @@ TEST_F(PlanPictureTest, ImportingAPlanFileReplacesThePlanOnlyWhenItReads)
 
     // Damaged: a file that is no plan, and a plan cut short.
     const QString garbage = work.filePath(QStringLiteral("garbage.drw"));
-    ASSERT_TRUE(writeBytes(garbage, QByteArray(3000, 'x')));
+    ASSERT_TRUE(varnel::test::writeFileBytes(garbage, QByteArray(3000, 'x')));
     QByteArray cut = varnel::test::fileBytes(drwWith(3));
     const QString truncated = work.filePath(QStringLiteral("cut.drw"));
-    ASSERT_TRUE(writeBytes(truncated, cut.left(cut.size() / 2)));
+    ASSERT_TRUE(varnel::test::writeFileBytes(truncated, cut.left(cut.size() / 2)));
     for (const QString &bad : {garbage, truncated, work.filePath(QStringLiteral("missing.drw"))}) {
         EXPECT_EQ(importFrom(bad, FilterDrw), QStringList{QStringLiteral("117")}) << bad.toStdString();
         EXPECT_EQ(varnel::test::fileBytes(planFile()), before);

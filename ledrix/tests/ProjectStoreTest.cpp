@@ -209,7 +209,7 @@ TEST_F(ProjectStoreTest, AFailedWorkingCopyEditsTheProjectFileAndNeverCopiesASta
     ASSERT_TRUE(QFile::copy(varnel::fixtures::templatePath(), stale));
     store->workingCopyHook = [] { return false; };
     ASSERT_TRUE(openProject(prj));
-    EXPECT_EQ(messages, QList<int>{kStrDiskWriteError});
+    EXPECT_EQ(messages, QList<int>{kStrWorkingCopyFailed});
     EXPECT_TRUE(store->editingProjectFile());
     EXPECT_EQ(store->databasePath(), prj);
     moveDevice(1, 77);
