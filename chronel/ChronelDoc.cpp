@@ -6,7 +6,7 @@ namespace chronel {
 
 CChronelDoc::CChronelDoc() : title_(text(kStrTitle)) {}
 
-void CChronelDoc::OnBeginPrinting(const std::vector<EventRow> &rows)
+void CChronelDoc::OnBeginPrinting(const EventSnapshot &rows)
 {
     report_ = fillReportBuffers(rows);
 }

@@ -11,8 +11,8 @@ public:
 
     const QString &GetTitle() const { return title_; }
 
-    // Fills the buffers from the recordset's rows, newest first.
-    void OnBeginPrinting(const std::vector<EventRow> &rows);
+    // Fills the buffers from the recordset's rows, in their order: newest first.
+    void OnBeginPrinting(const EventSnapshot &rows);
     void OnEndPrinting();
     const ReportBuffers &report() const { return report_; }
 

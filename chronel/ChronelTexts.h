@@ -59,6 +59,8 @@ inline constexpr int kStrToolBarTitle = 62019;       // the toolbar's name when 
 inline constexpr int kStrAboutCaption = 62100;       // "About the Event Viewer..."
 inline constexpr int kStrAboutProgram = 62101;       // "Lumora Event viewer v3.03"
 inline constexpr int kStrOk = 62102;
+// The status bar while the list is being read: "%1" is the number of rows read so far.
+inline constexpr int kStrReadingEvents = 62200;
 
 // Text `id` in the interface language, else English, else "".
 QString text(int id);

@@ -1,6 +1,5 @@
 #include "ChronelView.h"
 
-#include "Artwork.h"
 #include "ChronelTexts.h"
 #include "EventExport.h"
 #include "Resources.h"
@@ -8,33 +7,15 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
-#include <QPixmap>
 
 namespace chronel {
 
 namespace {
 
-struct ColumnSpec {
-    int heading;
-    int width;
-};
-constexpr ColumnSpec kColumns[kColumnCount] = {
-    {kStrTime, 90}, {kStrDate, 80}, {kStrEvent, 100}, {kStrDescription, 200}, {kStrDetails, 300},
-};
+constexpr int kColumnWidths[kColumnCount] = {90, 80, 100, 200, 300};
 
 constexpr char kExportSuffix[] = "txt";
 constexpr char kExportPattern[] = "*.txt";
-
-// Keeps the time of a row without a kind icon in line with the others.
-const QIcon &noIcon()
-{
-    static const QIcon icon = [] {
-        QPixmap blank(16, 16);
-        blank.fill(Qt::transparent);
-        return QIcon(blank);
-    }();
-    return icon;
-}
 
 void plainMessage(QWidget *parent, const QString &message)
 {
@@ -45,28 +26,34 @@ void plainMessage(QWidget *parent, const QString &message)
 } // namespace
 
 CChronelView::CChronelView(CChronelDoc &doc, const QString &eventFile, QWidget *parent)
-    : QTreeWidget(parent), doc_(doc), tabla_(eventFile)
+    : QTreeView(parent), doc_(doc), tabla_(eventFile), model_(tabla_)
 {
     setObjectName(QStringLiteral("CChronelView"));
     setRootIsDecorated(false);
+    setItemsExpandable(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setIconSize(QSize(16, 16));
-    setColumnCount(kColumnCount);
-    QStringList headings;
-    for (const ColumnSpec &c : kColumns)
-        headings << text(c.heading);
-    setHeaderLabels(headings);
+    setModel(&model_);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     for (int i = 0; i < kColumnCount; ++i)
-        header()->resizeSection(i, kColumns[i].width);
+        header()->resizeSection(i, kColumnWidths[i]);
+    // A read that fails after the open is told as an open that fails.
+    connect(&tabla_, &CTabla::readFinished, this, [this](bool ok) {
+        if (!ok)
+            showOpenError();
+    });
 }
 
-CChronelView::~CChronelView() = default;
+CChronelView::~CChronelView()
+{
+    // The list lets go of the model before the recordset it reads goes.
+    setModel(nullptr);
+}
 
 void CChronelView::setPrintDialogs(PrintDialogs *dialogs)
 {
@@ -75,10 +62,8 @@ void CChronelView::setPrintDialogs(PrintDialogs *dialogs)
 
 void CChronelView::OnInitialUpdate()
 {
-    clear();
     if (!tabla_.Open())
         showOpenError();
-    FillEventList();
 }
 
 void CChronelView::showOpenError()
@@ -87,28 +72,23 @@ void CChronelView::showOpenError()
     box.exec();
 }
 
-void CChronelView::FillEventList()
-{
-    const std::vector<EventRow> &rows = tabla_.rows();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(qsizetype(rows.size()));
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        auto *item = new QTreeWidgetItem(QStringList{it->Hora, it->Fecha, kindText(it->Evento), it->Descripcion,
-                                                     it->Detalles});
-        const QIcon icon = kindIcon(it->Evento);
-        item->setIcon(kColumnTime, icon.isNull() ? noIcon() : icon);
-        items << item;
-    }
-    addTopLevelItems(items);
-}
-
 void CChronelView::OnRefresh()
 {
-    clear();
+    if (waiting_)
+        return;
     // A recordset that failed to open opens again here.
     if (!tabla_.Requery())
         showOpenError();
-    FillEventList();
+}
+
+bool CChronelView::waitForRows()
+{
+    if (waiting_)
+        return false;
+    waiting_ = true;
+    const bool read = tabla_.waitUntilRead();
+    waiting_ = false;
+    return read;
 }
 
 void CChronelView::print(QPrinter *printer)
@@ -119,8 +99,10 @@ void CChronelView::print(QPrinter *printer)
 
 void CChronelView::OnFilePrint()
 {
+    if (!waitForRows())
+        return;
     printer_.setPageOrientation(QPageLayout::Landscape);
-    if (!dialogs_->print(printer_, reportPageCount(qsizetype(tabla_.rows().size())), window()))
+    if (!dialogs_->print(printer_, reportPageCount(tabla_.rows().size()), window()))
         return;
     doc_.OnBeginPrinting(tabla_.rows());
     print(&printer_);
@@ -129,6 +111,8 @@ void CChronelView::OnFilePrint()
 
 void CChronelView::OnFilePrintPreview()
 {
+    if (!waitForRows())
+        return;
     printer_.setPageOrientation(QPageLayout::Landscape);
     printer_.setPrintRange(QPrinter::AllPages);
     doc_.OnBeginPrinting(tabla_.rows());
@@ -143,6 +127,8 @@ void CChronelView::OnFilePrintSetup()
 
 void CChronelView::OnPrintToFile()
 {
+    if (waiting_)
+        return;
     QFileDialog dialog(window(), text(kStrExportTitle));
     dialog.setObjectName(QString::number(ID_PRINT_TO_FILE));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -154,6 +140,9 @@ void CChronelView::OnPrintToFile()
     dialog.setDefaultSuffix(QLatin1String(kExportSuffix));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    // The file is chosen while the rest of the rows are read.
+    if (!waitForRows())
         return;
     if (!writeEventExport(dialog.selectedFiles().constFirst(), tabla_.rows()))
         plainMessage(this, text(kStrCannotOpenFile));

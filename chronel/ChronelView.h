@@ -1,33 +1,31 @@
 #pragma once
-// CChronelView: the report-style list of the event log, newest event first, filled when the
-// view is first shown and again on each Refresh. It owns the recordset and runs the print,
-// preview and export commands on what the recordset holds as of its last query.
+// CChronelView: the report-style list of the event log, newest event first, read when the
+// view is first shown and again on each Refresh. The recordset reads on a thread of its own and
+// the list shows its rows as they come, so the window answers at once on a large log. The
+// print, preview and export commands take the recordset's rows as of its last query, the same
+// rows as the list in the same order, waiting first for the rest of a read in progress.
 #include "ChronelDoc.h"
+#include "EventListModel.h"
 #include "PrintDialogs.h"
 #include "Tabla.h"
 
 #include <QPrinter>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
 namespace chronel {
 
-// The list's columns, in order.
-enum ListColumn { kColumnTime, kColumnDate, kColumnEvent, kColumnDescription, kColumnDetails, kColumnCount };
-
-class CChronelView : public QTreeWidget {
+class CChronelView : public QTreeView {
     Q_OBJECT
 public:
     // `eventFile`: the event database the recordset reads.
     CChronelView(CChronelDoc &doc, const QString &eventFile, QWidget *parent = nullptr);
     ~CChronelView() override;
 
-    // Opens the recordset and fills the list; when the open fails, the database's error text
+    // Opens the recordset and starts its query; when the open fails, the database's error text
     // shows in a message box and the list stays empty.
     void OnInitialUpdate();
-    // Lists the recordset's rows, newest first.
-    void FillEventList();
 
     // The commands.
     void OnRefresh();
@@ -37,6 +35,7 @@ public:
     void OnPrintToFile();
 
     CTabla &recordset() { return tabla_; }
+    EventListModel &listModel() { return model_; }
     CChronelDoc &GetDocument() { return doc_; }
     QPrinter &printer() { return printer_; }
     // The printing dialogs; null for the framework's own.
@@ -45,12 +44,17 @@ public:
 private:
     void showOpenError();
     void print(QPrinter *printer);
+    // Waits for the rest of a read in progress. False when the wait was cut short, or while
+    // another command waits: the commands that use the rows do not nest.
+    bool waitForRows();
 
     CChronelDoc &doc_;
     CTabla tabla_;
+    EventListModel model_;
     QPrinter printer_;
     PrintDialogs ownDialogs_;
     PrintDialogs *dialogs_ = &ownDialogs_;
+    bool waiting_ = false;
 };
 
 } // namespace chronel

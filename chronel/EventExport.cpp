@@ -13,19 +13,16 @@ QString exportLine(const EventRow &row)
            QLatin1String("\r\n");
 }
 
-QByteArray exportText(const std::vector<EventRow> &rows)
-{
-    QByteArray out;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        out += exportLine(*it).toUtf8();
-    return out;
-}
-
-bool writeEventExport(const QString &path, const std::vector<EventRow> &rows, QString *why)
+bool writeEventExport(const QString &path, const EventSnapshot &rows, QString *why)
 {
     QSaveFile file(path);
-    const QByteArray data = exportText(rows);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+    bool ok = file.open(QIODevice::WriteOnly);
+    // Line by line: a large log is never held twice in memory.
+    for (qsizetype i = 0; ok && i < rows.size(); ++i) {
+        const QByteArray line = exportLine(rows.row(i)).toUtf8();
+        ok = file.write(line) == line.size();
+    }
+    ok = ok && file.commit();
     if (!ok && why)
         *why = file.errorString();
     return ok;

@@ -14,9 +14,7 @@ namespace chronel {
 
 // One line of the export, with its CR LF.
 QString exportLine(const EventRow &row);
-// The whole export of `rows` (lowest Id first, as CTabla holds them).
-QByteArray exportText(const std::vector<EventRow> &rows);
 // Writes the export to `path`. False when it cannot be written; `why` says why.
-bool writeEventExport(const QString &path, const std::vector<EventRow> &rows, QString *why = nullptr);
+bool writeEventExport(const QString &path, const EventSnapshot &rows, QString *why = nullptr);
 
 } // namespace chronel

@@ -63,16 +63,17 @@ void ReportBuffers::clear()
         list->clear();
 }
 
-ReportBuffers fillReportBuffers(const std::vector<EventRow> &rows)
+ReportBuffers fillReportBuffers(const EventSnapshot &rows)
 {
     ReportBuffers b;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        b.time << it->Hora;
-        b.date << it->Fecha;
-        b.kind << kindText(it->Evento);
-        b.description << it->Descripcion;
-        b.details1 << it->Detalles.mid(0, kDetails1Length);
-        b.details2 << it->Detalles.mid(kDetails1Length, kDetails2Length);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const EventRow row = rows.row(i);
+        b.time << row.Hora;
+        b.date << row.Fecha;
+        b.kind << kindText(row.Evento);
+        b.description << row.Descripcion;
+        b.details1 << row.Detalles.mid(0, kDetails1Length);
+        b.details2 << row.Detalles.mid(kDetails1Length, kDetails2Length);
     }
     return b;
 }

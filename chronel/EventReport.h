@@ -34,8 +34,8 @@ struct ReportBuffers {
     qsizetype size() const { return time.size(); }
     void clear();
 };
-// The buffers of `rows` (lowest Id first, as CTabla holds them).
-ReportBuffers fillReportBuffers(const std::vector<EventRow> &rows);
+// The buffers of `rows`, in their order (newest first).
+ReportBuffers fillReportBuffers(const EventSnapshot &rows);
 
 // Pages for `events` events: at least 1.
 int reportPageCount(qsizetype events);

@@ -66,6 +66,14 @@ CMainFrame::CMainFrame(CChronelDoc &doc, const QString &eventFile, QWidget *pare
     auto *ready = new QLabel(text(kStrReady), statusBar());
     ready->setObjectName(QStringLiteral("ready"));
     statusBar()->addWidget(ready, 1);
+    // While the list is read, the message pane counts the rows read.
+    CTabla &tabla = view_->recordset();
+    auto showProgress = [ready, &tabla] {
+        ready->setText(tabla.isReading() ? text(kStrReadingEvents).arg(tabla.rows().size()) : text(kStrReady));
+    };
+    connect(&tabla, &CTabla::readStarted, ready, showProgress);
+    connect(&tabla, &CTabla::rowsArrived, ready, showProgress);
+    connect(&tabla, &CTabla::readFinished, ready, showProgress);
 
     for (auto [action, bar] : {std::pair<QAction *, QWidget *>{showToolBar, toolBar_}, {showStatusBar, statusBar()}}) {
         action->setCheckable(true);

@@ -4,18 +4,208 @@
 #include "HostError.h"
 
 #include <QAtomicInt>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
-#include <optional>
+#include <algorithm>
 
 namespace chronel {
 
 namespace {
 Q_LOGGING_CATEGORY(lcViewer, "varnel.viewer", QtCriticalMsg) // off unless QT_LOGGING_RULES switch it on
 QAtomicInt g_tablaCount;
+
+// A first slice fills a screen at once; later ones grow so that a million rows cost the list
+// a few dozen layouts, not thousands.
+constexpr qsizetype kFirstSliceRows = 64;
+constexpr qsizetype kLargestSliceRows = 131072;
+// A slice goes at least this often while a slow file is read, so the list keeps moving.
+constexpr qint64 kSliceIntervalMs = 100;
 } // namespace
+
+// ----- EventBlock -----
+
+void EventBlock::add(const EventRow &row)
+{
+    const QByteArray fields[4] = {row.Fecha.toUtf8(), row.Hora.toUtf8(), row.Descripcion.toUtf8(),
+                                  row.Detalles.toUtf8()};
+    add(row.Id, row.Evento, fields);
+}
+
+void EventBlock::add(qint64 id, qint64 evento, const QByteArray (&fields)[4])
+{
+    Row r{id, evento, quint32(text_.size()), {}};
+    for (int f = 0; f < 4; ++f) {
+        r.length[f] = quint32(fields[f].size());
+        text_ += fields[f];
+    }
+    rows_.push_back(r);
+}
+
+void EventBlock::squeeze()
+{
+    rows_.shrink_to_fit();
+    text_.squeeze();
+}
+
+QString EventBlock::text(qsizetype i, EventField field) const
+{
+    const Row &r = rows_[size_t(i)];
+    qsizetype at = r.begin;
+    for (int f = 0; f < int(field); ++f)
+        at += r.length[f];
+    return QString::fromUtf8(text_.constData() + at, r.length[int(field)]);
+}
+
+// ----- EventSnapshot -----
+
+EventSnapshot EventSnapshot::ofRows(const std::vector<EventRow> &rows)
+{
+    auto block = std::make_shared<EventBlock>();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        block->add(*it);
+    EventSnapshot s;
+    s.append(std::move(block));
+    return s;
+}
+
+void EventSnapshot::append(std::shared_ptr<const EventBlock> block)
+{
+    if (!block || block->size() == 0)
+        return;
+    starts_.push_back(size_);
+    size_ += block->size();
+    blocks_.push_back(std::move(block));
+}
+
+void EventSnapshot::clear()
+{
+    blocks_.clear();
+    starts_.clear();
+    size_ = 0;
+}
+
+std::pair<const EventBlock *, qsizetype> EventSnapshot::locate(qsizetype i) const
+{
+    Q_ASSERT(i >= 0 && i < size_);
+    const auto next = std::upper_bound(starts_.begin(), starts_.end(), i);
+    const size_t b = size_t(next - starts_.begin()) - 1;
+    return {blocks_[b].get(), i - starts_[b]};
+}
+
+EventRow EventSnapshot::row(qsizetype i) const
+{
+    const auto [block, at] = locate(i);
+    return {block->id(at),
+            block->text(at, EventField::Fecha),
+            block->text(at, EventField::Hora),
+            block->text(at, EventField::Descripcion),
+            block->text(at, EventField::Detalles),
+            block->evento(at)};
+}
+
+QString EventSnapshot::text(qsizetype i, EventField field) const
+{
+    const auto [block, at] = locate(i);
+    return block->text(at, field);
+}
+
+qint64 EventSnapshot::evento(qsizetype i) const
+{
+    const auto [block, at] = locate(i);
+    return block->evento(at);
+}
+
+// ----- the reading thread -----
+
+// Reads Eventos newest first through a connection of its own, in one statement: one read
+// transaction, so the rows are those committed when it began. Slices and the end are handed
+// to the recordset's thread; the recordset drops those of a read it abandoned.
+class EventReader : public QThread {
+public:
+    using Deliver = std::function<void(std::shared_ptr<const EventBlock>)>;
+    using Finish = std::function<void(QString)>;
+
+    EventReader(QString path, QString connection, int busyWaitMs, Deliver deliver, Finish finish,
+                std::function<void()> sliceHook)
+        : path_(std::move(path)), connection_(std::move(connection)), busyWaitMs_(busyWaitMs),
+          deliver_(std::move(deliver)), finish_(std::move(finish)), sliceHook_(std::move(sliceHook))
+    {
+    }
+    ~EventReader() override { stop(); }
+
+    void stop()
+    {
+        cancelled_ = true;
+        wait();
+    }
+
+protected:
+    void run() override
+    {
+        QString error;
+        try {
+            error = read();
+        } catch (const varnel::HostError &e) {
+            error = e.description();
+        }
+        varnel::closeDatabase(connection_);
+        if (!cancelled_)
+            finish_(error);
+    }
+
+private:
+    QString read()
+    {
+        QSqlDatabase db = varnel::openEventDatabaseForReading(path_, connection_, busyWaitMs_);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT [Id], [Evento], [Fecha], [Hora], [Descripcion], [Detalles] "
+                                   "FROM [Eventos] ORDER BY [Id] DESC")))
+            return q.lastError().text();
+        auto block = std::make_shared<EventBlock>();
+        qsizetype sliceRows = kFirstSliceRows;
+        QElapsedTimer sinceSlice;
+        sinceSlice.start();
+        auto handOver = [&] {
+            block->squeeze();
+            deliver_(std::move(block));
+            block = std::make_shared<EventBlock>();
+            if (sliceHook_)
+                sliceHook_();
+            sinceSlice.restart();
+        };
+        QByteArray fields[4];
+        while (!cancelled_ && q.next()) {
+            for (int f = 0; f < 4; ++f)
+                fields[f] = q.value(2 + f).toString().toUtf8();
+            block->add(q.value(0).toLongLong(), q.value(1).toLongLong(), fields);
+            if (block->size() >= sliceRows || ((block->size() & 255) == 0 && sinceSlice.elapsed() >= kSliceIntervalMs)) {
+                sliceRows = std::min(sliceRows * 2, kLargestSliceRows);
+                handOver();
+            }
+        }
+        const QString error = q.lastError().isValid() ? q.lastError().text() : QString();
+        q.finish();
+        if (error.isEmpty() && block->size() > 0 && !cancelled_)
+            handOver();
+        return error;
+    }
+
+    const QString path_;
+    const QString connection_;
+    const int busyWaitMs_;
+    const Deliver deliver_;
+    const Finish finish_;
+    const std::function<void()> sliceHook_;
+    std::atomic<bool> cancelled_ = false;
+};
+
+// ----- CTabla -----
 
 CTabla::CTabla(QString path, int busyWaitMs)
     : path_(std::move(path)), connection_(QStringLiteral("viewer-events-%1").arg(g_tablaCount.fetchAndAddRelaxed(1))),
@@ -25,12 +215,15 @@ CTabla::CTabla(QString path, int busyWaitMs)
 
 CTabla::~CTabla()
 {
-    Close();
+    stopReading();
+    varnel::closeDatabase(connection_);
 }
 
 bool CTabla::Open()
 {
     Close();
+    // The checks run here, so that a file that cannot be read is told before the window is
+    // used; the rows come from the reading thread's own connection.
     try {
         varnel::openEventDatabaseForReading(path_, connection_, busyWaitMs_);
     } catch (const varnel::HostError &e) {
@@ -43,39 +236,85 @@ bool CTabla::Requery()
 {
     if (!IsOpen())
         return Open();
-    std::vector<EventRow> rows;
-    std::optional<QString> error;
-    {
-        QSqlQuery q(QSqlDatabase::database(connection_, false));
-        q.setForwardOnly(true);
-        // One statement is one read transaction: the rows are those committed when it began.
-        if (q.exec(QStringLiteral("SELECT [Id], [Fecha], [Hora], [Descripcion], [Detalles], [Evento] "
-                                  "FROM [Eventos] ORDER BY [Id]"))) {
-            while (q.next()) {
-                EventRow r;
-                r.Id = q.value(0).toLongLong();
-                r.Fecha = q.value(1).toString();
-                r.Hora = q.value(2).toString();
-                r.Descripcion = q.value(3).toString();
-                r.Detalles = q.value(4).toString();
-                r.Evento = q.value(5).toLongLong();
-                rows.push_back(std::move(r));
-            }
-        }
-        if (q.lastError().isValid())
-            error = q.lastError().text();
-        q.finish();
-    }
-    if (error)
-        return fail(*error);
-    rows_ = std::move(rows);
+    stopReading();
+    clearRows();
     error_.clear();
-    qCDebug(lcViewer) << "read" << rows_.size() << "events from" << path_;
+    const quint64 generation = ++generation_;
+    reader_ = std::make_unique<EventReader>(
+        path_, connection_ + QStringLiteral("-reader"), busyWaitMs_,
+        [this, generation](std::shared_ptr<const EventBlock> block) {
+            QMetaObject::invokeMethod(this, [this, generation, block] { take(generation, block); },
+                                      Qt::QueuedConnection);
+        },
+        [this, generation](QString error) {
+            QMetaObject::invokeMethod(this, [this, generation, error] { finish(generation, error); },
+                                      Qt::QueuedConnection);
+        },
+        sliceHook_);
+    reader_->start();
+    emit readStarted();
     return true;
+}
+
+void CTabla::take(quint64 generation, const std::shared_ptr<const EventBlock> &block)
+{
+    if (generation != generation_ || !reader_)
+        return;
+    const qsizetype first = rows_.size();
+    emit rowsAboutToArrive(first, first + block->size() - 1);
+    rows_.append(block);
+    emit rowsArrived();
+}
+
+void CTabla::finish(quint64 generation, const QString &error)
+{
+    if (generation != generation_ || !reader_)
+        return;
+    reader_.reset();
+    if (!error.isEmpty()) {
+        fail(error);
+        emit readFinished(false);
+        return;
+    }
+    qCDebug(lcViewer) << "read" << rows_.size() << "events from" << path_;
+    emit readFinished(true);
+}
+
+bool CTabla::waitUntilRead()
+{
+    if (!isReading())
+        return true;
+    QEventLoop loop;
+    const QMetaObject::Connection done = connect(this, &CTabla::readFinished, &loop, &QEventLoop::quit);
+    loop.exec();
+    disconnect(done);
+    return !isReading();
+}
+
+void CTabla::setSliceHook(std::function<void()> hook)
+{
+    sliceHook_ = std::move(hook);
+}
+
+void CTabla::stopReading()
+{
+    if (!reader_)
+        return;
+    reader_->stop();
+    reader_.reset();
+    ++generation_;
+}
+
+void CTabla::clearRows()
+{
+    emit aboutToClear();
+    rows_.clear();
+    emit cleared();
 }
 
 void CTabla::Close()
 {
+    stopReading();
     varnel::closeDatabase(connection_);
 }
 
@@ -88,7 +327,7 @@ bool CTabla::fail(const QString &why)
 {
     // A failed read leaves nothing half shown: no rows, and the next query opens afresh.
     Close();
-    rows_.clear();
+    clearRows();
     error_ = why;
     qCWarning(lcViewer) << "event file not read:" << why;
     return false;

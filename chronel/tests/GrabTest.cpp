@@ -8,11 +8,14 @@
 #include "Language.h"
 #include "LanguageFiles.h"
 #include "ProjectFixtures.h"
+#include "Resources.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSemaphore>
+#include <QTest>
 
 using namespace chronel;
 using namespace chronel::test;
@@ -35,7 +38,7 @@ void saveReportPage(const QString &dir, const QString &name)
     for (int i = 0; i < 21; ++i)
         rows.push_back({i + 1, "07/03/2024", QString("10:%1:00").arg(i, 2, 10, QChar('0')), descriptions[i % 3],
                         "Panel: 001 Loop: 002 Address: 017    Main stairs, second floor landing, north side", i % 3});
-    paintReportPage(p, layoutReportPage(fillReportBuffers(rows), 1, QDateTime::currentDateTime(), reportLineHeight(),
+    paintReportPage(p, layoutReportPage(fillReportBuffers(EventSnapshot::ofRows(rows)), 1, QDateTime::currentDateTime(), reportLineHeight(),
                                         ReportTexts::current()));
     p.end();
     EXPECT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(dir, name)));
@@ -64,6 +67,14 @@ TEST_F(ViewerFolder, GrabWindows)
         frame().showNormal();
         frame().resize(1000, 420);
         EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "main_" + suffix));
+        // Halfway through a read: the status bar counts the rows read.
+        QSemaphore gate;
+        view().recordset().setSliceHook([&] { gate.tryAcquire(1, 60000); });
+        frame().command(ID_REFRESH)->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view().model()->rowCount() > 0; }, 60000));
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "reading_" + suffix));
+        gate.release(1 << 20);
+        waitForRead();
         CAboutDlg about;
         EXPECT_TRUE(varnel::test::saveGrabs(about, dir, "about_" + suffix));
         saveReportPage(dir, "report_" + suffix);

@@ -53,15 +53,15 @@ TEST_F(List, TheWindowShowsTheRowsNewestFirstUnderItsFiveColumns)
     EXPECT_TRUE(frame().isMaximized());
     const QStringList headings = {"TIME", "DATE", "EVENT", "DESCRIPTION", "DETAILS"};
     const int widths[] = {90, 80, 100, 200, 300};
-    ASSERT_EQ(view().columnCount(), 5);
+    ASSERT_EQ(view().header()->count(), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(view().headerItem()->text(i), headings[i]);
+        EXPECT_EQ(heading(i), headings[i]);
         EXPECT_EQ(view().header()->sectionSize(i), widths[i]);
     }
     EXPECT_EQ(column(kColumnTime), QStringList({"09:00:03", "09:00:02", "09:00:01"}));
     EXPECT_EQ(column(kColumnDate), QStringList({"02/03/2024", "01/03/2024", "01/03/2024"}));
     EXPECT_EQ(column(kColumnDescription), QStringList({"Fire", "Communication error", "Session start"}));
-    EXPECT_EQ(view().topLevelItem(0)->text(kColumnDetails), QString("Panel: 001 Loop: 002 Address: 017    Kitchen"));
+    EXPECT_EQ(cell(0, kColumnDetails), QString("Panel: 001 Loop: 002 Address: 017    Kitchen"));
 }
 
 TEST_F(List, EachKindHasItsTextAndIconAndAnUnknownKindShowsItsNumber)
@@ -77,25 +77,24 @@ TEST_F(List, EachKindHasItsTextAndIconAndAnUnknownKindShowsItsNumber)
         rows.prepend(Row{"10:00:00", "07/03/2024", c.kind, QString("kind %1").arg(c.kind), ""});
     addRows(rows);
     start();
-    ASSERT_EQ(view().topLevelItemCount(), int(std::size(cases)));
+    ASSERT_EQ(rowCount(), int(std::size(cases)));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         const Case &c = cases[i];
-        QTreeWidgetItem *item = view().topLevelItem(i);
-        EXPECT_EQ(item->text(kColumnDescription), QString("kind %1").arg(c.kind));
-        EXPECT_EQ(item->text(kColumnEvent), QString(c.text)) << c.kind;
+        EXPECT_EQ(cell(i, kColumnDescription), QString("kind %1").arg(c.kind));
+        EXPECT_EQ(cell(i, kColumnEvent), QString(c.text)) << c.kind;
         if (c.icon == 0) {
             // Nothing drawn; the place is kept so that the times stay in line.
-            const QImage drawn = iconImage(item->icon(kColumnTime));
+            const QImage drawn = iconImage(icon(i, kColumnTime));
             bool blank = true;
             for (int y = 0; y < drawn.height(); ++y)
                 for (int x = 0; x < drawn.width(); ++x)
                     blank = blank && qAlpha(drawn.pixel(x, y)) == 0;
             EXPECT_TRUE(blank) << c.kind;
         } else {
-            EXPECT_EQ(iconImage(item->icon(kColumnTime)), iconImage(viewerIcon(c.icon))) << c.kind;
+            EXPECT_EQ(iconImage(icon(i, kColumnTime)), iconImage(viewerIcon(c.icon))) << c.kind;
         }
         for (int other = kColumnDate; other < kColumnCount; ++other)
-            EXPECT_TRUE(item->icon(other).isNull());
+            EXPECT_TRUE(icon(i, other).isNull());
     }
     // The three icons are told apart.
     EXPECT_NE(iconImage(viewerIcon(IDI_INFO)), iconImage(viewerIcon(IDI_FAULT)));
@@ -105,17 +104,17 @@ TEST_F(List, EachKindHasItsTextAndIconAndAnUnknownKindShowsItsNumber)
 TEST_F(List, AnEmptyTableGivesAnEmptyListAndNoMessage)
 {
     EXPECT_EQ(messageDuring([&] { start(); }), QString());
-    EXPECT_EQ(view().topLevelItemCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
     EXPECT_TRUE(view().recordset().IsOpen());
     EXPECT_EQ(messageDuring([&] { trigger(ID_REFRESH); }), QString());
-    EXPECT_EQ(view().topLevelItemCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(List, RefreshShowsWhatTheMonitorAppendedAndDropsWhatItTrimmed)
 {
     addNumberedRows(2001);
     start();
-    ASSERT_EQ(view().topLevelItemCount(), 2001);
+    ASSERT_EQ(rowCount(), 2001);
     EXPECT_EQ(column(kColumnDescription).constLast(), QString("row 0"));
 
     gramon::CTabEvent monitor{varnel::ProgramFolder(data.path())};
@@ -123,23 +122,22 @@ TEST_F(List, RefreshShowsWhatTheMonitorAppendedAndDropsWhatItTrimmed)
     ASSERT_TRUE(monitor.Open()) << monitor.lastError().toStdString();
     ASSERT_TRUE(monitor.LogEvent(1, gramon::kStrCommunicationError, "", 4, 0, 0));
     // A snapshot: nothing changes until Refresh.
-    EXPECT_EQ(view().topLevelItem(0)->text(kColumnDescription), QString("row 2000"));
+    EXPECT_EQ(cell(0, kColumnDescription), QString("row 2000"));
 
     trigger(ID_REFRESH);
-    ASSERT_EQ(view().topLevelItemCount(), 2001);
-    QTreeWidgetItem *top = view().topLevelItem(0);
-    EXPECT_EQ(top->text(kColumnTime), QString("23:59:58"));
-    EXPECT_EQ(top->text(kColumnDate), QString("08/03/2024"));
-    EXPECT_EQ(top->text(kColumnEvent), QString("FAULT"));
-    EXPECT_EQ(top->text(kColumnDescription), QString("Communication error"));
-    EXPECT_EQ(top->text(kColumnDetails), QString("Panel: 004 Loop: 000 Address: 000    "));
+    ASSERT_EQ(rowCount(), 2001);
+    EXPECT_EQ(cell(0, kColumnTime), QString("23:59:58"));
+    EXPECT_EQ(cell(0, kColumnDate), QString("08/03/2024"));
+    EXPECT_EQ(cell(0, kColumnEvent), QString("FAULT"));
+    EXPECT_EQ(cell(0, kColumnDescription), QString("Communication error"));
+    EXPECT_EQ(cell(0, kColumnDetails), QString("Panel: 004 Loop: 000 Address: 000    "));
     EXPECT_EQ(column(kColumnDescription).constLast(), QString("row 1"));
     EXPECT_FALSE(column(kColumnDescription).contains("row 0"));
 
     // The monitor keeps appending while the viewer holds the file open.
     ASSERT_TRUE(monitor.LogEvent(0, gramon::kStrSessionEnd, "", 0, 0, 0));
     trigger(ID_REFRESH);
-    EXPECT_EQ(view().topLevelItem(0)->text(kColumnDescription), QString("Session end"));
+    EXPECT_EQ(cell(0, kColumnDescription), QString("Session end"));
     EXPECT_EQ(column(kColumnDescription).constLast(), QString("row 2"));
 }
 
@@ -168,9 +166,9 @@ TEST_F(List, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty)
         c.spoil(eventFile());
         const QString shown = messageDuring([&] { start(); });
         EXPECT_TRUE(shown.contains(c.says)) << shown.toStdString();
-        EXPECT_EQ(view().columnCount(), 5);
-        EXPECT_EQ(view().headerItem()->text(kColumnDetails), QString("DETAILS"));
-        EXPECT_EQ(view().topLevelItemCount(), 0);
+        EXPECT_EQ(view().header()->count(), 5);
+        EXPECT_EQ(heading(kColumnDetails), QString("DETAILS"));
+        EXPECT_EQ(rowCount(), 0);
         EXPECT_FALSE(view().recordset().IsOpen());
         EXPECT_TRUE(frame().isVisible());
         app.reset();
@@ -222,8 +220,8 @@ TEST_F(List, TheLanguageFileGivesTheTextsAndWithoutItTheyAreEnglish)
             QFile::remove(config.filePath("Varnel/VARNEL.ini"));
         start();
         for (int i = 0; i < kColumnCount; ++i)
-            EXPECT_EQ(view().headerItem()->text(i), c.headings[i]);
-        EXPECT_EQ(view().topLevelItem(0)->text(kColumnEvent), QString(c.fault));
+            EXPECT_EQ(heading(i), c.headings[i]);
+        EXPECT_EQ(cell(0, kColumnEvent), QString(c.fault));
         EXPECT_EQ(frame().windowTitle(), QString(c.title));
         app.reset();
     }

@@ -21,7 +21,7 @@ ReportBuffers buffersOf(int events, const QString &details = QString())
     for (int i = 0; i < events; ++i)
         rows.push_back({i + 1, "07/03/2024", QString("10:%1:00").arg(i % 60, 2, 10, QChar('0')),
                         QString("event %1").arg(i + 1), details, i % 3});
-    return fillReportBuffers(rows);
+    return fillReportBuffers(EventSnapshot::ofRows(rows));
 }
 
 QList<ReportItem> itemsOf(const ReportPage &page, ReportItem::Font font)
@@ -64,8 +64,9 @@ TEST(Report, PagesHoldTwentyOneEventsAndThereIsAlwaysOne)
 
 TEST(Report, ThePageIsPlacedInTwips)
 {
-    const ReportBuffers b = fillReportBuffers({{1, "06/03/2024", "23:59:59", "older", "", 0},
-                                               {2, "07/03/2024", "08:00:00", "Fire", "Panel: 001 Loop: 002 Address: 017    Hall", 2}});
+    const ReportBuffers b =
+        fillReportBuffers(EventSnapshot::ofRows({{1, "06/03/2024", "23:59:59", "older", "", 0},
+                                                 {2, "07/03/2024", "08:00:00", "Fire", "Panel: 001 Loop: 002 Address: 017    Hall", 2}}));
     const ReportPage page = layoutReportPage(b, 1, kPrinted, kLineHeight, ReportTexts::current());
     const int step = kLineHeight + 20;
 

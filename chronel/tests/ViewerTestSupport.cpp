@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 
 namespace chronel::test {
 
@@ -49,6 +50,13 @@ void ViewerFolder::start()
 {
     app = std::make_unique<CChronelApp>(varnel::ProgramFolder(program.path()));
     ASSERT_TRUE(app->InitInstance());
+    waitForRead();
+}
+
+void ViewerFolder::waitForRead()
+{
+    // Bounded only against a read that never ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view().recordset().isReading(); }, 60000));
 }
 
 QString ViewerFolder::messageDuring(const std::function<void()> &act)
@@ -68,13 +76,34 @@ void ViewerFolder::trigger(int command)
     QAction *action = frame().command(command);
     ASSERT_NE(action, nullptr) << command;
     action->trigger();
+    waitForRead();
+}
+
+int ViewerFolder::rowCount()
+{
+    return view().model()->rowCount();
+}
+
+QString ViewerFolder::cell(int row, int column)
+{
+    return view().model()->index(row, column).data().toString();
+}
+
+QIcon ViewerFolder::icon(int row, int column)
+{
+    return view().model()->index(row, column).data(Qt::DecorationRole).value<QIcon>();
+}
+
+QString ViewerFolder::heading(int column)
+{
+    return view().model()->headerData(column, Qt::Horizontal).toString();
 }
 
 QStringList ViewerFolder::column(int c)
 {
     QStringList out;
-    for (int i = 0; i < view().topLevelItemCount(); ++i)
-        out << view().topLevelItem(i)->text(c);
+    for (int i = 0; i < rowCount(); ++i)
+        out << cell(i, c);
     return out;
 }
 

@@ -61,13 +61,21 @@ protected:
     void addRows(const QList<Row> &rows);
     // n rows described "row 0" ... "row n-1".
     void addNumberedRows(int n);
-    // Starts the viewer; `onMessage` answers a message box shown while it starts.
+    // Starts the viewer and waits until its list is read.
     void start();
+    // Waits until the list's read in progress ends.
+    void waitForRead();
     // The message box text shown during `act`, "" when none showed.
     QString messageDuring(const std::function<void()> &act);
     CMainFrame &frame() { return *app->mainFrame(); }
     CChronelView &view() { return *app->mainFrame()->view(); }
+    // Runs a command and waits until a read it started ends.
     void trigger(int command);
+    // What the list shows: its rows, a cell's text and icon, a column's heading.
+    int rowCount();
+    QString cell(int row, int column);
+    QIcon icon(int row, int column);
+    QString heading(int column);
     // Column `column` of each list row, top first.
     QStringList column(int column);
 

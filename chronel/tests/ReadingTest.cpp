@@ -1,0 +1,216 @@
+// The list is read on a thread of its own and comes in slices: the window answers while a
+// large log is read, the list holds the rows as they were when the read began, and the report
+// and the export take those rows in the list's order.
+#include "ViewerTestSupport.h"
+#include "Files.h"
+
+#include "ChronelTexts.h"
+#include "EventReport.h"
+#include "GramonTexts.h"
+#include "Resources.h"
+#include "TabEvent.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace chronel;
+using namespace chronel::test;
+
+namespace {
+
+class Reading : public ViewerFolder {
+protected:
+    void TearDown() override
+    {
+        gate.release(1 << 20);  // a failed check never leaves the reading thread held
+        ViewerFolder::TearDown();
+    }
+    // From the next query on, the read stops after each slice until the test lets it go on.
+    void holdTheRead()
+    {
+        view().recordset().setSliceHook([this] { gate.tryAcquire(1, 60000); });
+    }
+    void letTheReadGo() { gate.release(1 << 20); }
+    // Refresh as a click does: it returns while the read goes on.
+    void clickRefresh() { frame().command(ID_REFRESH)->trigger(); }
+    void waitForFirstSlice() { ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount() > 0; }, 60000)); }
+    QString status() { return frame().findChild<QLabel *>("ready")->text(); }
+    // The monitor logs `n` events, trimming the oldest rows of a full log as it does.
+    void monitorLogs(int n)
+    {
+        gramon::CTabEvent monitor{varnel::ProgramFolder(data.path())};
+        monitor.setClock([] { return QDateTime(QDate(2024, 3, 8), QTime(23, 59, 58)); });
+        ASSERT_TRUE(monitor.Open()) << monitor.lastError().toStdString();
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(monitor.LogEvent(1, gramon::kStrCommunicationError, "", 4, 0, 0));
+    }
+    // "row n-1" ... "row 0", as addNumberedRows(n) wrote them.
+    static QStringList numbered(int n)
+    {
+        QStringList out;
+        for (int i = n - 1; i >= 0; --i)
+            out << QString("row %1").arg(i);
+        return out;
+    }
+
+    QSemaphore gate;
+};
+
+} // namespace
+
+TEST_F(Reading, TheWindowShowsBeforeTheRowsAreReadAndTheyComeInSlicesNewestFirst)
+{
+    addNumberedRows(5000);
+    app = std::make_unique<CChronelApp>(varnel::ProgramFolder(program.path()));
+    ASSERT_TRUE(app->InitInstance());
+    // The rows come through the event loop: none has been read into the list yet.
+    EXPECT_TRUE(frame().isVisible());
+    EXPECT_TRUE(view().recordset().isReading());
+    EXPECT_LT(rowCount(), 5000);
+    EXPECT_FALSE(frame().grab().isNull());
+    QSignalSpy slices(view().model(), &QAbstractItemModel::rowsInserted);
+    waitForRead();
+    EXPECT_GT(slices.count(), 1);
+    EXPECT_EQ(column(kColumnDescription), numbered(5000));
+    EXPECT_EQ(status(), QString("Ready"));
+}
+
+TEST_F(Reading, TheWindowAnswersWhileAReadIsHeldHalfway)
+{
+    addNumberedRows(3000);
+    start();
+    holdTheRead();
+    clickRefresh();
+    waitForFirstSlice();
+    const int shown = rowCount();
+    EXPECT_LT(shown, 3000);
+    EXPECT_EQ(cell(0, kColumnDescription), QString("row 2999"));
+    EXPECT_EQ(status(), QString("Reading the events: %1").arg(shown));
+
+    // A row is chosen with the mouse, and the About box opens and closes, while the read waits.
+    const QRect first = view().visualRect(view().model()->index(0, kColumnDescription));
+    QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(view().selectionModel()->selectedRows().value(0).row(), 0);
+    bool about = false;
+    QPointer<QTimer> watch = varnel::test::whenModal<QDialog>([&](QDialog *box) {
+        about = true;
+        box->reject();
+    });
+    frame().command(ID_APP_ABOUT)->trigger();
+    delete watch.data();
+    EXPECT_TRUE(about);
+    EXPECT_EQ(rowCount(), shown);
+
+    letTheReadGo();
+    waitForRead();
+    EXPECT_EQ(column(kColumnDescription), numbered(3000));
+    // Rows that join at the bottom leave the choice where it was.
+    EXPECT_EQ(view().selectionModel()->selectedRows().value(0).row(), 0);
+    EXPECT_EQ(status(), QString("Ready"));
+}
+
+TEST_F(Reading, RowsWrittenDuringTheReadAppearOnlyAfterRefresh)
+{
+    addNumberedRows(3000);
+    start();
+    holdTheRead();
+    clickRefresh();
+    waitForFirstSlice();
+    // Meanwhile the monitor appends five events and trims the five oldest rows.
+    monitorLogs(5);
+    letTheReadGo();
+    waitForRead();
+    EXPECT_EQ(column(kColumnDescription), numbered(3000));
+
+    view().recordset().setSliceHook(nullptr);
+    trigger(ID_REFRESH);
+    const QStringList after = column(kColumnDescription);
+    ASSERT_EQ(after.size(), 3000);
+    EXPECT_EQ(after.mid(0, 5), QStringList(5, "Communication error"));
+    EXPECT_EQ(after.mid(5), numbered(3000).mid(0, 2995));
+}
+
+TEST_F(Reading, ExportAndPrintTakeTheListsRowsInItsOrderOnceTheReadEnds)
+{
+    QList<Row> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows << Row{QString("10:%1:%2").arg(i / 60 % 60, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')),
+                    QString("%1/03/2024").arg(i % 28 + 1, 2, 10, QChar('0')), i % 3, QString("row %1").arg(i),
+                    QString("Panel: %1 Loop: 002 Address: 017    place %2").arg(i % 8, 3, 10, QChar('0')).arg(i)};
+    addRows(rows);
+    start();
+    holdTheRead();
+    clickRefresh();
+    waitForFirstSlice();
+    monitorLogs(1);  // after the read began: in neither the list nor the export
+
+    // The file is chosen while the read is held; the export waits for the rest.
+    const QString target = out.filePath("report.txt");
+    QPointer<QTimer> watch = varnel::test::whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectFile(target);
+        static_cast<QDialog *>(dialog)->accept();
+        QTimer::singleShot(0, [this] { letTheReadGo(); });
+    });
+    EXPECT_EQ(messageDuring([&] { frame().command(ID_PRINT_TO_FILE)->trigger(); }), QString());
+    delete watch.data();
+    ASSERT_FALSE(view().recordset().isReading());
+    ASSERT_EQ(rowCount(), 3000);
+
+    QStringList listed;
+    for (int i = 0; i < rowCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < kColumnCount; ++c)
+            cells << cell(i, c);
+        listed << cells.join("; ");
+    }
+    const QStringList exported =
+        QString::fromUtf8(varnel::test::fileBytes(target)).split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(exported, listed);
+    EXPECT_FALSE(exported.join("\n").contains("Communication error"));
+
+    // The report: the page count of the whole list, its first and last events where the list
+    // has them.
+    PdfPrintDialogs printing;
+    printing.file = out.filePath("report.pdf");
+    printing.from = printing.to = reportPageCount(3000);
+    view().setPrintDialogs(&printing);
+    trigger(ID_FILE_PRINT);
+    EXPECT_EQ(printing.maxPages, QList<int>({reportPageCount(3000)}));
+    const QString last = pdfText(printing.file);
+    EXPECT_TRUE(last.contains("10:00:00 01/03/2024 INFO row 0 Panel: 000 Loop: 002 Address: 017 pl"))
+        << last.toStdString();
+    EXPECT_EQ(last.count("row "), 3000 - (reportPageCount(3000) - 1) * EVENTS_PER_PAGE);
+    view().setPrintDialogs(nullptr);
+}
+
+TEST_F(Reading, AReadThatFailsHalfwayIsToldAndLeavesNoRows)
+{
+    QList<Row> rows;
+    for (int i = 0; i < 4000; ++i)
+        rows << Row{"10:00:00", "07/03/2024", i % 3, QString("row %1").arg(i), QString(200, QChar('a' + i % 26))};
+    addRows(rows);
+    {
+        OtherConnection c(eventFile());
+        c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    // Pages in the middle of the table overwritten: the file opens, its rows cannot all be read.
+    {
+        QFile f(eventFile());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        ASSERT_GT(pages, 100);
+        for (qint64 p = pages / 2; p < pages / 2 + 8; ++p) {
+            f.seek(p * 4096);
+            f.write(QByteArray(4096, char(0x5a)));
+        }
+    }
+    const QString shown = messageDuring([&] { start(); });
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_FALSE(view().recordset().IsOpen());
+    EXPECT_EQ(status(), QString("Ready"));
+}
