@@ -507,8 +507,8 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
         const char *viewMenu;
         const char *qtCancel;
     } cases[] = {
-        {"ENG", "View", "Cancel"}, {"ESP", "Ver", "Cancelar"}, {"ITA", "Visualizza", "Annulla"},
-        {"RUS", "Вид", "Отмена"},  {"PL", "Widok", "Anuluj"},  {"DK", "Vis", "Annuller"},
+        {"ENG", "&View", "Cancel"}, {"ESP", "&Ver", "Cancelar"}, {"ITA", "&Visualizza", "Annulla"},
+        {"RUS", "&Вид", "Отмена"},  {"PL", "&Widok", "Anuluj"},  {"DK", "&Vis", "Annuller"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
