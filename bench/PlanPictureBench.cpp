@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     }, rounds);
     const Times commit = measure([&] { store.commitWorkingCopy(); }, rounds);
     const Times file = measure([&] { doc.SaveExport(plan); }, rounds);
-    doc.hooks.writePlanPicture = [&](const QString &path) { return RenderPlanBitmap(view, path); };
+    doc.hooks.writePlanPicture = [&](const QString &path, QString *) { return RenderPlanBitmap(view, path); };
     doc.hooks.commitWorkingCopy = [&] { store.commitWorkingCopy(); };
     const Times save = measure([&] { doc.OnSaveDocument(plan); }, rounds);
     doc.hooks = {};

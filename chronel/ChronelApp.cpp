@@ -1,10 +1,10 @@
 #include "ChronelApp.h"
 
-#include "AnsiCodePage.h"
 #include "ChronelTexts.h"
 #include "ChronelView.h"
 #include "EventDatabase.h"
 #include "MainFrame.h"
+#include "QtTranslations.h"
 
 #include <QDir>
 #include <QLoggingCategory>
@@ -31,7 +31,7 @@ bool CChronelApp::InitInstance()
     library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts(), folder_, QLatin1String(kLanguageFileStem),
                                                          languageCode_);
     setLanguageLibrary(library_.get());
-    varnel::setAnsiCodePage(varnel::ansiCodePageForLanguage(languageCode_));
+    varnel::applyInterfaceLanguage(languageCode_);
     qCDebug(lcViewerApp) << "language" << languageCode_ << "file" << library_->fileName() << "loaded"
                          << library_->loaded();
 
@@ -50,6 +50,7 @@ void CChronelApp::ExitInstance()
     doc_.reset();
     setLanguageLibrary(nullptr);
     library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts());
+    varnel::installQtTranslations(QString());
 }
 
 } // namespace chronel

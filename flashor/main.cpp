@@ -1,7 +1,9 @@
 // flashor: the firmware upgrade wizard.
 #include "CodigoAcceso.h"
+#include "Language.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,6 +47,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("flashor"));
     const varnel::ProgramFolder folder = varnel::ProgramFolder::ofExecutable(QCoreApplication::applicationFilePath());
+    // The wizard's own texts are English; Qt's dialogs follow the language the suite shares.
+    varnel::installQtTranslations(varnel::qtLocaleOfLanguage(varnel::Language()));
     flashor::MainForm window(folder.path());
     if (!window.cargar())
         return 0;

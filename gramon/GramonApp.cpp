@@ -1,9 +1,9 @@
 #include "GramonApp.h"
 
-#include "AnsiCodePage.h"
 #include "GramonTexts.h"
 #include "HostError.h"
 #include "PasswordVerifier.h"
+#include "QtTranslations.h"
 #include "SettingsStore.h"
 
 #include <QLoggingCategory>
@@ -129,7 +129,7 @@ bool CGramonApp::InitInstance(const MainWindowFactory &createMainWindow)
     library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts(), folder_, QLatin1String(kLanguageFileStem),
                                                          languageCode_);
     setLanguageLibrary(library_.get());
-    varnel::setAnsiCodePage(varnel::ansiCodePageForLanguage(languageCode_));
+    varnel::applyInterfaceLanguage(languageCode_);
     qCDebug(lcMonitor) << "language" << languageCode_ << "file" << library_->fileName() << "loaded"
                        << library_->loaded();
 
@@ -160,6 +160,7 @@ void CGramonApp::ExitInstance()
 {
     setLanguageLibrary(nullptr);
     library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts());
+    varnel::installQtTranslations(QString());
 }
 
 QString CGramonApp::panelTextToAnsi(const QString &text) const

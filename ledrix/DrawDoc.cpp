@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "CompoundFile.h"
+#include "Dib.h"
 #include "DrawObj.h"
 #include "EditorContext.h"
 #include "LedrixTexts.h"
@@ -173,6 +174,7 @@ bool CDrawDoc::writeFile(const QString &path)
         if (!old.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
             || copy.write(old.readAll()) != old.size() || !copy.commit()) {
             qCWarning(lcPlan) << "cannot keep" << path << "as" << backup;
+            saveFailure_ = {backup, copy.errorString()};
             return false;
         }
         failedOpenPath_.clear();
@@ -180,6 +182,7 @@ bool CDrawDoc::writeFile(const QString &path)
     varnel::CompoundError error;
     if (!varnel::CompoundFile::write(path, root, &error)) {
         qCWarning(lcPlan) << "cannot save" << path << ":" << error.message;
+        saveFailure_ = {path, error.message};
         return false;
     }
     return true;
@@ -188,7 +191,10 @@ bool CDrawDoc::writeFile(const QString &path)
 bool CDrawDoc::OnSaveDocument(const QString &path)
 {
     updateSummaryForSave();
-    if (hooks.writePlanPicture && !hooks.writePlanPicture(path)) {
+    saveFailure_ = {};
+    QString reason;
+    if (hooks.writePlanPicture && !hooks.writePlanPicture(path, &reason)) {
+        saveFailure_ = {varnel::planPicturePath(path), reason};
         showMessage(kStrDiskWriteError);
         return false;
     }
@@ -206,6 +212,7 @@ bool CDrawDoc::OnSaveDocument(const QString &path)
 bool CDrawDoc::SaveExport(const QString &path)
 {
     updateSummaryForSave();
+    saveFailure_ = {};
     if (!writeFile(path)) {
         showMessage(kStrFailedToSave);
         return false;

@@ -35,8 +35,8 @@ inline constexpr QSize kDefaultPlanArea{865, 525};
 // to the project store. Unset hooks do nothing.
 struct DocumentHooks {
     // False stops the save before the commit and the file: the picture could not be made
-    // or written.
-    std::function<bool(const QString &path)> writePlanPicture;
+    // or written; `reason` then says why, when the system told.
+    std::function<bool(const QString &path, QString *reason)> writePlanPicture;
     std::function<void()> commitWorkingCopy;
     std::function<void()> closeProject;
     // The document's Close: drops the project's changes and opens its last save again.
@@ -130,6 +130,12 @@ public:
     // The summary update and the file, to another path; the plan's own file stays the
     // target of later saves.
     bool SaveExport(const QString &path);
+    // What the last failed save could not write, and the system's reason.
+    struct SaveFailure {
+        QString file;
+        QString reason;
+    };
+    const SaveFailure &saveFailure() const { return saveFailure_; }
     // Runs a document command; false when the id is not one of the document's.
     bool OnCmdMsg(int id);
 
@@ -166,6 +172,7 @@ private:
     DocumentPrompts *prompts_ = nullptr;
     // A file whose open failed: its first save keeps the old file as "<path>.bak".
     QString failedOpenPath_;
+    SaveFailure saveFailure_;
 };
 
 // The area a plan file carries (the default area when it has no trailer), or nullopt when

@@ -351,24 +351,28 @@ CDrawObj *CDrawView::ObjectOutside(int w, int h) const
     return nullptr;
 }
 
-void CDrawView::walkPlans(const std::function<bool()> &work)
+bool CDrawView::walkPlans(const std::function<bool()> &work, bool writes)
 {
     if (hooks.forEachPlan)
-        hooks.forEachPlan(work);
-    else
-        work();
+        return hooks.forEachPlan(work, writes);
+    work();
+    return true;
 }
 
-bool CDrawView::FitsInArea(QSize size)
+std::optional<bool> CDrawView::FitsInArea(QSize size)
 {
     if (project_ && project_->dispositivos()
         && FirstDeviceOutside(*project_->dispositivos(), size.width(), size.height()) != -1)
         return false;
     bool fits = true;
-    walkPlans([&] {
-        fits = !ObjectOutside(size.width(), size.height());
-        return fits;
-    });
+    const bool walked = walkPlans(
+        [&] {
+            fits = !ObjectOutside(size.width(), size.height());
+            return fits;
+        },
+        false);
+    if (!walked)
+        return std::nullopt;
     return fits;
 }
 
@@ -389,41 +393,50 @@ void CDrawView::DeleteDevicesOutside(QSize size)
     }
 }
 
-void CDrawView::TrimObjectsToArea(QSize newSize, QSize oldSize)
+bool CDrawView::TrimObjectsToArea(QSize newSize, QSize oldSize)
 {
     // The size is already the new one: an object is measured in the area it was drawn in,
     // where it lies as far from the corner as it will after its shift.
-    walkPlans([&] {
-        const QList<CDrawObj *> all = document_->objects;
-        for (qsizetype i = all.size() - 1; i >= 0; --i) {
-            CDrawObj *object = all[i];
-            if (isOutside(object, newSize.width(), newSize.height(), oldSize)) {
-                document_->RemoveObject(object);
-                object->Destroy();
-            } else {
-                ShiftObject(*object, newSize, oldSize, this);
+    return walkPlans(
+        [&] {
+            const QList<CDrawObj *> all = document_->objects;
+            for (qsizetype i = all.size() - 1; i >= 0; --i) {
+                CDrawObj *object = all[i];
+                if (isOutside(object, newSize.width(), newSize.height(), oldSize)) {
+                    document_->RemoveObject(object);
+                    object->Destroy();
+                } else {
+                    ShiftObject(*object, newSize, oldSize, this);
+                }
             }
-        }
-        OnCmdMsg(ID_SAVE_PROJECT);
-        return true;
-    });
+            OnCmdMsg(ID_SAVE_PROJECT);
+            return true;
+        },
+        true);
 }
 
-void CDrawView::ShrinkArea(QSize newSize, QSize oldSize)
+bool CDrawView::ShrinkArea(QSize newSize, QSize oldSize)
 {
+    // Devices last: a walk that fails is undone from the plan files alone.
+    if (!TrimObjectsToArea(newSize, oldSize))
+        return false;
     DeleteDevicesOutside(newSize);
-    TrimObjectsToArea(newSize, oldSize);
+    if (document_->IsModified())
+        OnCmdMsg(ID_SAVE_PROJECT);
+    return true;
 }
 
-void CDrawView::ShiftAllPlans(QSize newSize, QSize oldSize)
+bool CDrawView::ShiftAllPlans(QSize newSize, QSize oldSize)
 {
-    walkPlans([&] {
-        const QList<CDrawObj *> all = document_->objects;
-        for (qsizetype i = all.size() - 1; i >= 0; --i)
-            ShiftObject(*all[i], newSize, oldSize, this);
-        OnCmdMsg(ID_SAVE_PROJECT);
-        return true;
-    });
+    return walkPlans(
+        [&] {
+            const QList<CDrawObj *> all = document_->objects;
+            for (qsizetype i = all.size() - 1; i >= 0; --i)
+                ShiftObject(*all[i], newSize, oldSize, this);
+            OnCmdMsg(ID_SAVE_PROJECT);
+            return true;
+        },
+        true);
 }
 
 void CDrawView::ApplyProjectSize(QSize size)
@@ -433,18 +446,20 @@ void CDrawView::ApplyProjectSize(QSize size)
         return;
     bool shrink = false;
     if (size.width() < old.width() || size.height() < old.height()) {
-        if (!FitsInArea(size)) {
+        const std::optional<bool> fits = FitsInArea(size);
+        if (!fits)
+            return;
+        if (!*fits) {
             if (!askYesNo(this, kStrAreaLosesObjects))
                 return;
             shrink = true;
         }
     }
     EditorContext::current().g_projectSize = size;
-    if (shrink)
-        ShrinkArea(size, old);
-    else
-        ShiftAllPlans(size, old);
-    SetAreaSize(size);
+    const bool done = shrink ? ShrinkArea(size, old) : ShiftAllPlans(size, old);
+    if (!done)
+        EditorContext::current().g_projectSize = old;
+    SetAreaSize(EditorContext::current().g_projectSize);
     invalidateAll();
 }
 

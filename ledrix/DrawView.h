@@ -75,13 +75,20 @@ public:
     // The project size entered in the Settings dialog: shrinking asks before objects and
     // devices beyond the new size are lost; every other object keeps its distance from the
     // area's top-left corner. The new size is set first, so that each plan, visited once, is
-    // saved once with it.
+    // saved once with it. When a plan cannot be saved the area keeps its size and every plan
+    // is as it was.
     void ApplyProjectSize(QSize size);
-    bool FitsInArea(QSize size);
+    // Nothing lies beyond `size`; nullopt when the plan shown could not be saved before the
+    // walk over the plans.
+    std::optional<bool> FitsInArea(QSize size);
     void DeleteDevicesOutside(QSize size);
-    void TrimObjectsToArea(QSize newSize, QSize oldSize);
-    void ShrinkArea(QSize newSize, QSize oldSize);
-    void ShiftAllPlans(QSize newSize, QSize oldSize);
+    // The walks that move or delete objects and save every plan; false when a plan could not
+    // be saved (after the message, every plan as it was before the walk).
+    bool TrimObjectsToArea(QSize newSize, QSize oldSize);
+    // The objects beyond the new size go first, on every plan, and only once every plan is
+    // saved the devices beyond it (with the plans they lead to), committed at once.
+    bool ShrinkArea(QSize newSize, QSize oldSize);
+    bool ShiftAllPlans(QSize newSize, QSize oldSize);
 
     // The rubber band of the select tool, in client pixels.
     void showRubberBand(const PlanRect &client);
@@ -133,8 +140,10 @@ public:
         // A press with ToolPlaceSymbol current, at a client point.
         std::function<void(QPoint client)> placeDevice;
         // Runs `work` on every plan of the project, each loaded in turn, and comes back to
-        // the plan shown; `work` returns false to stop. By default the plan shown only.
-        std::function<void(const std::function<bool()> &work)> forEachPlan;
+        // the plan shown; `work` returns false to stop. By default the plan shown only. A
+        // walk that `writes` saves each plan in its work, and is undone when one cannot be
+        // saved. False when a plan could not be left or saved (after the message).
+        std::function<bool(const std::function<bool()> &work, bool writes)> forEachPlan;
         // Deletes a device of the project (with its sub-plans when it leads to some).
         std::function<void(qint32 deviceId)> deleteDevice;
         // The project, library, clipboard, export and import commands, by id.
@@ -183,7 +192,7 @@ private:
     void onCancel();
     void onSettings();
     void onText();
-    void walkPlans(const std::function<bool()> &work);
+    bool walkPlans(const std::function<bool()> &work, bool writes);
     void onPrint(bool preview);
 
     CDrawDoc *document_;

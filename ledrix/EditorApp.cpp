@@ -1,6 +1,5 @@
 #include "EditorApp.h"
 
-#include "AnsiCodePage.h"
 #include "DeviceRecords.h"
 #include "InfoObjectDlg.h"
 #include "DrawView.h"
@@ -10,21 +9,13 @@
 #include "PlanClipboard.h"
 #include "PlanPicture.h"
 #include "ProjectCommands.h"
+#include "QtTranslations.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace ledrix {
-
-namespace {
-// The editor's English texts are compiled in (LedrixTexts.h); the library only adds the file's.
-const varnel::NumberedTexts &noTexts()
-{
-    static const varnel::NumberedTexts none;
-    return none;
-}
-} // namespace
 
 CEditorApp::CEditorApp(varnel::ProgramFolder folder)
     : folder_(std::move(folder)), project_(varnel::Binding::PlanEditor, QStringLiteral("ledrix"))
@@ -40,19 +31,20 @@ CEditorApp::~CEditorApp()
     projectCommands_.reset();
     frame_.reset();
     setLanguageLookup({});
+    varnel::installQtTranslations(QString());
 }
 
 bool CEditorApp::InitInstance(const QStringList &arguments)
 {
     const QString code = varnel::Language();
-    language_ = std::make_unique<varnel::LanguageLibrary>(noTexts(), folder_, QLatin1String(kLanguageStem), code);
+    language_ = std::make_unique<varnel::LanguageLibrary>(englishTexts(), folder_, QLatin1String(kLanguageStem), code);
     if (language_->loaded()) {
         const varnel::LanguageLibrary *library = language_.get();
         setLanguageLookup([library](int id) { return library->string(id); });
     } else {
         setLanguageLookup({});
     }
-    varnel::setAnsiCodePage(varnel::ansiCodePageForLanguage(code));
+    varnel::applyInterfaceLanguage(code);
     recent_.load();
 
     frame_ = std::make_unique<CMainFrame>(&document_);

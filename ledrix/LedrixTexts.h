@@ -1,6 +1,7 @@
 #pragma once
-// The plan editor's texts by number. The English table is compiled in; a language file, once
-// loaded, is asked first and the English text is the fallback.
+// The plan editor's texts by number. The English table is compiled in (resources/strings/en.txt);
+// the language file "ledrixen_<CODE>.txt", once loaded, is asked first and the English text is
+// the fallback.
 //
 // Numbers are an interface shared with the language files: the editor's own numbers as given
 // for its strings, menus and commands; texts of dialogs that have no number of their own are
@@ -8,10 +9,13 @@
 // (data exchange, font dialog, buttons) lie in 61700 to 61799. A command's string has the
 // command's number ("status text\ntool tip"); its menu text is 300000 + the command's number
 // (PlanCommands.h).
-#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
+
+namespace varnel {
+class NumberedTexts;
+} // namespace varnel
 
 namespace ledrix {
 
@@ -36,6 +40,12 @@ inline constexpr int kStrProjectNotInProjects = 134;
 inline constexpr int kStrDeleteProjectQuestion = 61448;
 inline constexpr int kStrBadProjectName = 61454;
 inline constexpr int kStrOpenLosesChanges = 61456;
+// What the project commands say when a plan file could not be written: the plan of a size
+// change (%1), the file not kept before one (%1, reason %2), the project not created (%1,
+// file %2, reason %3).
+inline constexpr int kStrAreaPlanNotSaved = 19000;
+inline constexpr int kStrAreaPlansNotKept = 19001;
+inline constexpr int kStrNewProjectNotSaved = 19002;
 inline constexpr int kStrProjectNameCaption = 18910; // "Supply the name of the project"
 inline constexpr int kStrProjectNameLabel = 18911;   // "Project name:"
 // The working copy could not be made (%1 its path, %2 the cause), the two causes users can
@@ -195,8 +205,8 @@ inline constexpr int kStrContainedPlanLabel = 14600; // "Contained plan:"
 QString text(int id);
 // The compiled-in English text, or nullopt.
 std::optional<QString> englishText(int id);
-// The numbers of the compiled-in table, in its order (a number given twice shows twice).
-QList<int> englishTextNumbers();
+// The compiled-in English table, as its file writes the texts.
+const varnel::NumberedTexts &englishTexts();
 
 // The loaded language file's lookup; an empty function leaves English alone.
 using LanguageLookup = std::function<std::optional<QString>(int id)>;

@@ -52,7 +52,15 @@ void showMessage(QWidget *owner, int textId)
     ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void showMessage(QWidget *owner, int textId, const QString &shown)
+void showMessage(QWidget *owner, int textId, const QStringList &args)
+{
+    QString message = text(textId);
+    for (const QString &arg : args)
+        message = message.arg(arg);
+    ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok, message);
+}
+
+void showText(QWidget *owner, int textId, const QString &shown)
 {
     ask(owner, textId, QMessageBox::Ok, QMessageBox::Ok, shown);
 }

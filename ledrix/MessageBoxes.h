@@ -2,6 +2,7 @@
 // The plan editor's message boxes: a numbered text, the application's name as title, and
 // buttons labelled from the editor's texts. The box's object name is the text's number.
 #include <QDialogButtonBox>
+#include <QStringList>
 
 class QDialog;
 class QFileDialog;
@@ -19,8 +20,11 @@ struct WaitCursor {
 
 // A message with OK, exclamation icon.
 void showMessage(QWidget *owner, int textId);
-// The same with text `textId` already filled in as `shown`.
-void showMessage(QWidget *owner, int textId, const QString &shown);
+// The same for a text whose %1, %2, ... are `args`, in order.
+void showMessage(QWidget *owner, int textId, const QStringList &args);
+// The same with text `textId` already filled in as `shown`. (Not an overload of showMessage:
+// a one-name argument list {name} would choose it over the list of arguments.)
+void showText(QWidget *owner, int textId, const QString &shown);
 // OK and Cancel, Cancel the default; true for OK.
 bool askOkCancel(QWidget *owner, int textId);
 // Yes and No with the exclamation icon, No the default; true for Yes.

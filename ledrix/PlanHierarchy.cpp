@@ -7,12 +7,21 @@
 #include "EditorProfile.h"
 #include "Lookups.h"
 #include "MainFrame.h"
+#include "LedrixTexts.h"
 #include "MessageBoxes.h"
+#include "PlanPicture.h"
 #include "PlanTreeDlg.h"
 #include "ProjectCommands.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QScrollBar>
+
+#include <filesystem>
+#include <system_error>
+
+Q_LOGGING_CATEGORY(lcPlanHierarchy, "varnel.plan.hierarchy", QtCriticalMsg)
 
 namespace ledrix {
 
@@ -59,8 +68,7 @@ bool CProjectCommands::savePlanFile(qint32 planId)
     const QString path = store_.planDocumentPath(planId);
     document_.SetPathName(path);
     recent_.add(path);
-    commitFailed_ = false;
-    return document_.OnSaveDocument(path) && !commitFailed_;
+    return document_.OnSaveDocument(path);
 }
 
 qint32 CProjectCommands::CreatePlanFile()
@@ -81,11 +89,14 @@ qint32 CProjectCommands::CreateSubPlan(qint32 navigationDeviceId, const QString 
     DispositivosActivos *devices = project.dispositivos();
     if (!store_.projectOpen() || !planos || !devices || !FindDevice(*devices, navigationDeviceId))
         return -1;
-    if (document_.IsModified() && FindPlan(*planos, shownPlanId_))
-        SaveProject();
+    if (!saveBeforeLeaving()) {
+        dropNavigationObject(navigationDeviceId);
+        return -1;
+    }
     CDrawView *view = frame_.view();
     view->ClearPlanDrawing();
     DestroyDeviceButtons(view);
+    document_.OnNewDocument();
     // The plan's row, name and level and the navigation object's link are all written before
     // the new plan's save commits them: the project file never holds a navigation object
     // that leads nowhere.
@@ -104,11 +115,24 @@ qint32 CProjectCommands::CreateSubPlan(qint32 navigationDeviceId, const QString 
         LoadPlan(shownPlanId_);
         return -1;
     }
-    savePlanFile(id);
+    if (!savePlanFile(id)) {
+        // The plan left was saved above: it comes back from its file.
+        dropNavigationObject(navigationDeviceId);
+        leaveDeletedPlan(shownPlanId_);
+        return -1;
+    }
     FindPlan(*planos, id);
     shownPlanId_ = id;
     ShowPlan();
     return id;
+}
+
+void CProjectCommands::dropNavigationObject(qint32 deviceId)
+{
+    // A failed save may have committed its rows already; the commit of their deletion takes
+    // them out of the project file again, and the files written for its plan with them.
+    DeleteDevice(deviceId);
+    store_.commitWorkingCopy();
 }
 
 void CProjectCommands::DeletePlan(qint32 planId)
@@ -117,11 +141,8 @@ void CProjectCommands::DeletePlan(qint32 planId)
     if (!planos || !FindPlan(*planos, planId))
         return;
     const QString path = store_.planFilePath(planos->Fondo);
-    if (!path.isEmpty()) {
-        QFile::remove(path);
-        QFile::remove(planPicturePath(path));
-    }
-    planos->deleteRow();
+    if (planos->deleteRow() && !path.isEmpty())
+        store_.removeAfterCommit({path, planPicturePath(path)});
 }
 
 QList<qint32> CProjectCommands::plansAbove(qint32 planId)
@@ -218,27 +239,129 @@ void CProjectCommands::DeleteDevice(qint32 deviceId)
     document_.SetModifiedFlag();
 }
 
-void CProjectCommands::forEachPlan(const std::function<bool()> &work)
+namespace {
+
+// The plan files of a size change as they were before it: "<file>.undo" beside each file
+// that existed, put back when the change fails.
+class KeptPlanFiles {
+public:
+    static QString keptName(const QString &path) { return path + QStringLiteral(".undo"); }
+    // False, with the file and the reason, when a file could not be copied; what was
+    // copied is dropped again then.
+    bool keep(const QStringList &paths, QString *failedFile, QString *reason)
+    {
+        for (const QString &path : paths) {
+            const QString kept = keptName(path);
+            QFile::remove(kept);
+            QFile file(path);
+            if (file.exists() && !file.copy(kept)) {
+                *failedFile = path;
+                *reason = file.errorString();
+                drop();
+                return false;
+            }
+            files_.append({path, file.exists()});
+        }
+        return true;
+    }
+    // Every file back as it was: the kept copy renamed over it, or, when there was none, the
+    // file the change made removed.
+    void restore()
+    {
+        for (const auto &[path, existed] : std::as_const(files_)) {
+            if (!existed) {
+                QFile::remove(path);
+                continue;
+            }
+            std::error_code error;
+            std::filesystem::rename(QFile::encodeName(keptName(path)).toStdString(),
+                                    QFile::encodeName(path).toStdString(), error);
+            if (error)
+                qCWarning(lcPlanHierarchy) << "cannot put back" << path << ":" << error.message().c_str();
+        }
+        files_.clear();
+    }
+    void drop()
+    {
+        for (const auto &[path, existed] : std::as_const(files_)) {
+            if (existed)
+                QFile::remove(keptName(path));
+        }
+        files_.clear();
+    }
+
+private:
+    QList<std::pair<QString, bool>> files_;
+};
+
+} // namespace
+
+bool CProjectCommands::forEachPlan(const std::function<bool()> &work, bool writes)
 {
     PlanoActivo *planos = store_.project().planos();
     if (!store_.projectOpen() || !planos || !store_.project().dispositivos())
-        return;
+        return true;
+    // A writing walk can be undone only from what is in the files: the plan shown goes there
+    // first.
+    if (writes && !saveBeforeLeaving()) {
+        showMessage(&frame_, kStrAreaPlanNotSaved, {planos->Denominacion});
+        return false;
+    }
     const QList<qint32> startChain = plansAbove(shownPlanId_);
     QList<qint32> plans;
+    QStringList files;
     if (planos->requery()) {
         for (planos->moveFirst(); !planos->isEOF(); planos->moveNext()) {
-            if (planos->hasCurrent())
-                plans.append(planos->ID_Plano);
+            if (!planos->hasCurrent())
+                continue;
+            plans.append(planos->ID_Plano);
+            if (const QString path = store_.planFilePath(planos->Fondo); !path.isEmpty())
+                files << path << planPicturePath(path);
         }
     }
+    KeptPlanFiles kept;
+    if (writes) {
+        QString file;
+        QString reason;
+        if (!kept.keep(files, &file, &reason)) {
+            FindPlan(*planos, shownPlanId_);
+            showMessage(&frame_, kStrAreaPlansNotKept, {QDir::toNativeSeparators(file), reason});
+            return false;
+        }
+    }
+    // A plan that could not be left, or whose work could not save it, ends the walk.
+    qint32 failed = -1;
     for (qint32 id : std::as_const(plans)) {
         if (!FindPlan(*planos, id))
             continue;
         ChangePlan(id);
-        if (!work())
+        if (shownPlanId_ != id) {
+            failed = shownPlanId_;
+            break;
+        }
+        const bool goOn = work();
+        if (writes && document_.IsModified()) {
+            failed = id;
+            break;
+        }
+        if (!goOn)
             break;
     }
-    ChangePlan(firstSurvivor(startChain));
+    if (failed < 0) {
+        ChangePlan(firstSurvivor(startChain));
+        kept.drop();
+        return true;
+    }
+    const QString name = FindPlan(*planos, failed) ? QString(planos->Denominacion) : QString();
+    if (writes) {
+        // The drawing shown is the failed plan's changed one: it goes with the rest.
+        kept.restore();
+        leaveDeletedPlan(firstSurvivor(startChain));
+    } else {
+        FindPlan(*planos, shownPlanId_);
+    }
+    showMessage(&frame_, kStrAreaPlanNotSaved, {name});
+    return false;
 }
 
 void CProjectCommands::OnViewTree()
@@ -246,7 +369,10 @@ void CProjectCommands::OnViewTree()
     if (!store_.projectOpen())
         return;
     CPlanTreeDlg dialog(store_.project(), &frame_);
-    dialog.changePlan = [this](qint32 planId) { ChangePlan(planId); };
+    dialog.changePlan = [this](qint32 planId) {
+        ChangePlan(planId);
+        return shownPlanId_ == planId;
+    };
     dialog.exec();
 }
 

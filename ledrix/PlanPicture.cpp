@@ -89,21 +89,24 @@ bool WritePlanBitmap(CDrawView &view, QIODevice &file)
     return true;
 }
 
-bool WritePlanBitmapFile(CDrawView &view, const QString &path)
+bool WritePlanBitmapFile(CDrawView &view, const QString &path, QString *reason)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcPlanPicture) << "cannot write" << path << ":" << file.errorString();
-        return false;
-    }
-    if (!WritePlanBitmap(view, file)) {
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok && !WritePlanBitmap(view, file)) {
         file.cancelWriting();
-        return false;
+        ok = false;
     }
-    return file.commit();
+    ok = ok && file.commit();
+    if (!ok) {
+        qCWarning(lcPlanPicture) << "cannot write" << path << ":" << file.errorString();
+        if (reason && file.error() != QFileDevice::NoError)
+            *reason = file.errorString();
+    }
+    return ok;
 }
 
-bool RenderPlanBitmap(CDrawView &view, const QString &planPath)
+bool RenderPlanBitmap(CDrawView &view, const QString &planPath, QString *reason)
 {
     // A plan without a file has no place for a picture either.
     if (planPath.isEmpty())
@@ -111,7 +114,7 @@ bool RenderPlanBitmap(CDrawView &view, const QString &planPath)
     // No area yet (the home plan's file was missing when the project opened): nothing to paint.
     if (EditorContext::current().g_projectSize.isEmpty())
         return true;
-    return WritePlanBitmapFile(view, planPicturePath(planPath));
+    return WritePlanBitmapFile(view, planPicturePath(planPath), reason);
 }
 
 QFileDialog *makeGraphicFileDialog(QWidget *owner, bool save)
@@ -144,7 +147,9 @@ CPlanGraphicCommands::CPlanGraphicCommands(CDrawDoc &document, CDrawView &view, 
         return runGraphicDialog(dialog);
     };
     askImportFile = [this] { return runGraphicDialog(makeGraphicFileDialog(&view_, false)); };
-    document_.hooks.writePlanPicture = [this](const QString &path) { return RenderPlanBitmap(view_, path); };
+    document_.hooks.writePlanPicture = [this](const QString &path, QString *reason) {
+        return RenderPlanBitmap(view_, path, reason);
+    };
     view_.hooks.commands.insert(ID_FILE_EXPORT_GRAPHIC, [this] { OnExportGraphic(); });
     view_.hooks.commands.insert(ID_FILE_IMPORT_GRAPHIC, [this] { OnImportGraphic(); });
 }

@@ -29,10 +29,11 @@ QImage PaintPlanPicture(CDrawView &view);
 // written.
 bool WritePlanBitmap(CDrawView &view, QIODevice &file);
 // The painting written to `path`, replacing the file as a whole only once it is complete.
-bool WritePlanBitmapFile(CDrawView &view, const QString &path);
+// On failure `reason` gets the system's reason, when there is one.
+bool WritePlanBitmapFile(CDrawView &view, const QString &path, QString *reason = nullptr);
 // The plan picture of the plan file `planPath`; false without a path. With no area nothing is
 // painted and nothing written.
-bool RenderPlanBitmap(CDrawView &view, const QString &planPath);
+bool RenderPlanBitmap(CDrawView &view, const QString &planPath, QString *reason = nullptr);
 
 // The file filters of Export and Import.
 enum GraphicFilter : int { FilterBitmap = 1, FilterDrw = 2 };

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -67,9 +68,11 @@ void CPlanTreeDlg::fill()
         tree_->setCurrentItem(select);
     }
     FindPlan(*planos, current);
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (item && changePlan)
-            changePlan(planOf(item));
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item, QTreeWidgetItem *previous) {
+        if (item && changePlan && !changePlan(planOf(item)) && previous) {
+            const QSignalBlocker quiet(tree_);
+            tree_->setCurrentItem(previous);
+        }
     });
 }
 

@@ -22,8 +22,9 @@ class CPlanTreeDlg : public QDialog {
 public:
     CPlanTreeDlg(varnel::GraphicProject &project, QWidget *parent = nullptr);
 
-    // Runs on every selection of an item, with the item's plan id.
-    std::function<void(qint32 planId)> changePlan;
+    // Runs on every selection of an item, with the item's plan id; false when the editor
+    // stayed on its plan, whose item is then selected again.
+    std::function<bool(qint32 planId)> changePlan;
 
     QTreeWidget *tree() const { return tree_; }
     // The plan id an item stands for.

@@ -9,9 +9,11 @@
 #include "MainFrame.h"
 #include "MessageBoxes.h"
 #include "PlanCommands.h"
+#include "PlanPicture.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -56,7 +58,7 @@ CProjectCommands::CProjectCommands(ProgramFolder folder, GraphicProject &project
       icons_(graphic::objectsFolder(store_.programFolder()), kDeviceIconSize)
 {
     store_.showMessage = [this](int id) { message(id); };
-    store_.showText = [this](int id, const QString &shown) { showMessage(&frame_, id, shown); };
+    store_.showText = [this](int id, const QString &shown) { ledrix::showText(&frame_, id, shown); };
     askProjectName = [this]() -> std::optional<QString> {
         CProjectNameDlg dialog(&frame_);
         if (dialog.exec() != QDialog::Accepted)
@@ -85,7 +87,9 @@ CProjectCommands::CProjectCommands(ProgramFolder folder, GraphicProject &project
     view->hooks.commands.insert(ID_GO_UP, [this] { OnGoUp(); });
     view->hooks.commands.insert(ID_GO_HOME, [this] { OnGoHome(); });
     view->hooks.commands.insert(ID_VIEW_TREE, [this] { OnViewTree(); });
-    view->hooks.forEachPlan = [this](const std::function<bool()> &work) { forEachPlan(work); };
+    view->hooks.forEachPlan = [this](const std::function<bool()> &work, bool writes) {
+        return forEachPlan(work, writes);
+    };
     view->hooks.deleteDevice = [this](qint32 deviceId) { DeleteDevice(deviceId); };
 }
 
@@ -187,6 +191,17 @@ bool CProjectCommands::LoadPlan(qint32 planId)
     return shown;
 }
 
+bool CProjectCommands::saveBeforeLeaving()
+{
+    PlanoActivo &planos = *store_.project().planos();
+    if (!document_.IsModified() || !FindPlan(planos, shownPlanId_))
+        return true;
+    SaveProject();
+    // A commit that failed after the file was written has lost nothing; a drawing that did
+    // not reach its file stays on screen.
+    return !document_.IsModified();
+}
+
 void CProjectCommands::takeAreaFromOtherPlans()
 {
     // The plan's file is missing or could not be read. Without an area nothing could be drawn
@@ -221,8 +236,8 @@ bool CProjectCommands::ChangePlan(qint32 planId)
         return false;
     }
     // The plan being left is saved when modified, unless its row went (its drawing goes too).
-    if (document_.IsModified() && FindPlan(*planos, shownPlanId_))
-        SaveProject();
+    if (!saveBeforeLeaving())
+        return false;
     CDrawView *view = frame_.view();
     view->ClearPlanDrawing();
     DestroyDeviceButtons(view);
@@ -264,10 +279,19 @@ void CProjectCommands::OnNewProject()
     EditorContext::current().g_projectSize = size;
     view->SetAreaSize(size);
     view->ClearPlanDrawing();
+    document_.OnNewDocument();
     const QString home = store_.planDocumentPath(0);
     commitFailed_ = false;
     document_.SetPathName(home);
-    document_.OnSaveDocument(home);
+    if (!document_.OnSaveDocument(home)) {
+        const CDrawDoc::SaveFailure failure = document_.saveFailure();
+        store_.discardNewProject({home, planPicturePath(home)});
+        document_.SetPathName(QString());
+        showNoProject();
+        showMessage(&frame_, kStrNewProjectNotSaved,
+                    {*name, QDir::toNativeSeparators(failure.file), failure.reason});
+        return;
+    }
     if (!store_.InitNewProjectDb()) {
         store_.CloseProject();
         showNoProject();

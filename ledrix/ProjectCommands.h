@@ -69,6 +69,8 @@ public:
     bool LoadPlan(qint32 planId);
     bool SaveProject();
     // Saves the plan when modified, clears it and its buttons, and loads plan `planId`.
+    // When the plan shown could not be saved it stays shown, drawing and modified flag as
+    // they were (the save has shown why).
     bool ChangePlan(qint32 planId);
     // Up one level (to the plan whose navigation object contains this one) and Home.
     void OnGoUp();
@@ -80,10 +82,12 @@ public:
     // document saved there. The id, or -1 when the row could not be written.
     qint32 CreatePlanFile();
     // The sub-plan of a navigation object just placed on the current plan (at `parentLevel`),
-    // named `name`: the plan left is saved when modified, the new, empty plan is made and
-    // shown. The new id, or -1 when the device has no row or a write failed.
+    // named `name`: the plan left is saved when modified, the new plan is made as a new
+    // document and shown. The new id, or -1 when the device has no row or a write failed;
+    // after a failed save the navigation object and any rows of its plan are gone and the
+    // plan left is shown.
     qint32 CreateSubPlan(qint32 navigationDeviceId, const QString &name, qint32 parentLevel);
-    // Deletes a plan's document, picture and row.
+    // Deletes a plan's row; its document and picture go once a commit has written that.
     void DeletePlan(qint32 planId);
     // Deletes a device; for a navigation object also the branch below it: the other devices
     // of its plan, then its navigation objects' branches (the last first), then the plan.
@@ -92,8 +96,12 @@ public:
     void DeleteDevice(qint32 deviceId);
     // Runs `work` on every plan in id order, each shown in turn, and comes back to the plan
     // shown before (or the nearest plan above it that is left). `work` returns false to stop.
-    // Without an open project there is no plan to walk.
-    void forEachPlan(const std::function<bool()> &work);
+    // Without an open project there is no plan to walk. The work of a walk that `writes`
+    // saves each plan: the plan shown is saved first and every plan file kept, and when a
+    // plan cannot be left or saved the walk stops, every file is put back as it was and the
+    // plan shown before is shown again from its file. False then, after the message that
+    // names the plan.
+    bool forEachPlan(const std::function<bool()> &work, bool writes);
     // The plan tree dialog.
     void OnViewTree();
 
@@ -118,6 +126,11 @@ private:
     // Shows plan `planId` after the plan shown was deleted: its drawing is dropped, never saved.
     void leaveDeletedPlan(qint32 planId);
     void createDeviceButtons(qint32 planId);
+    // Saves the plan shown when it is modified and has a row; false when its drawing did not
+    // reach its file.
+    bool saveBeforeLeaving();
+    // A navigation object whose sub-plan could not be made goes, in the project file too.
+    void dropNavigationObject(qint32 deviceId);
     // Adds the row of a new plan below the current one; its id, or -1.
     qint32 addPlanRow(const QString &name, qint32 level);
     bool savePlanFile(qint32 planId);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
+#include <utility>
 
 namespace ledrix {
 
@@ -278,6 +279,19 @@ bool CProjectStore::InitNewProjectDb()
     return commitWorkingCopy();
 }
 
+void CProjectStore::discardNewProject(const QStringList &files)
+{
+    CloseProject();
+    QFile::remove(projectFolder_ + projectName_ + QLatin1Char('.') + QLatin1String(graphic::kProjectExtension));
+    for (const QString &file : files)
+        QFile::remove(file);
+    QDir().rmdir(projectFolder_);
+    projectFolder_.clear();
+    databasePath_.clear();
+    projectName_.clear();
+    editingProjectFile_ = false;
+}
+
 bool CProjectStore::CopyDbToWork(const QString &prjPath)
 {
     const QString work = QFileInfo(prjPath).absolutePath() + QLatin1Char('/') +
@@ -380,10 +394,29 @@ bool CProjectStore::commitWorkingCopy()
 {
     if (!project_.projectOpen() && !project_.projectDatabaseOpen())
         return true;
-    if (CopyWorkToDb(prjPathOf(databasePath_)))
-        return true;
-    message(kStrDiskWriteError);
-    return false;
+    step(QStringLiteral("commit"));
+    if (!CopyWorkToDb(prjPathOf(databasePath_))) {
+        message(kStrDiskWriteError);
+        return false;
+    }
+    step(QStringLiteral("committed"));
+    // A stop before these removals leaves files no row names, never a row without its file.
+    for (const QString &path : std::exchange(removeAfterCommit_, {})) {
+        if (QFile::remove(path))
+            step(QStringLiteral("removed ") + path);
+    }
+    return true;
+}
+
+void CProjectStore::removeAfterCommit(const QStringList &paths)
+{
+    removeAfterCommit_ << paths;
+}
+
+void CProjectStore::step(const QString &name)
+{
+    if (stepHook)
+        stepHook(name);
 }
 
 bool CProjectStore::OpenProjectDb()
@@ -411,6 +444,7 @@ bool CProjectStore::OpenProjectDb()
 
 void CProjectStore::CloseProject()
 {
+    removeAfterCommit_.clear();
     project_.close();
 }
 

@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace ledrix {
@@ -30,6 +31,9 @@ public:
     std::function<void(int textId, const QString &shown)> showText;
     // Test hook: when set and returning false, making the working copy fails.
     std::function<bool()> workingCopyHook;
+    // Test hook: told each step of a commit ("commit", "committed") and each file removed
+    // after it ("removed <path>"), so that a test can stop the editor between them.
+    std::function<void(const QString &step)> stepHook;
     int commitBusyWaitMs = kCommitBusyWaitMs;
 
     // "<program>/Projects/" and "<program>/Objects/".
@@ -50,6 +54,10 @@ public:
     NewResult NewProject(const QString &name);
     // Opens the new project, names its home plan after the project at level 0, and commits.
     bool InitNewProjectDb();
+    // Undoes a NewProject that could not be finished: its project file and `files` (what
+    // else the command wrote in the new folder) go, then the folder unless something else is
+    // in it, and the store names no project.
+    void discardNewProject(const QStringList &files);
 
     // Closes any open project, makes the working copy, opens it (committing the FileName
     // upgrade at once when it ran), the library and the recordsets, and resets every Estado
@@ -58,8 +66,13 @@ public:
     bool OpenProjectDb();
     void CloseProject();
     // Commits the working copy; false (after 129) when it failed. Nothing to commit (no
-    // project, or the project file itself is being edited) is success.
+    // project, or the project file itself is being edited) is success. After a commit the
+    // files given to removeAfterCommit go.
     bool commitWorkingCopy();
+    // Files of plans whose rows were deleted. They stay until a commit has written the
+    // deletion into the project file, which the monitor reads and a revert goes back to; a
+    // project closed without that commit keeps them.
+    void removeAfterCommit(const QStringList &paths);
     // Makes the working copy of `prjPath` afresh with SQLite's online backup and renames it
     // over the old one. When that fails the project file itself is edited from then on, after
     // a message that names the cause.
@@ -94,6 +107,7 @@ public:
 private:
     QString prjPathOf(const QString &path) const;
     void message(int textId);
+    void step(const QString &name);
     void message(int textId, const QString &shown);
     // False with the cause in user's words when the copy could not be made.
     bool makeWorkingCopy(const QString &prjPath, const QString &work, QString *cause);
@@ -106,6 +120,7 @@ private:
     // The working copy could not be made: the ".prj" is edited directly and never
     // overwritten by a commit.
     bool editingProjectFile_ = false;
+    QStringList removeAfterCommit_;
 };
 
 } // namespace ledrix

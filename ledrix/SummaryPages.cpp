@@ -149,7 +149,7 @@ void WidgetDocumentPrompts::showMessage(int textId)
 
 void WidgetDocumentPrompts::showText(int textId, const QString &shown)
 {
-    ledrix::showMessage(owner_, textId, shown);
+    ledrix::showText(owner_, textId, shown);
 }
 
 std::optional<Colorref> WidgetDocumentPrompts::chooseColour(Colorref initial)

@@ -1,6 +1,8 @@
 #include "Language.h"
 
+#include "AnsiCodePage.h"
 #include "ProgramFolder.h"
+#include "QtTranslations.h"
 #include "SettingsStore.h"
 
 #include <QFileInfo>
@@ -78,6 +80,25 @@ int ansiCodePageForLanguage(const QString &code)
     if (code == QLatin1String("RUS"))
         return 1251;
     return 1252;
+}
+
+void applyInterfaceLanguage(const QString &code)
+{
+    setAnsiCodePage(ansiCodePageForLanguage(code));
+    installQtTranslations(qtLocaleOfLanguage(code));
+}
+
+QString qtLocaleOfLanguage(const QString &code)
+{
+    static const struct {
+        const char *code;
+        const char *locale;
+    } kLocales[] = {{"ESP", "es"}, {"ITA", "it"}, {"RUS", "ru"}, {"PL", "pl"}, {"DK", "da"}};
+    for (const auto &l : kLocales) {
+        if (code == QLatin1String(l.code))
+            return QLatin1String(l.locale);
+    }
+    return QString();
 }
 
 int languageListIndex(const QString &value)

@@ -54,6 +54,11 @@ QString languageSettingsFile();
 
 // The ANSI code page of an interface language: 1250 Polish, 1251 Russian, 1252 the rest.
 int ansiCodePageForLanguage(const QString &code);
+// Puts the process in interface language `code`: its ANSI code page and Qt's own texts
+// (QtTranslations.h). At every start and language change of a program.
+void applyInterfaceLanguage(const QString &code);
+// The locale of Qt's own catalogue for a code ("RUS" -> "ru"); "" for English and unknown codes.
+QString qtLocaleOfLanguage(const QString &code);
 
 // The list index of a value: its position in LanguageCodes, or 1 (English) for anything else.
 int languageListIndex(const QString &value);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace varnel {
@@ -48,6 +49,13 @@ bool NumberedTexts::addFile(const QString &path, QStringList *errors)
         return false;
     }
     return addData(QString::fromUtf8(f.readAll()), path, errors);
+}
+
+QList<int> NumberedTexts::ids() const
+{
+    QList<int> out = strings_.keys();
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::optional<QString> NumberedTexts::string(qint64 id) const

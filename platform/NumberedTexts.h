@@ -20,6 +20,8 @@ public:
     bool addFile(const QString &path, QStringList *errors = nullptr);
 
     std::optional<QString> string(qint64 id) const;
+    // Every id held, in ascending order.
+    QList<int> ids() const;
     qsizetype size() const { return strings_.size(); }
     bool isEmpty() const { return strings_.isEmpty(); }
 

@@ -1,6 +1,7 @@
 #include "Ajustes.h"
 
 #include "Numero.h"
+#include "QtTranslations.h"
 #include "SettingsStore.h"
 #include "StringTable.h"
 
@@ -156,6 +157,11 @@ int idiomaMostrado(int indice)
 int codePageDeIdioma(int indice)
 {
     return kIdiomas[std::size_t(idiomaMostrado(indice))].codePage;
+}
+
+void traducirQt(int indice)
+{
+    varnel::installQtTranslations(QLatin1String(kIdiomas[std::size_t(idiomaMostrado(indice))].qtLocale));
 }
 
 } // namespace setvane

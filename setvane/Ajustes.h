@@ -57,20 +57,23 @@ struct IdiomaMenu {
     const char *entrada;  // objectName of the menu entry
     int textId;           // base id of its caption
     int codePage;         // Windows code page that shows the language's texts
+    const char *qtLocale; // Qt's own catalogue for it; "" English
 };
 inline constexpr std::array<IdiomaMenu, 7> kIdiomas = {{
-    {"Castellano", 1046, 1252},
-    {"Ingles", 1047, 1252},
-    {"Italiano", 1048, 1252},
-    {"Russian", 1191, 1251},
-    {"Czech", 1199, 1250},
-    {"Polish", 1210, 1250},
-    {"Danish", 1212, 1252},
+    {"Castellano", 1046, 1252, "es"},
+    {"Ingles", 1047, 1252, ""},
+    {"Italiano", 1048, 1252, "it"},
+    {"Russian", 1191, 1251, "ru"},
+    {"Czech", 1199, 1250, "cs"},
+    {"Polish", 1210, 1250, "pl"},
+    {"Danish", 1212, 1252, "da"},
 }};
 
 bool idiomaValido(int indice);
 // The language whose texts are shown for a stored index: English for one outside the table.
 int idiomaMostrado(int indice);
 int codePageDeIdioma(int indice);
+// Installs Qt's own texts (standard buttons, file and print dialogs) for the language shown.
+void traducirQt(int indice);
 
 } // namespace setvane

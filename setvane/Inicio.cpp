@@ -286,6 +286,7 @@ void Inicio::cargar()
     // A stored index outside the table shows English; the stored value is left alone.
     setIdioma(idiomaMostrado(idioma));
     varnel::setAnsiCodePage(codePageDeIdioma(idioma));
+    traducirQt(idioma);
     marcarIdioma(Idioma());
     loadAppTitle();
 
@@ -387,6 +388,7 @@ void Inicio::cambiarIdioma(int indice)
     marcarIdioma(indice);
     guardarIdioma(*abrirSeccion(), indice);
     setIdioma(indice);
+    traducirQt(indice);
     store_.reconstruirVentana();
 }
 

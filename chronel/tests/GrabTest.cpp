@@ -1,4 +1,4 @@
-// Pictures of the viewer's windows for looking at, in English and in Russian, at 1x and 2x:
+// Pictures of the viewer's windows for looking at, in every language of the suite, at 1x and 2x:
 // VARNEL_GRAB_DIR=/tmp/grabs xvfb-run -a chronel_tests --gtest_filter='*Grab*'
 #include "ViewerTestSupport.h"
 
@@ -6,9 +6,12 @@
 #include "EventReport.h"
 #include "Grab.h"
 #include "Language.h"
+#include "LanguageFiles.h"
+#include "ProjectFixtures.h"
 #include "Resources.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QSemaphore>
@@ -55,7 +58,9 @@ TEST_F(ViewerFolder, GrabWindows)
              {"09:20:17", "07/03/2024", 2, "FIRE ALARM", "Panel: 001 Loop: 002 Address: 017    Main stairs"},
              {"09:20:30", "07/03/2024", 0, "MUTE (ACK) pushed in the Panel Emulation", ""},
              {"09:21:00", "07/03/2024", 7, "Unknown kind", ""}});
-    for (const char *language : {"ENG", "RUS"}) {
+    for (const char *language : {"ENG", "ESP", "ITA", "RUS", "PL", "DK"}) {
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), program.path(), QLatin1String(kLanguageFileStem),
+                                       QLatin1String(language));
         varnel::writeLanguage(QLatin1String(language));
         start();
         const QString suffix = QString::fromLatin1(language).toLower();
@@ -73,6 +78,13 @@ TEST_F(ViewerFolder, GrabWindows)
         CAboutDlg about;
         EXPECT_TRUE(varnel::test::saveGrabs(about, dir, "about_" + suffix));
         saveReportPage(dir, "report_" + suffix);
+        const QList<QAction *> menus = frame().menuBar()->actions();
+        for (int i = 0; i < menus.size(); ++i) {
+            QMenu *menu = menus[i]->menu();
+            menu->popup(frame().mapToGlobal(QPoint(20, 20)));
+            EXPECT_TRUE(varnel::test::saveGrabs(*menu, dir, QStringLiteral("menu%1_").arg(i) + suffix));
+            menu->hide();
+        }
         app.reset();
     }
 }

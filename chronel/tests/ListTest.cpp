@@ -6,11 +6,16 @@
 #include "ProjectFixtures.h"
 #include "Resources.h"
 #include "GramonTexts.h"
+#include "LanguageFiles.h"
+#include "MenuMnemonics.h"
 #include "TabEvent.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -237,6 +242,42 @@ TEST_F(List, TheLanguageFileGivesTheTextsAndWithoutItTheyAreEnglish)
         app.reset();
     }
     EXPECT_EQ(text(kStrTime), QString("TIME"));  // English again once the viewer ends
+}
+
+// Every shipped language file gives every English text, placeholders and prompt splits kept.
+TEST(ChronelLanguageFiles, CoverTheEnglishTable)
+{
+    ASSERT_FALSE(englishTexts().isEmpty());
+    const QStringList problems = varnel::test::languageFilesProblems(
+        QStringLiteral(":/chronel/strings/en.txt"), varnel::fixtures::binDir(), QLatin1String(kLanguageFileStem));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// Started in each language with the shipped file, the menus and Qt's standard buttons speak
+// that language, and no menu has two items on one key.
+TEST_F(List, StartsInEveryLanguageOfTheSuite)
+{
+    struct Case {
+        const char *code;
+        const char *fileMenu;
+        const char *qtCancel;
+    } cases[] = {
+        {"ENG", "&File", "Cancel"}, {"ESP", "&Archivo", "Cancelar"}, {"ITA", "&File", "Annulla"},
+        {"RUS", "&Файл", "Отмена"}, {"PL", "&Plik", "Anuluj"},       {"DK", "&Filer", "Annuller"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(varnel::test::copyLanguageFile(varnel::fixtures::binDir(), program.path(),
+                                                   QLatin1String(kLanguageFileStem), QLatin1String(c.code)));
+        ASSERT_TRUE(varnel::writeLanguage(QLatin1String(c.code)));
+        start();
+        const QMenuBar *bar = frame().menuBar();
+        ASSERT_FALSE(bar->actions().isEmpty());
+        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
+        app.reset();
+    }
 }
 
 TEST_F(List, TheBarsAndTheirPromptsAndTheMenuShowOrHideThem)

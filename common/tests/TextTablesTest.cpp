@@ -26,6 +26,7 @@ TEST(TextTables, EveryTableFileHoldsEachNumberOnce)
     // The tables of every program that has them.
     for (const char *table : {"gramon/resources/strings/en.txt", "gramon/resources/languages/gramonlen_RUS.txt",
                               "setvane/resources/strings/en.txt", "chronel/resources/strings/en.txt",
+                              "ledrix/resources/strings/en.txt",
                               "pagrel/resources/strings/en.txt"})
         EXPECT_TRUE(files.contains(source.filePath(QLatin1String(table)))) << table;
     for (const QString &path : std::as_const(files)) {

@@ -489,10 +489,7 @@ TEST_F(Commands, EveryMenuTextHasAMnemonicOfItsOwnInEveryLanguage)
         SCOPED_TRACE(language);
         ASSERT_TRUE(varnel::writeLanguage(QLatin1String(language)));
         ASSERT_TRUE(startBrand());
-        QMenuBar *bar = frame().menuBar();
-        EXPECT_EQ(varnel::test::mnemonicFaults(bar->actions()), "");
-        for (QAction *popup : bar->actions())
-            EXPECT_EQ(varnel::test::mnemonicFaults(popup->menu()->actions()), "") << popup->text().toStdString();
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*frame().menuBar()), "");
         app.reset();
     }
 

@@ -1,4 +1,4 @@
-// Pictures of the monitor's windows for looking at, in English and in Russian, at 1x and 2x:
+// Pictures of the monitor's windows for looking at, in every language of the suite, at 1x and 2x:
 // VARNEL_GRAB_DIR=/tmp/grabs QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" gramon_tests --gtest_filter='*Grab*'
 #include "MainFrameTestSupport.h"
 
@@ -11,6 +11,7 @@
 #include "GeneralConfigDlg.h"
 #include "Language.h"
 #include "GramonTexts.h"
+#include "LanguageFiles.h"
 #include "Resources.h"
 
 #include <QApplication>
@@ -46,7 +47,9 @@ TEST_F(Monitor, GrabWindows)
     if (dir.isEmpty())
         GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
     QDir().mkpath(dir);
-    for (const char *language : {"ENG", "RUS"}) {
+    for (const char *language : {"ENG", "ESP", "ITA", "RUS", "PL", "DK"}) {
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), this->dir.path(), QLatin1String(kLanguageFileStem),
+                                       QLatin1String(language));
         varnel::writeLanguage(QLatin1String(language));
         ASSERT_TRUE(start());
         const QString suffix = QString::fromLatin1(language).toLower();

@@ -2,13 +2,18 @@
 
 #include "GramonTexts.h"
 #include "Language.h"
+#include "LanguageFiles.h"
+#include "MenuMnemonics.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRadioButton>
@@ -552,4 +557,31 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
     EXPECT_TRUE(varnel::EventWait(20000).until([&] { return frame().eventLog().waitingRows().empty(); }));
     EXPECT_FALSE(frame().eventLogWarning()->isVisible());
     EXPECT_EQ(rows(), QStringList{"Session start"});
+}
+
+// Started in each language with the shipped file, the menus, the display and Qt's standard
+// buttons speak that language, and no menu has two items on one key.
+TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
+{
+    struct Case {
+        const char *code;
+        const char *viewMenu;
+        const char *qtCancel;
+    } cases[] = {
+        {"ENG", "&View", "Cancel"}, {"ESP", "&Ver", "Cancelar"}, {"ITA", "&Visualizza", "Annulla"},
+        {"RUS", "&Вид", "Отмена"},  {"PL", "&Widok", "Anuluj"},  {"DK", "&Vis", "Annuller"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(varnel::test::copyLanguageFile(varnel::fixtures::binDir(), dir.path(),
+                                                   QLatin1String(gramon::kLanguageFileStem), QLatin1String(c.code)));
+        ASSERT_TRUE(varnel::writeLanguage(QLatin1String(c.code)));
+        ASSERT_TRUE(start());
+        const QMenuBar *bar = frame().menuBar();
+        ASSERT_FALSE(bar->actions().isEmpty());
+        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.viewMenu));
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
+        app.reset();
+    }
 }

@@ -6,9 +6,11 @@
 #include "GramonApp.h"
 #include "GramonTexts.h"
 #include "Language.h"
+#include "LanguageFiles.h"
 #include "Resources.h"
 #include "SettingsStore.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -255,4 +257,13 @@ TEST_F(MonitorFolder, AboutBoxShowsTheIconAndProgramAndClosesWithOk)
     ok->click();
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);
+}
+
+// Every shipped language file gives every English text, placeholders and prompt splits kept.
+TEST(GramonLanguageFiles, CoverTheEnglishTable)
+{
+    ASSERT_FALSE(englishTexts().isEmpty());
+    const QStringList problems = varnel::test::languageFilesProblems(
+        QStringLiteral(":/gramon/strings/en.txt"), varnel::fixtures::binDir(), QLatin1String(kLanguageFileStem));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }

@@ -6,6 +6,8 @@
 #include "DevicePropertiesDlg.h"
 #include "DeviceRecords.h"
 #include "DialogTestSupport.h"
+#include "DrawObj.h"
+#include "Files.h"
 #include "EditorWindowTest.h"
 #include "InfoObjectDlg.h"
 #include "LedrixTexts.h"
@@ -481,6 +483,74 @@ TEST_F(DeviceRecordsTest, TheConventionalDialogCarriesPuertoThroughOnHiddenButto
         EXPECT_EQ(dialog.m_puerto, puerto);
         EXPECT_FALSE(enter->isVisible() || exit->isVisible() || enter->isEnabled() || exit->isEnabled());
     }
+}
+
+TEST_F(DeviceRecordsTest, ADeletedBranchKeepsItsFilesUntilTheDeletionIsSavedAndComesBackWhenDiscarded)
+{
+    sql({QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (1, 'XX1.prt', 'Floor', 1)"),
+         QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Simbolo, ID_Plano, Tipo, X, Y, ID_SubPlano, "
+                        "Denominacion) VALUES (101, 1, 0, 0, 300, 100, 1, 'Door')")});
+    openProject();
+    // The sub-plan's drawing, saved.
+    commands().ChangePlan(1);
+    app->document().AddObject(new CDrawRect(PlanRect(10, 10, 50, 50)));
+    ASSERT_TRUE(commands().SaveProject());
+    commands().ChangePlan(0);
+    const QString floor = projectDir + QStringLiteral("XX1.prt");
+    const QByteArray drawing = varnel::test::fileBytes(floor);
+    const QByteArray picture = varnel::test::fileBytes(projectDir + QStringLiteral("XX1.prd"));
+    ASSERT_FALSE(drawing.isEmpty());
+    ASSERT_FALSE(picture.isEmpty());
+    const auto projectFileRows = [this] {
+        OtherConnection file(prj);
+        return file.one(QStringLiteral("SELECT (SELECT group_concat(ID_Plano) FROM Planos) || '|' || "
+                                       "(SELECT count(*) FROM Dispositivos WHERE ID_Dispositivo = 101)"))
+            .toString();
+    };
+    const auto deleteDoor = [this] {
+        forget();
+        press = kResultDelete;
+        answer = QMessageBox::Ok;
+        doubleClick(101);
+        ASSERT_EQ(boxes, QStringList{QString::number(kStrDeleteNavObject)});
+        ASSERT_EQ(button(101), nullptr);
+        forget();
+    };
+
+    // Every way of dropping the deletion: the document's Close, Close Project, leaving the
+    // program. Each time the sub-plan comes back with its drawing.
+    const struct {
+        const char *how;
+        std::function<void()> discard;
+    } discards[] = {
+        {"document Close", [this] { app->document().OnCmdMsg(ID_FILE_CLOSE); }},
+        {"Close Project", [this] { view().OnCmdMsg(ID_CLOSE_PROJECT); }},
+        {"exit", [this] { app->mainFrame()->close(); }},
+    };
+    for (const auto &d : discards) {
+        deleteDoor();
+        d.discard();
+        EXPECT_EQ(boxes.size(), 1) << d.how;
+        EXPECT_EQ(projectFileRows(), QStringLiteral("0,1|1")) << d.how;
+        EXPECT_EQ(varnel::test::fileBytes(floor), drawing) << d.how;
+        EXPECT_EQ(varnel::test::fileBytes(projectDir + QStringLiteral("XX1.prd")), picture) << d.how;
+        if (!graphic().projectOpen()) {
+            app->mainFrame()->show();
+            openProject();
+        }
+        ASSERT_NE(button(101), nullptr) << d.how;
+        commands().ChangePlan(1);
+        EXPECT_EQ(app->document().objects.size(), 1) << d.how;
+        commands().ChangePlan(0);
+    }
+
+    // Saved, the deletion reaches the project file, and then the files go.
+    deleteDoor();
+    EXPECT_TRUE(QFileInfo::exists(floor));
+    ASSERT_TRUE(commands().OnSaveProject());
+    EXPECT_EQ(projectFileRows(), QStringLiteral("0|0"));
+    EXPECT_FALSE(QFileInfo::exists(floor));
+    EXPECT_FALSE(QFileInfo::exists(projectDir + QStringLiteral("XX1.prd")));
 }
 
 // ---- placement --------------------------------------------------------------------------

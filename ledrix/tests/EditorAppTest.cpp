@@ -2,21 +2,29 @@
 // their widgets.
 #include "AboutBox.h"
 #include "AnsiCodePage.h"
+#include "DevicePropertiesDlg.h"
 #include "DialogTestSupport.h"
 #include "DrawView.h"
 #include "EditorApp.h"
+#include "FontDialog.h"
 #include "GraphicTestSupport.h"
+#include "InfoObjectDlg.h"
+#include "LinePropsPage.h"
+#include "LanguageFiles.h"
 #include "LedrixTexts.h"
 #include "Lookups.h"
 #include "MenuMnemonics.h"
-#include "RepeatedNumbers.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
+#include "PropertySheet.h"
+#include "ProjectFixtures.h"
 #include "SettingsDlg.h"
 #include "SettingsStore.h"
+#include "SummaryPages.h"
 #include "TextInputDlg.h"
 #include "ViewTestSupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -149,6 +157,47 @@ TEST_F(EditorAppTest, StartsInTheLanguageOfItsFileOrInEnglish)
     EXPECT_FALSE(app->language().loaded());
 }
 
+// Every shipped language file gives every English text, placeholders, prompt splits and keys kept.
+TEST(LedrixLanguageFiles, CoverTheEnglishTable)
+{
+    ASSERT_FALSE(englishTexts().isEmpty());
+    const QStringList problems = varnel::test::languageFilesProblems(QStringLiteral(":/ledrix/strings/en.txt"),
+                                                                     varnel::fixtures::binDir(), QLatin1String(kLanguageStem));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+}
+
+// Started in each language with the shipped file, the editor's menus, its own message-box
+// buttons and Qt's standard ones speak that language, and no menu has two items on one key.
+TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
+{
+    struct Case {
+        const char *code;
+        const char *fileMenu;
+        const char *yes;        // the editor's own button text
+        const char *qtCancel;   // Qt's standard button, from Qt's catalogue
+    };
+    const Case cases[] = {
+        {"ENG", "&File", "&Yes", "Cancel"},   {"ESP", "&Archivo", "&Sí", "Cancelar"},
+        {"ITA", "&File", "&Sì", "Annulla"},   {"RUS", "&Файл", "&Да", "Отмена"},
+        {"PL", "&Plik", "&Tak", "Anuluj"},    {"DK", "&Filer", "&Ja", "Annuller"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(varnel::test::copyLanguageFile(varnel::fixtures::binDir(), dir.path(), QLatin1String(kLanguageStem),
+                                                   QLatin1String(c.code)));
+        setLanguage(QString::fromLatin1(c.code));
+        start();
+        const QMenuBar *bar = app->mainFrame()->menuBar();
+        ASSERT_FALSE(bar->actions().isEmpty());
+        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu)) << c.code;
+        EXPECT_EQ(text(kStrYes), QString::fromUtf8(c.yes)) << c.code;
+        EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "") << c.code;
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel)) << c.code;
+        app.reset();
+    }
+    // Ended, the program leaves Qt's own texts in English.
+    EXPECT_EQ(varnel::test::qtCancelText(), QStringLiteral("Cancel"));
+}
+
 TEST_F(EditorAppTest, OpensTheFileOfItsCommandLine)
 {
     const QString plan = dir.filePath(QStringLiteral("hall.drw"));
@@ -213,17 +262,7 @@ TEST_F(EditorAppTest, MainWindowHasItsBarsAndPanes)
 TEST_F(EditorAppTest, EveryMenuEntryHasAMnemonicOfItsOwn)
 {
     start();
-    QMenuBar *bar = app->mainFrame()->menuBar();
-    EXPECT_EQ(varnel::test::mnemonicFaults(bar->actions()), "");
-    for (QAction *popup : bar->actions())
-        EXPECT_EQ(varnel::test::mnemonicFaults(popup->menu()->actions()), "") << popup->text().toStdString();
-}
-
-// The compiled-in table keeps the first of two texts with one number: none may repeat.
-TEST(EditorTexts, TheEnglishTableHoldsEachNumberOnce)
-{
-    EXPECT_FALSE(englishTextNumbers().isEmpty());
-    EXPECT_EQ(varnel::test::repeatedNumbers(englishTextNumbers()), QList<int>());
+    EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*app->mainFrame()->menuBar()), "");
 }
 
 TEST_F(EditorAppTest, WithoutProjectTheProjectCommandsAreDisabledInTheWidgets)
@@ -502,35 +541,12 @@ TEST_F(EditorAppTest, GrabWindows)
     if (out.isEmpty())
         GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
     QDir().mkpath(out);
-    const QHash<int, QString> russian{
-        {kStrAppName, QStringLiteral("Редактор планов")},
-        {kStrPlanPane, QStringLiteral("План:--------------------[Без имени]--------------------")},
-        {kStrLevelPane, QStringLiteral("Уровень: 0    ")},
-        {kStrUnnamed, QStringLiteral("Без имени")},
-        {kStrMenuBase + MenuFile, QStringLiteral("&Файл")},
-        {kStrMenuBase + MenuEdit, QStringLiteral("&Правка")},
-        {kStrMenuBase + MenuView, QStringLiteral("&Вид")},
-        {kStrMenuBase + MenuDraw, QStringLiteral("&Рисование")},
-        {kStrMenuBase + MenuObject, QStringLiteral("&Объект")},
-        {kStrMenuBase + MenuAbout, QStringLiteral("&Справка")},
-        {kStrSettingsCaption, QStringLiteral("Настройки")},
-        {kStrSettingsLanguage, QStringLiteral("Язык:")},
-        {kStrSettingsClient, QStringLiteral("Размер рабочей области:")},
-        {kStrSettingsProject, QStringLiteral("Размер проекта:")},
-        {kStrOk, QStringLiteral("ОК")},
-        {kStrCancel, QStringLiteral("Отмена")},
-        {kStrAboutCaption, QStringLiteral("О редакторе планов...")},
-        {kStrTextInputCaption, QStringLiteral("Введите текст ")},
-        {kStrTextInputLabel, QStringLiteral("Текст:")},
-        {kStrAboutLine, QStringLiteral("Планы и символы устройств для графического монитора")},
-    };
-    // The Russian texts come as a language file would bring them.
-    QByteArray file;
-    for (auto it = russian.constBegin(); it != russian.constEnd(); ++it)
-        file += QByteArray::number(it.key()) + " \"" + it.value().toUtf8() + "\"\n";
-    writeFile(QStringLiteral("ledrixen_RUS.txt"), file);
-    for (const char *language : {"en", "ru"}) {
-        setLanguage(QByteArray(language) == "ru" ? QStringLiteral("RUS") : QStringLiteral("ENG"));
+    // Each language as its shipped file brings it.
+    for (const char *code : {"ENG", "ESP", "ITA", "RUS", "PL", "DK"}) {
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), dir.path(), QLatin1String(kLanguageStem),
+                                       QLatin1String(code));
+        const QString language = QString::fromLatin1(code).toLower();
+        setLanguage(QString::fromLatin1(code));
         start();
         CMainFrame *frame = app->mainFrame();
         app->project().setProjectOpen(true);
@@ -578,6 +594,32 @@ TEST_F(EditorAppTest, GrabWindows)
         about.show();
         QApplication::processEvents();
         EXPECT_TRUE(about.grab().save(QStringLiteral("%1/ledrix_about_%2.png").arg(out, language)));
+        const auto grabDialog = [&](QWidget &dialog, const char *name) {
+            dialog.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog.grab().save(QStringLiteral("%1/ledrix_%2_%3.png").arg(out, QLatin1String(name), language)));
+            dialog.hide();
+        };
+        {
+            FontDialog font(LogFont{}, rgb(0, 0, 0));
+            grabDialog(font, "font");
+            CAnalogDeviceDlg device;
+            grabDialog(device, "analogdevice");
+            CConvDeviceDlg conventional;
+            grabDialog(conventional, "convdevice");
+            CAnalogPanelDlg panel;
+            grabDialog(panel, "analogpanel");
+            CNavObjectDlg navigation;
+            grabDialog(navigation, "navobject");
+            CInfoObjectDlg info(dir.path());
+            grabDialog(info, "infoobject");
+            CDocSummary summary;
+            CDocPropertiesSheet sheet(summary);
+            grabDialog(sheet, "docproperties");
+            PropertySheet lines(text(kStrProperties));
+            lines.addPage(new CLinePropsPage);
+            grabDialog(lines, "lineproperties");
+        }
         for (qreal ratio : {1.0, 2.0}) {
             QPixmap pixmap(frame->toolBar()->size() * ratio);
             pixmap.setDevicePixelRatio(ratio);

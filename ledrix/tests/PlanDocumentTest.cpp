@@ -368,7 +368,7 @@ TEST_F(PlanDocumentTest, SavingRunsItsStepsInOrderAndCountsRevisionsAndEditTime)
     doc.OnNewDocument();
     const QString file = path(QStringLiteral("1.prt"));
     QStringList steps;
-    doc.hooks.writePlanPicture = [&](const QString &p) {
+    doc.hooks.writePlanPicture = [&](const QString &p, QString *) {
         steps << QStringLiteral("picture %1 revision %2 file %3").arg(p == file).arg(doc.summary->revisionNumber()).arg(QFile::exists(file));
         return true;
     };

@@ -185,15 +185,19 @@ TEST_F(PlanHierarchyTest, DeletingANavigationObjectRemovesItsWholeBranchAndNothi
     ASSERT_TRUE(commands().SaveProject());
     EXPECT_EQ(buttons().size(), 3);
 
+    const auto expectFiles = [this](const std::function<bool(int plan)> &kept) {
+        for (int plan = 1; plan <= 4; ++plan) {
+            for (const char *ext : {"prt", "prd"}) {
+                const QString name = QStringLiteral("XX%1.%2").arg(plan).arg(QLatin1String(ext));
+                EXPECT_EQ(QFileInfo::exists(projectDir + name), kept(plan)) << name.toStdString();
+            }
+        }
+    };
     commands().DeleteDevice(101);
     EXPECT_EQ(ids("Planos"), (QList<int>{0, 4}));
     EXPECT_EQ(ids("Dispositivos"), (QList<int>{1, 41, 104}));
-    for (int plan = 1; plan <= 4; ++plan) {
-        for (const char *ext : {"prt", "prd"}) {
-            const QString name = QStringLiteral("XX%1.%2").arg(plan).arg(QLatin1String(ext));
-            EXPECT_EQ(QFileInfo::exists(projectDir + name), plan == 4) << name.toStdString();
-        }
-    }
+    // The project file lists the branch until the deletion is committed: its files stay.
+    expectFiles([](int) { return true; });
     EXPECT_EQ(commands().shownPlanId(), 0);
     EXPECT_EQ(graphic().planos()->ID_Plano, 0);
     EXPECT_EQ(planPane(), QStringLiteral("Plan: Office"));
@@ -208,6 +212,11 @@ TEST_F(PlanHierarchyTest, DeletingANavigationObjectRemovesItsWholeBranchAndNothi
     varnel::FindDevice(*graphic().dispositivos(), 41);
     commands().DeleteDevice(5000);
     EXPECT_EQ(ids("Dispositivos"), (QList<int>{1, 41, 104}));
+
+    ASSERT_TRUE(commands().SaveProject());
+    expectFiles([](int plan) { return plan == 4; });
+    OtherConnection file(prj);
+    EXPECT_EQ(file.one(QStringLiteral("SELECT group_concat(ID_Plano) FROM Planos")).toString(), QStringLiteral("0,4"));
     EXPECT_TRUE(boxes.isEmpty());
 }
 

@@ -2,6 +2,8 @@
 // Checking the marked letters of a menu (tests only).
 #include <QAction>
 #include <QHash>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStringList>
 
 #include <string>
@@ -33,6 +35,21 @@ inline std::string mnemonicFaults(const QList<QAction *> &entries)
             taken.insert(letter, text);
     }
     return faults.join(QStringLiteral("; ")).toStdString();
+}
+
+// The same for a menu bar: its captions as one menu, then each of its menus; the faults of
+// each menu after its caption.
+inline std::string menuBarMnemonicFaults(const QMenuBar &bar)
+{
+    std::string faults = mnemonicFaults(bar.actions());
+    for (const QAction *caption : bar.actions()) {
+        if (!caption->menu())
+            continue;
+        const std::string own = mnemonicFaults(caption->menu()->actions());
+        if (!own.empty())
+            faults += (faults.empty() ? "" : "; ") + caption->text().toStdString() + ": " + own;
+    }
+    return faults;
 }
 
 } // namespace varnel::test

@@ -2,6 +2,7 @@
 #include "VentanaPrueba.h"
 
 #include "Acerca.h"
+#include "LanguageFiles.h"
 #include "CodePage.h"
 #include "Process.h"
 
@@ -293,6 +294,7 @@ TEST_F(VentanaTest, StoredRussianLocalisesTheWindow)
     EXPECT_EQ(v.windowTitle(), texto(1000, kRussian));
     EXPECT_EQ(marcados(v), QStringList{QStringLiteral("Russian")});
     EXPECT_EQ(varnel::ansiCodePage(), 1251);
+    EXPECT_EQ(varnel::test::qtCancelText(), QStringLiteral("Отмена"));
 }
 
 TEST_F(VentanaTest, LanguageOutsideTheTableShowsEnglishAndKeepsTheStoredValue)
@@ -312,13 +314,15 @@ TEST_F(VentanaTest, LanguageChangeSwitchesEverythingAndWarnsOnlyWhenACodePageCan
         const char *entrada;
         int indice;
         bool aviso;
+        const char *qtCancel;  // Qt's own standard button, from Qt's catalogue
     };
     // This program converts every code page itself; a converter missing for 1250 stands for a
     // system that lacks one.
     convierteCodePage_ = [](int codePage) { return codePage != 1250; };
     const Caso pasos[] = {
-        {"Danish", 6, false},  {"Russian", 3, false}, {"Czech", 4, true},  {"Polish", 5, true},
-        {"Italiano", 2, false}, {"Castellano", 0, false}, {"Ingles", 1, false}, {"Ingles", 1, false},
+        {"Danish", 6, false, "Annuller"},  {"Russian", 3, false, "Отмена"},  {"Czech", 4, true, "Zrušit"},
+        {"Polish", 5, true, "Anuluj"},     {"Italiano", 2, false, "Annulla"}, {"Castellano", 0, false, "Cancelar"},
+        {"Ingles", 1, false, "Cancel"},    {"Ingles", 1, false, "Cancel"},
     };
     Inicio &v = arrancar();
     for (const Caso &p : pasos) {
@@ -332,6 +336,7 @@ TEST_F(VentanaTest, LanguageChangeSwitchesEverythingAndWarnsOnlyWhenACodePageCan
         EXPECT_EQ(v.windowTitle(), texto(1000, p.indice));
         EXPECT_EQ(accion("ArchNuevo")->text(), texto(1002, p.indice));
         EXPECT_EQ(varnel::ansiCodePage(), codePageDeIdioma(p.indice));
+        EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(p.qtCancel));
         EXPECT_EQ(habilitados(), kSiempreHabilitados);
     }
 }

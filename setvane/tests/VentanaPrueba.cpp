@@ -1,5 +1,6 @@
 #include "VentanaPrueba.h"
 #include "Files.h"
+#include "QtTranslations.h"
 
 #include <QDir>
 #include <QMenu>
@@ -35,6 +36,7 @@ void VentanaTest::SetUp()
 void VentanaTest::TearDown()
 {
     ventana_.reset();
+    varnel::installQtTranslations(QString());  // the window leaves Qt's texts in its language
     qputenv("XDG_CONFIG_HOME", xdgAnterior_);
 }
 
