@@ -138,14 +138,6 @@ bool writeStorage(GsfOutfile *outfile, const CompoundStorage &sub, int depth, Co
     return true;
 }
 
-// The directory's order of entry names: the shorter first, then by their capitals.
-bool entryBefore(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a.toUpper() < b.toUpper();
-}
-
 bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth, CompoundError *error)
 {
     if (depth > CompoundFile::kMaxDepth) {
@@ -155,19 +147,25 @@ bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth
     // libgsf keeps a storage's entries in a sorted list that it searches from its head for each
     // new one: made last in the directory's order first, every entry goes in at the head, and a
     // plan with many embedded objects costs no search per object.
+    // The directory's order of names is the shorter first, then by their capitals; each name's
+    // capitals are made once, not once per comparison.
     struct Entry {
-        const QString *name;
+        qsizetype size;
+        QString capitals;
         const CompoundStream *stream;
         const CompoundStorage *storage;
     };
     std::vector<Entry> entries;
     entries.reserve(storage.streams.size() + storage.storages.size());
     for (const CompoundStream &stream : storage.streams)
-        entries.push_back({&stream.name, &stream, nullptr});
+        entries.push_back({stream.name.size(), stream.name.toUpper(), &stream, nullptr});
     for (const CompoundStorage &sub : storage.storages)
-        entries.push_back({&sub.name, nullptr, &sub});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return entryBefore(*b.name, *a.name); });
+        entries.push_back({sub.name.size(), sub.name.toUpper(), nullptr, &sub});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.size != b.size)
+            return a.size > b.size;
+        return b.capitals < a.capitals;
+    });
     for (const Entry &entry : entries) {
         const bool ok = entry.stream ? writeStream(outfile, *entry.stream, error)
                                      : writeStorage(outfile, *entry.storage, depth, error);
