@@ -7,6 +7,7 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -15,10 +16,15 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace varnel {
 
@@ -225,32 +231,12 @@ QStringList CompoundStorage::entryNames() const
     return names;
 }
 
-std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundError *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, file.errorString());
-        return std::nullopt;
-    }
-    return fromBytes(bytes, error);
-}
+namespace {
 
-std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, CompoundError *error)
+std::optional<CompoundStorage> readInput(GsfInput *input, CompoundError *error)
 {
-    initGsf();
-    GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
-                                                gsf_off_t(bytes.size()), FALSE));
-    if (!input) {
-        setError(error, QStringLiteral("no input"));
-        return std::nullopt;
-    }
     GError *gerror = nullptr;
-    GsfPtr<GsfInfile> infile(gsf_infile_msole_new(input.get(), &gerror));
+    GsfPtr<GsfInfile> infile(gsf_infile_msole_new(input, &gerror));
     if (!infile) {
         setError(error, gerror ? QString::fromUtf8(gerror->message) : QStringLiteral("not a compound file"));
         if (gerror)
@@ -262,6 +248,48 @@ std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, 
     if (!readInfile(infile.get(), root, 0, error))
         return std::nullopt;
     return root;
+}
+
+} // namespace
+
+std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, file.errorString());
+        return std::nullopt;
+    }
+    // libgsf reads the blocks it needs straight from the file, through a stream of its own on
+    // the same descriptor, and each stream's bytes straight into its array: no copy of the
+    // whole file is held first.
+    initGsf();
+    const int fd = ::dup(file.handle());
+    FILE *stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!stream) {
+        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    // The input owns the stream from here and closes it with itself.
+    GsfPtr<GsfInput> input(gsf_input_stdio_new_FILE(QFile::encodeName(path).constData(), stream, FALSE));
+    if (!input) {
+        setError(error, QStringLiteral("no input"));
+        return std::nullopt;
+    }
+    return readInput(input.get(), error);
+}
+
+std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, CompoundError *error)
+{
+    initGsf();
+    GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
+                                                gsf_off_t(bytes.size()), FALSE));
+    if (!input) {
+        setError(error, QStringLiteral("no input"));
+        return std::nullopt;
+    }
+    return readInput(input.get(), error);
 }
 
 namespace {
