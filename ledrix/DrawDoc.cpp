@@ -160,9 +160,21 @@ bool CDrawDoc::writeFile(const QString &path)
     // The summary records the code page this save wrote its texts in.
     summary->setCodePage(codePage);
     summary->WriteToStorage(root);
+    // Storages by name, so that each item costs one look-up whatever the number of items; of
+    // two items of one name the later one's storage stands in the earlier one's place.
+    QHash<QString, std::size_t> storageAt;
+    for (std::size_t i = 0; i < root.storages.size(); ++i)
+        storageAt.insert(root.storages[i].name, i);
     for (const CDrawItem *item : itemsToWrite(*this)) {
-        if (std::optional<varnel::CompoundStorage> storage = item->storage())
-            root.setStorage(std::move(*storage));
+        std::optional<varnel::CompoundStorage> storage = item->storage();
+        if (!storage)
+            continue;
+        if (const auto at = storageAt.constFind(storage->name); at != storageAt.constEnd()) {
+            root.storages[*at] = std::move(*storage);
+        } else {
+            storageAt.insert(storage->name, root.storages.size());
+            root.storages.push_back(std::move(*storage));
+        }
     }
 
     const QString absolute = QFileInfo(path).absoluteFilePath();

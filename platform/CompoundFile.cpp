@@ -7,6 +7,7 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -15,10 +16,15 @@
 #include <gsf/gsf-utils.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace varnel {
 
@@ -138,14 +144,6 @@ bool writeStorage(GsfOutfile *outfile, const CompoundStorage &sub, int depth, Co
     return true;
 }
 
-// The directory's order of entry names: the shorter first, then by their capitals.
-bool entryBefore(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a.toUpper() < b.toUpper();
-}
-
 bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth, CompoundError *error)
 {
     if (depth > CompoundFile::kMaxDepth) {
@@ -155,19 +153,25 @@ bool writeOutfile(GsfOutfile *outfile, const CompoundStorage &storage, int depth
     // libgsf keeps a storage's entries in a sorted list that it searches from its head for each
     // new one: made last in the directory's order first, every entry goes in at the head, and a
     // plan with many embedded objects costs no search per object.
+    // The directory's order of names is the shorter first, then by their capitals; each name's
+    // capitals are made once, not once per comparison.
     struct Entry {
-        const QString *name;
+        qsizetype size;
+        QString capitals;
         const CompoundStream *stream;
         const CompoundStorage *storage;
     };
     std::vector<Entry> entries;
     entries.reserve(storage.streams.size() + storage.storages.size());
     for (const CompoundStream &stream : storage.streams)
-        entries.push_back({&stream.name, &stream, nullptr});
+        entries.push_back({stream.name.size(), stream.name.toUpper(), &stream, nullptr});
     for (const CompoundStorage &sub : storage.storages)
-        entries.push_back({&sub.name, nullptr, &sub});
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return entryBefore(*b.name, *a.name); });
+        entries.push_back({sub.name.size(), sub.name.toUpper(), nullptr, &sub});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        if (a.size != b.size)
+            return a.size > b.size;
+        return b.capitals < a.capitals;
+    });
     for (const Entry &entry : entries) {
         const bool ok = entry.stream ? writeStream(outfile, *entry.stream, error)
                                      : writeStorage(outfile, *entry.storage, depth, error);
@@ -227,32 +231,12 @@ QStringList CompoundStorage::entryNames() const
     return names;
 }
 
-std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundError *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, file.errorString());
-        return std::nullopt;
-    }
-    return fromBytes(bytes, error);
-}
+namespace {
 
-std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, CompoundError *error)
+std::optional<CompoundStorage> readInput(GsfInput *input, CompoundError *error)
 {
-    initGsf();
-    GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
-                                                gsf_off_t(bytes.size()), FALSE));
-    if (!input) {
-        setError(error, QStringLiteral("no input"));
-        return std::nullopt;
-    }
     GError *gerror = nullptr;
-    GsfPtr<GsfInfile> infile(gsf_infile_msole_new(input.get(), &gerror));
+    GsfPtr<GsfInfile> infile(gsf_infile_msole_new(input, &gerror));
     if (!infile) {
         setError(error, gerror ? QString::fromUtf8(gerror->message) : QStringLiteral("not a compound file"));
         if (gerror)
@@ -264,6 +248,48 @@ std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, 
     if (!readInfile(infile.get(), root, 0, error))
         return std::nullopt;
     return root;
+}
+
+} // namespace
+
+std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, file.errorString());
+        return std::nullopt;
+    }
+    // libgsf reads the blocks it needs straight from the file, through a stream of its own on
+    // the same descriptor, and each stream's bytes straight into its array: no copy of the
+    // whole file is held first.
+    initGsf();
+    const int fd = ::dup(file.handle());
+    FILE *stream = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!stream) {
+        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    // The input owns the stream from here and closes it with itself.
+    GsfPtr<GsfInput> input(gsf_input_stdio_new_FILE(QFile::encodeName(path).constData(), stream, FALSE));
+    if (!input) {
+        setError(error, QStringLiteral("no input"));
+        return std::nullopt;
+    }
+    return readInput(input.get(), error);
+}
+
+std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, CompoundError *error)
+{
+    initGsf();
+    GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
+                                                gsf_off_t(bytes.size()), FALSE));
+    if (!input) {
+        setError(error, QStringLiteral("no input"));
+        return std::nullopt;
+    }
+    return readInput(input.get(), error);
 }
 
 namespace {

@@ -84,6 +84,38 @@ TEST(CompoundFile, RefusesWhatIsNotACompoundFile)
         EXPECT_FALSE(error.message.isEmpty());
     }
     EXPECT_FALSE(CompoundFile::read(QStringLiteral("/nonexistent/plan.prt")));
+    QTemporaryDir dir;
+    CompoundError error;
+    EXPECT_FALSE(CompoundFile::read(dir.path(), &error));
+    EXPECT_FALSE(error.message.isEmpty());
+}
+
+// A file is read from the disc as its bytes are from memory: whole, cut short or damaged.
+TEST(CompoundFile, ReadsAFileAsItsBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.prt"));
+    const std::optional<QByteArray> whole = CompoundFile::toBytes(sampleTree());
+    ASSERT_TRUE(whole);
+    QByteArray damaged = *whole;
+    damaged[0x30] = '\x7F';   // the directory's first sector, far past the end
+    for (const QByteArray &bytes : {*whole, whole->left(whole->size() / 2), whole->left(4096), damaged}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        const std::optional<CompoundStorage> fromMemory = CompoundFile::fromBytes(bytes);
+        CompoundError error;
+        const std::optional<CompoundStorage> fromDisc = CompoundFile::read(path, &error);
+        ASSERT_EQ(bool(fromDisc), bool(fromMemory)) << bytes.size() << " " << error.message.toStdString();
+        if (fromDisc)
+            EXPECT_EQ(*fromDisc, *fromMemory);
+        else
+            EXPECT_FALSE(error.message.isEmpty());
+    }
+    const std::optional<CompoundStorage> read = CompoundFile::fromBytes(*whole);
+    ASSERT_TRUE(read);
+    expectSameTree(sampleTree(), *read);
 }
 
 TEST(CompoundFile, ReplacesTheOldFileOnlyWhenTheNewOneIsComplete)
