@@ -1,5 +1,7 @@
 #include "CompoundFile.h"
 
+#include "WriteAll.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -259,7 +261,7 @@ bool CompoundFile::write(const QString &path, const CompoundStorage &root, Compo
     if (!bytes)
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, *bytes) || !file.commit()) {
         setError(error, file.errorString());
         return false;
     }
