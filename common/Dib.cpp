@@ -1,5 +1,7 @@
 #include "Dib.h"
 
+#include "WriteAll.h"
+
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
@@ -240,8 +242,8 @@ bool CDib::Write(QIODevice &file) const
     qToLittleEndian<quint32>(quint32(kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * colourCount_),
                              fileHeader.data() + 10);
     const qint64 headerBytes = kBitmapInfoHeaderSize + 4 * colourCount_;
-    if (file.write(fileHeader) != fileHeader.size() || file.write(header_.constData(), headerBytes) != headerBytes ||
-        file.write(bits_.constData(), imageSize_) != qint64(imageSize_))
+    if (!writeAll(file, fileHeader) || !writeAll(file, header_.constData(), headerBytes) ||
+        !writeAll(file, bits_.constData(), qint64(imageSize_)))
         return fail(QStringLiteral("write failed: %1").arg(file.errorString()));
     // A file buffers what it is given: a full disc shows only when the buffer goes out.
     if (auto *f = qobject_cast<QFileDevice *>(&file); f && !f->flush())

@@ -444,6 +444,16 @@ void CDrawView::ApplyProjectSize(QSize size)
     const QSize old = area();
     if (size == old || !ProjectOpen())
         return;
+    // The plan shown reaches its file with the old size first: a walk over the plans that
+    // fails is undone from the files.
+    if (hooks.forEachPlan && document_->IsModified()) {
+        OnCmdMsg(ID_SAVE_PROJECT);
+        if (document_->IsModified()) {
+            varnel::PlanoActivo *planos = project_ ? project_->planos() : nullptr;
+            showMessage(this, kStrAreaPlanNotSaved, {planos && planos->hasCurrent() ? QString(planos->Denominacion) : QString()});
+            return;
+        }
+    }
     bool shrink = false;
     if (size.width() < old.width() || size.height() < old.height()) {
         const std::optional<bool> fits = FitsInArea(size);

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScrollBar>
 
@@ -253,14 +254,16 @@ public:
         for (const QString &path : paths) {
             const QString kept = keptName(path);
             QFile::remove(kept);
+            // Only files: what else stands there cannot be kept, nor is it replaced.
             QFile file(path);
-            if (file.exists() && !file.copy(kept)) {
+            const bool existed = QFileInfo(path).isFile();
+            if (existed && !file.copy(kept)) {
                 *failedFile = path;
                 *reason = file.errorString();
                 drop();
                 return false;
             }
-            files_.append({path, file.exists()});
+            files_.append({path, existed});
         }
         return true;
     }
@@ -339,8 +342,9 @@ bool CProjectCommands::forEachPlan(const std::function<bool()> &work, bool write
             failed = shownPlanId_;
             break;
         }
+        planNotSaved_ = false;
         const bool goOn = work();
-        if (writes && document_.IsModified()) {
+        if (writes && (planNotSaved_ || document_.IsModified())) {
             failed = id;
             break;
         }

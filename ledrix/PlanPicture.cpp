@@ -92,16 +92,16 @@ bool WritePlanBitmap(CDrawView &view, QIODevice &file)
 bool WritePlanBitmapFile(CDrawView &view, const QString &path, QString *reason)
 {
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && !WritePlanBitmap(view, file)) {
+    bool ok = file.open(QIODevice::WriteOnly) && WritePlanBitmap(view, file);
+    // Read before cancelWriting, which puts its own error in place of the system's.
+    const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    if (!ok)
         file.cancelWriting();
-        ok = false;
-    }
     ok = ok && file.commit();
     if (!ok) {
-        qCWarning(lcPlanPicture) << "cannot write" << path << ":" << file.errorString();
-        if (reason && file.error() != QFileDevice::NoError)
-            *reason = file.errorString();
+        qCWarning(lcPlanPicture) << "cannot write" << path << ":" << why << file.errorString();
+        if (reason)
+            *reason = why.isEmpty() && file.error() != QFileDevice::NoError ? file.errorString() : why;
     }
     return ok;
 }

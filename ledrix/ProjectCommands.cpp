@@ -330,6 +330,8 @@ bool CProjectCommands::SaveProject()
         return false;
     commitFailed_ = false;
     const bool saved = document_.OnSaveDocument(document_.pathName());
+    if (!saved)
+        planNotSaved_ = true;
     return saved && !commitFailed_;
 }
 

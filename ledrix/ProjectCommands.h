@@ -144,6 +144,8 @@ private:
     qint32 shownPlanId_ = -1;
     // A commit of the running command failed (its message was shown).
     bool commitFailed_ = false;
+    // A save of the plan shown failed since the walk over the plans last cleared this.
+    bool planNotSaved_ = false;
 };
 
 } // namespace ledrix

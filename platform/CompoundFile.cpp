@@ -1,5 +1,7 @@
 #include "CompoundFile.h"
 
+#include "WriteAll.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -339,7 +341,7 @@ bool CompoundFile::write(const QString &path, const CompoundStorage &root, Compo
 {
     return withFileBytes(root, error, [&](const char *data, qsizetype size) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data, size) != size || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || !writeAll(file, data, size) || !file.commit()) {
             setError(error, file.errorString());
             return false;
         }

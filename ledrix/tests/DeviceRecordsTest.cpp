@@ -717,6 +717,109 @@ TEST_F(PlacementTest, ANamedNavigationObjectMakesAndShowsItsSubPlan)
     EXPECT_EQ(button(id)->subPlanId(), plan);
 }
 
+TEST_F(PlacementTest, ANewSubPlanStartsAsANewDocument)
+{
+    std::uint64_t now = 130'000'000'000'000'000ULL;
+    setFileTimeClock([&now] { return now; });
+    // The home plan has a paper colour and a summary of its own, saved several times.
+    CDrawDoc &doc = app->document();
+    doc.paperColour = 0x0000FF;
+    doc.summary->setTitle(QStringLiteral("Office plan"));
+    doc.summary->setAuthor(QStringLiteral("Ana"));
+    doc.summary->setComments(QStringLiteral("Ground floor"));
+    doc.summary->setEditTimeTicks(50 * 60 * 10'000'000ULL);
+    for (int i = 0; i < 3; ++i) {
+        doc.SetModifiedFlag();
+        ASSERT_TRUE(commands().SaveProject());
+    }
+    const std::uint64_t made = now += 24ULL * 3600 * 10'000'000;
+
+    arm(kDoorSymbol);
+    const qint32 plan = graphic().nextPlanId();
+    fields = {{kIdcContainedPlan, QStringLiteral("Cellar")}};
+    clickView({300, 300});
+    ASSERT_EQ(commands().shownPlanId(), plan);
+    CDrawDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(projectDir + QStringLiteral("XX%1.prt").arg(plan)));
+    for (const CDrawDoc *d : {&doc, &saved}) {
+        EXPECT_EQ(d->paperColour, kPaperWhite);
+        EXPECT_EQ(d->summary->title(), QString());
+        EXPECT_EQ(d->summary->author(), QString());
+        EXPECT_EQ(d->summary->comments(), QString());
+        EXPECT_EQ(d->summary->revisionNumber(), QStringLiteral("1")); // its first save
+        EXPECT_EQ(d->summary->fileTime(PID_CREATE_DTM), made);
+        EXPECT_EQ(d->summary->editTimeTicks(), 0u);
+        EXPECT_EQ(d->summary->appName(), QStringLiteral("Ledrix"));
+    }
+    // The plan left keeps its own.
+    CDrawDoc home;
+    ASSERT_TRUE(home.OnOpenDocument(projectDir + QStringLiteral("XX0.prt")));
+    EXPECT_EQ(home.paperColour, 0x0000FFu);
+    EXPECT_EQ(home.summary->title(), QStringLiteral("Office plan"));
+    EXPECT_EQ(home.summary->revisionNumber(), QStringLiteral("4")); // saved once more on leaving
+    setFileTimeClock({});
+}
+
+TEST_F(PlacementTest, ASubPlanThatCannotBeSavedLeavesNoRowsAndTheEditorOnItsPlan)
+{
+    const QString home = projectDir + QStringLiteral("XX0.prt");
+    ASSERT_TRUE(commands().SaveProject());
+    app->document().AddObject(new CDrawRect(PlanRect(10, 10, 50, 50)));
+    // The project file and the working copy.
+    const QString databases[] = {prj, projectDir + QStringLiteral("Office.tmp")};
+    const auto projectFile = [&databases](const char *what, int which = 0) {
+        OtherConnection db(databases[which]);
+        return db.one(QLatin1String(what)).toString();
+    };
+    const char *plans = "SELECT group_concat(ID_Plano) FROM Planos";
+    const char *doors = "SELECT count(*) FROM Dispositivos WHERE Tipo = 0";
+    arm(kDoorSymbol);
+    fields = {{kIdcContainedPlan, QStringLiteral("Cellar")}};
+
+    // The plan being left cannot be saved: it stays, drawing and all, and the door goes.
+    QFile::remove(home);
+    ASSERT_TRUE(QDir().mkdir(home));
+    clickView({300, 300});
+    EXPECT_EQ(boxes, QStringList{QString::number(kStrFailedToSave)});
+    EXPECT_EQ(commands().shownPlanId(), 0);
+    EXPECT_EQ(app->document().objects.size(), 1);
+    EXPECT_TRUE(app->document().IsModified());
+    for (int which : {0, 1}) {
+        EXPECT_EQ(projectFile(plans, which), QStringLiteral("0"));
+        EXPECT_EQ(projectFile(doors, which), QStringLiteral("0"));
+    }
+
+    // The new plan's file cannot be written: its rows go, and the plan left, saved first,
+    // shows again.
+    ASSERT_TRUE(QDir().rmdir(home));
+    forget();
+    arm(kDoorSymbol);
+    const qint32 plan = graphic().nextPlanId();
+    const QString cellar = projectDir + QStringLiteral("XX%1.prt").arg(plan);
+    ASSERT_TRUE(QDir().mkdir(cellar));
+    clickView({300, 300});
+    EXPECT_EQ(boxes, QStringList{QString::number(kStrFailedToSave)});
+    EXPECT_EQ(commands().shownPlanId(), 0);
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Office"));
+    EXPECT_EQ(app->document().objects.size(), 1);
+    EXPECT_FALSE(app->document().IsModified());
+    for (int which : {0, 1}) {
+        EXPECT_EQ(projectFile(plans, which), QStringLiteral("0"));
+        EXPECT_EQ(projectFile(doors, which), QStringLiteral("0"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(projectDir + QStringLiteral("XX%1.prd").arg(plan)));
+    EXPECT_EQ(buttons().size(), std::size(kDevices));
+
+    // Once it can be written, the same placement makes the plan.
+    ASSERT_TRUE(QDir().rmdir(cellar));
+    forget();
+    arm(kDoorSymbol);
+    clickView({300, 300});
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(commands().shownPlanId(), graphic().nextPlanId() - 1);
+    EXPECT_EQ(projectFile(doors), QStringLiteral("1"));
+}
+
 TEST_F(PlacementTest, ThePressPlacesAtTheScrolledPoint)
 {
     EditorContext::current().g_projectSize = QSize(3000, 2000);

@@ -3,6 +3,7 @@
 // temporary program folders.
 #include "DeviceButton.h"
 #include "DialogTestSupport.h"
+#include "Files.h"
 #include "EditorWindowTest.h"
 #include "DrawObj.h"
 #include "DrawView.h"
@@ -125,6 +126,7 @@ protected:
     QStringList boxes;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     QTimer boxWatch;
+    QString treeSelection;
 };
 
 // ---- sub-plans and deletion ------------------------------------------------------------
@@ -263,6 +265,91 @@ TEST_F(PlanHierarchyTest, ACycleOfSubPlansNeitherHangsNorReachesAboveTheDevice)
     EXPECT_EQ(ids("Planos"), (QList<int>{0}));
     EXPECT_EQ(ids("Dispositivos"), (QList<int>{1}));
     EXPECT_EQ(commands().shownPlanId(), 0);
+}
+
+// ---- a save that fails before a switch ----------------------------------------------------
+
+// Puts a folder where a plan file is: its save fails, whoever runs it.
+void blockFile(const QString &path)
+{
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkdir(path));
+}
+
+TEST_F(PlanHierarchyTest, APlanThatCannotBeSavedIsNotLeftAndKeepsItsDrawing)
+{
+    nameHome();
+    addPlan(1, "Floor", 1, 0); // navigation object 101 on the home plan
+    addPlan(2, "Wing", 2, 1);  // 102 on plan 1
+    openProject();
+    for (int plan : {2, 1, 0}) {
+        commands().ChangePlan(plan);
+        ASSERT_TRUE(commands().SaveProject());
+    }
+    const auto treeSelects = [this](const char *name) {
+        return [this, name] {
+            whenModal<CPlanTreeDlg>([this, name](CPlanTreeDlg *dialog) {
+                QTreeWidget *tree = dialog->tree();
+                tree->setCurrentItem(tree->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+                treeSelection = tree->currentItem()->text(0);
+                EXPECT_TRUE(dialog->isVisible());
+                dialog->close();
+            });
+            view().OnCmdMsg(ID_VIEW_TREE);
+        };
+    };
+    const auto rightPress = [this](int deviceId) {
+        return [this, deviceId] {
+            CDeviceButton *b = button(deviceId);
+            ASSERT_NE(b, nullptr);
+            QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), b->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                              Qt::RightButton, Qt::NoModifier);
+            QApplication::sendEvent(b, &event);
+        };
+    };
+    const struct {
+        const char *how;
+        int from;
+        int to;
+        std::function<void()> leave;
+    } cases[] = {
+        {"Up", 2, 1, [this] { view().OnCmdMsg(ID_GO_UP); }},
+        {"Home", 2, 0, [this] { view().OnCmdMsg(ID_GO_HOME); }},
+        {"tree", 2, 0, treeSelects("Office")},
+        {"navigation object", 1, 2, rightPress(102)},
+    };
+    for (const auto &c : cases) {
+        commands().ChangePlan(c.from);
+        const QString pane = planPane();
+        addRectangle();
+        const QString file = projectDir + QStringLiteral("XX%1.prt").arg(c.from);
+        blockFile(file);
+        boxes.clear();
+        treeSelection.clear();
+        c.leave();
+        EXPECT_EQ(boxes, QStringList{QString::number(kStrFailedToSave)}) << c.how;
+        EXPECT_EQ(commands().shownPlanId(), c.from) << c.how;
+        EXPECT_EQ(graphic().planos()->ID_Plano.value(), c.from) << c.how;
+        EXPECT_EQ(planPane(), pane) << c.how;
+        EXPECT_EQ(app->document().objects.size(), 1) << c.how;
+        EXPECT_TRUE(app->document().IsModified()) << c.how;
+        if (QByteArray(c.how) == "tree") {
+            EXPECT_EQ(treeSelection, QStringLiteral("Wing")); // the plan shown stays selected
+        }
+
+        // Once the file can be written, the same command saves the drawing and switches.
+        ASSERT_TRUE(QDir().rmdir(file));
+        boxes.clear();
+        c.leave();
+        EXPECT_TRUE(boxes.isEmpty()) << c.how;
+        EXPECT_EQ(commands().shownPlanId(), c.to) << c.how;
+        CDrawDoc saved;
+        ASSERT_TRUE(saved.OnOpenDocument(file)) << c.how;
+        EXPECT_EQ(saved.objects.size(), 1) << c.how;
+        commands().ChangePlan(c.from);
+        app->document().DeleteContents();
+        ASSERT_TRUE(commands().SaveProject());
+    }
 }
 
 // ---- the plan tree ---------------------------------------------------------------------
@@ -449,7 +536,7 @@ protected:
         const QSize keep = EditorContext::current().g_projectSize;
         for (int plan : {0, 1, 2}) {
             const QString path = projectDir + QStringLiteral("XX%1.prt").arg(plan);
-            if (!QFileInfo::exists(path))
+            if (!QFileInfo(path).isFile())
                 continue;
             EditorContext::current().g_projectSize = QSize(0, 0);
             CDrawDoc doc;
@@ -518,6 +605,72 @@ TEST_F(SizeChangeTest, AShrinkThatLosesADeviceAsksAndYesDeletesItsBranchAndTheOb
     EXPECT_EQ(rectangles(&areas), (QList<PlanRect>{{-218, 250, -118, 200}, {-208, 250, -118, 200}}));
     EXPECT_EQ(areas, (QList<QSize>{{500, 525}, {500, 525}}));
     EXPECT_EQ(commands().shownPlanId(), 1); // plan 2 went: its parent
+}
+
+TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
+{
+    // Plan 2 lies beyond 500 pixels, with its navigation object: a shrink to 500 would
+    // delete it.
+    varnel::DispositivosActivos &devices = *graphic().dispositivos();
+    ASSERT_TRUE(varnel::FindDevice(devices, 102) && devices.edit());
+    devices.X = 520;
+    ASSERT_TRUE(devices.update());
+    commands().ChangePlan(1);
+    // Unsaved: the change saves it first, and it stays saved when the change is undone.
+    const PlanRect unsaved(300, 0, 350, -50);
+    addRectangle(unsaved);
+    answer = QMessageBox::Yes;
+
+    const QString wing = projectDir + QStringLiteral("XX2.prt");
+    const auto pictures = [this](bool withFloor) {
+        QByteArray all;
+        for (int plan : {0, 1, 2}) {
+            if (plan != 1 || withFloor)
+                all += varnel::test::fileBytes(projectDir + QStringLiteral("XX%1.prd").arg(plan));
+        }
+        return all;
+    };
+    for (const QSize size : {QSize(965, 625), QSize(500, 525)}) {
+        const bool first = size.width() == 965;
+        ASSERT_TRUE(QFile::copy(wing, wing + QStringLiteral(".away")));
+        blockFile(wing);
+        QList<QSize> areasBefore;
+        QList<PlanRect> before = rectangles(&areasBefore);
+        if (first)
+            before << unsaved; // the last plan read is plan 1: its file has the wing blocked
+        const QByteArray picturesBefore = pictures(!first);
+        const QList<int> plans = ids("Planos");
+        const QList<int> deviceIds = ids("Dispositivos");
+        boxes.clear();
+
+        view().ApplyProjectSize(size);
+        const QStringList failure{QString::number(kStrFailedToSave), QString::number(kStrAreaPlanNotSaved)};
+        EXPECT_EQ(boxes.mid(boxes.size() - 2), failure) << size.width();
+        EXPECT_EQ(EditorContext::current().g_projectSize, kArea);
+        QList<QSize> areas;
+        EXPECT_EQ(rectangles(&areas), before) << size.width();
+        EXPECT_EQ(areas, areasBefore) << size.width();
+        EXPECT_EQ(pictures(!first), picturesBefore) << size.width();
+        EXPECT_EQ(ids("Planos"), plans);
+        EXPECT_EQ(ids("Dispositivos"), deviceIds);
+        OtherConnection file(prj);
+        EXPECT_EQ(file.one(QStringLiteral("SELECT count(*) FROM Planos")).toInt(), plans.size());
+        // Back on the plan shown before, as its file has it, with nothing left to save.
+        EXPECT_EQ(commands().shownPlanId(), 1);
+        EXPECT_EQ(app->document().objects.size(), 2);
+        EXPECT_FALSE(app->document().IsModified());
+        EXPECT_TRUE(QDir(projectDir).entryList({QStringLiteral("*.undo")}).isEmpty());
+
+        ASSERT_TRUE(QDir().rmdir(wing));
+        ASSERT_TRUE(QFile::rename(wing + QStringLiteral(".away"), wing));
+    }
+    // With every file writable the change goes through.
+    boxes.clear();
+    view().ApplyProjectSize(QSize(965, 625));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(965, 625));
+    EXPECT_EQ(rectangles().size(), 4);
+    EXPECT_TRUE(QDir(projectDir).entryList({QStringLiteral("*.undo")}).isEmpty());
 }
 
 } // namespace

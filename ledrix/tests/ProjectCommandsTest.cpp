@@ -25,6 +25,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
 using namespace ledrix;
 using namespace ledrix::test;
 
@@ -35,14 +40,18 @@ protected:
     QString projectsDir() const { return dir.path() + QStringLiteral("/Projects"); }
     // Runs New Project typing `name` into the dialog (nullopt: Cancel); answers each question
     // box with `answer` and returns the numbers of the boxes shown.
-    QStringList newProject(const std::optional<QString> &name, QMessageBox::StandardButton answer = QMessageBox::Ok)
+    QStringList newProject(const std::optional<QString> &name, QMessageBox::StandardButton answer = QMessageBox::Ok,
+                           QStringList *texts = nullptr)
     {
         QStringList boxes;
         QPointer<QTimer> boxWatch;
-        const auto watchBoxes = [&] {
+        std::function<void()> watchBoxes = [&] {
             boxWatch = whenModal<QMessageBox>([&](QMessageBox *box) {
                 boxes << box->objectName();
+                if (texts)
+                    *texts << box->text();
                 box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
+                watchBoxes(); // and the next one
             });
         };
         whenModal<CProjectNameDlg>([&](CProjectNameDlg *dialog) {
@@ -99,6 +108,76 @@ TEST_F(ProjectCommandsTest, NewProjectMakesTheProjectAndShowsItsHomePlan)
     OtherConnection prj(folder + QStringLiteral("Tower.prj"));
     EXPECT_EQ(prj.one(QStringLiteral("SELECT Denominacion FROM Planos WHERE ID_Plano = 0")).toString(),
               QStringLiteral("Tower"));
+}
+
+TEST_F(ProjectCommandsTest, ANewProjectStartsAsANewDocument)
+{
+    std::uint64_t now = 130'000'000'000'000'000ULL;
+    setFileTimeClock([&now] { return now; });
+    EXPECT_TRUE(openProject(project(QStringLiteral("Office"))).isEmpty());
+    CDrawDoc &doc = app->document();
+    doc.paperColour = 0x00FF00;
+    doc.summary->setTitle(QStringLiteral("Office plan"));
+    doc.summary->setKeywords(QStringLiteral("fire"));
+    doc.summary->setEditTimeTicks(90 * 60 * 10'000'000ULL);
+    for (int i = 0; i < 5; ++i)
+        doc.summary->IncrementRevision();
+    doc.SetModifiedFlag();
+    const std::uint64_t made = now += 3600 * 10'000'000ULL;
+
+    EXPECT_EQ(newProject(QStringLiteral("Tower")), QStringList{QStringLiteral("61456")});
+    CDrawDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(projectsDir() + QStringLiteral("/Tower/XX0.prt")));
+    for (const CDrawDoc *d : {&doc, &saved}) {
+        EXPECT_EQ(d->paperColour, kPaperWhite);
+        EXPECT_EQ(d->summary->title(), QString());
+        EXPECT_EQ(d->summary->keywords(), QString());
+        EXPECT_EQ(d->summary->revisionNumber(), QStringLiteral("1"));
+        EXPECT_EQ(d->summary->fileTime(PID_CREATE_DTM), made);
+        EXPECT_EQ(d->summary->editTimeTicks(), 0u);
+    }
+    setFileTimeClock({});
+}
+
+TEST_F(ProjectCommandsTest, ANewProjectWhoseHomePlanCannotBeSavedLeavesNothingBehind)
+{
+    const QString office = project(QStringLiteral("Office"));
+    EXPECT_TRUE(openProject(office).isEmpty());
+    const QByteArray officeFile = varnel::test::fileBytes(office);
+    const QStringList officeFolder = QDir(projectsDir() + QStringLiteral("/Office")).entryList(QDir::Files);
+    // Files may grow to a little more than the template: the project file is copied, and
+    // the home plan's picture of the whole client area is not.
+    ASSERT_GT(view().viewport()->width() * view().viewport()->height() * 2, 64 * 1024);
+    rlimit normal{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &normal), 0);
+    rlimit small = normal;
+    small.rlim_cur = 64 * 1024;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QStringList texts;
+    const QStringList boxes = newProject(QStringLiteral("Tower"), QMessageBox::Ok, &texts);
+    setrlimit(RLIMIT_FSIZE, &normal);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(boxes, (QStringList{QString::number(kStrDiskWriteError), QString::number(kStrNewProjectNotSaved)}));
+    const QString message = texts.value(1);
+    EXPECT_TRUE(message.contains(QStringLiteral("\"Tower\""))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("XX0.prd"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(projectsDir() + QStringLiteral("/Tower")));
+    EXPECT_TRUE(QFileInfo::exists(projectsDir()));
+    EXPECT_EQ(varnel::test::fileBytes(office), officeFile);
+    EXPECT_EQ(QDir(projectsDir() + QStringLiteral("/Office")).entryList(QDir::Files), officeFolder);
+    EXPECT_FALSE(app->project().projectOpen());
+    EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: [ Without name]"));
+    EXPECT_EQ(app->document().title(), QStringLiteral("Unnamed"));
+    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(0, 0));
+    EXPECT_TRUE(commands().store().projectFolder().isEmpty());
+
+    // Nothing of it stands in the way of the next try.
+    EXPECT_TRUE(newProject(QStringLiteral("Tower")).isEmpty());
+    EXPECT_TRUE(app->project().projectOpen());
+    EXPECT_TRUE(QFileInfo::exists(projectsDir() + QStringLiteral("/Tower/XX0.prt")));
 }
 
 TEST_F(ProjectCommandsTest, NewProjectCancelledEmptyOrRefusedChangesNothing)
