@@ -12,6 +12,15 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The xcb platform talks to the session bus through libdbus, which keeps a buffer to the end of
+// the process; that is not ours to free, and a leak report on it would fail every case.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char **argv)
 {
     bool listing = false;
