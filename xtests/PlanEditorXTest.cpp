@@ -1,6 +1,7 @@
 // The plan editor on a real X server: a new project drawn with every tool by the mouse, an
 // object selected, moved and resized, a device placed, the project saved and its plan file read
 // back.
+#include "Boxes.h"
 #include "Desk.h"
 #include "Menus.h"
 #include "OtherConnection.h"
@@ -14,6 +15,7 @@
 #include "DrawView.h"
 #include "EditorApp.h"
 #include "EditorContext.h"
+#include "LedrixTexts.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
 #include "ProjectCommands.h"
@@ -139,6 +141,17 @@ protected:
         person.key(Qt::Key_Return);
         ASSERT_TRUE(person.waitFor([&] { return app->project().projectOpen(); }, "the project to open"));
         person.waitForFocusedWindow<CMainFrame>();
+    }
+    // The button of device `id` on the plan shown (null when it has none).
+    QPointer<QWidget> deviceButton(Person &person, int id)
+    {
+        return person.gui([&] {
+            for (QWidget *w : varnel::deviceButtons(app->mainFrame()->view())) {
+                if (auto *b = qobject_cast<CDeviceButton *>(w); b && b->deviceId() == id)
+                    return QPointer<QWidget>(b);
+            }
+            return QPointer<QWidget>();
+        });
     }
     // Clicks the OK button of the focused message box.
     void answerOk(Person &person)
@@ -316,13 +329,7 @@ TEST_P(PlanEditorXTest, ANavigationObjectDeletedAndNotSavedKeepsItsSubPlansDrawi
         openProject(person, prj);
 
         // The navigation object's properties by a double click on it; Delete, confirmed.
-        const QPointer<QWidget> door = person.gui([&] {
-            for (QWidget *w : varnel::deviceButtons(app->mainFrame()->view())) {
-                if (auto *b = qobject_cast<CDeviceButton *>(w); b && b->deviceId() == 101)
-                    return QPointer<QWidget>(b);
-            }
-            return QPointer<QWidget>();
-        });
+        const QPointer<QWidget> door = deviceButton(person, 101);
         ASSERT_TRUE(door) << "no button for the navigation object";
         person.doubleClick(person.at(door));
         const QPointer<QDialog> properties = person.waitForFocusedWindow<QDialog>();
@@ -353,6 +360,44 @@ TEST_P(PlanEditorXTest, ANavigationObjectDeletedAndNotSavedKeepsItsSubPlansDrawi
     EXPECT_EQ(floor.objects.size(), 1);
     OtherConnection file(prj);
     EXPECT_EQ(file.one(QStringLiteral("SELECT COUNT(*) FROM Planos WHERE ID_Plano = 1")).toInt(), 1);
+}
+
+TEST_P(PlanEditorXTest, APlanThatCannotBeSavedKeepsItsDrawingWhenThePersonGoesHome)
+{
+    const QString prj = projectWithSubPlan();
+    const QString floorFile = QFileInfo(prj).absolutePath() + QStringLiteral("/XX1.prt");
+    runScenario([&](Person &person) {
+        QPointer<QWidget> frame = start(person);
+        ASSERT_TRUE(frame);
+        openProject(person, prj);
+
+        // Into "Floor" by a right click on its navigation object.
+        const QPointer<QWidget> door = deviceButton(person, 101);
+        ASSERT_TRUE(door) << "no button for the navigation object";
+        person.click(person.at(door), Qt::RightButton);
+        ASSERT_TRUE(person.waitFor([&] { return app->projectCommands()->shownPlanId() == 1; }, "plan Floor shown"));
+        waitForObjects(person, 1, "Floor's rectangle");
+
+        // A folder now stands where the plan's file was: no save can replace it.
+        ASSERT_TRUE(QFile::remove(floorFile));
+        ASSERT_TRUE(QDir().mkpath(floorFile));
+
+        button(person, ID_DRAW_RECT);
+        person.drag(plan(person, {200, 60}), plan(person, {300, 140}));
+        waitForObjects(person, 2, "the new rectangle");
+
+        // Home from the toolbar: the save fails, the box says so and Return closes it.
+        button(person, ID_GO_HOME);
+        EXPECT_EQ(answerWithReturn(person), person.gui([] { return text(kStrFailedToSave); }));
+        person.waitForFocusedWindow<CMainFrame>();
+        const auto [shown, objects, modified] = person.gui([&] {
+            return std::tuple{app->projectCommands()->shownPlanId(), int(app->document().objects.size()),
+                              app->document().IsModified()};
+        });
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(objects, 2);
+        EXPECT_TRUE(modified);
+    });
 }
 
 VARNEL_IN_EVERY_LANGUAGE(PlanEditorXTest);
