@@ -153,6 +153,14 @@ protected:
             return QPointer<QWidget>();
         });
     }
+    // Starts the editor and opens `prj`: the button of its navigation object 101, or null.
+    QPointer<QWidget> startOnHomePlan(Person &person, const QString &prj)
+    {
+        if (!start(person))
+            return {};
+        openProject(person, prj);
+        return deviceButton(person, 101);
+    }
     // Clicks the OK button of the focused message box.
     void answerOk(Person &person)
     {
@@ -324,13 +332,10 @@ TEST_P(PlanEditorXTest, ANavigationObjectDeletedAndNotSavedKeepsItsSubPlansDrawi
     const QString prj = projectWithSubPlan();
     const QString floorFile = QFileInfo(prj).absolutePath() + QStringLiteral("/XX1.prt");
     runScenario([&](Person &person) {
-        QPointer<QWidget> frame = start(person);
-        ASSERT_TRUE(frame);
-        openProject(person, prj);
+        const QPointer<QWidget> door = startOnHomePlan(person, prj);
+        ASSERT_TRUE(door) << "no button for the navigation object";
 
         // The navigation object's properties by a double click on it; Delete, confirmed.
-        const QPointer<QWidget> door = deviceButton(person, 101);
-        ASSERT_TRUE(door) << "no button for the navigation object";
         person.doubleClick(person.at(door));
         const QPointer<QDialog> properties = person.waitForFocusedWindow<QDialog>();
         ASSERT_TRUE(properties);
@@ -367,13 +372,10 @@ TEST_P(PlanEditorXTest, APlanThatCannotBeSavedKeepsItsDrawingWhenThePersonGoesHo
     const QString prj = projectWithSubPlan();
     const QString floorFile = QFileInfo(prj).absolutePath() + QStringLiteral("/XX1.prt");
     runScenario([&](Person &person) {
-        QPointer<QWidget> frame = start(person);
-        ASSERT_TRUE(frame);
-        openProject(person, prj);
+        const QPointer<QWidget> door = startOnHomePlan(person, prj);
+        ASSERT_TRUE(door) << "no button for the navigation object";
 
         // Into "Floor" by a right click on its navigation object.
-        const QPointer<QWidget> door = deviceButton(person, 101);
-        ASSERT_TRUE(door) << "no button for the navigation object";
         person.click(person.at(door), Qt::RightButton);
         ASSERT_TRUE(person.waitFor([&] { return app->projectCommands()->shownPlanId() == 1; }, "plan Floor shown"));
         waitForObjects(person, 1, "Floor's rectangle");
