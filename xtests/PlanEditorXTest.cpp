@@ -1,17 +1,21 @@
 // The plan editor on a real X server: a new project drawn with every tool by the mouse, an
 // object selected, moved and resized, a device placed, the project saved and its plan file read
 // back.
+#include "Boxes.h"
 #include "Desk.h"
 #include "Menus.h"
 #include "OtherConnection.h"
+#include "ProjectFixtures.h"
 
 #include "DeviceButton.h"
+#include "DevicePropertiesDlg.h"
 #include "Lookups.h"
 #include "DrawDoc.h"
 #include "DrawObj.h"
 #include "DrawView.h"
 #include "EditorApp.h"
 #include "EditorContext.h"
+#include "LedrixTexts.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
 #include "ProjectCommands.h"
@@ -19,7 +23,10 @@
 #include "TextInputDlg.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -101,6 +108,67 @@ protected:
     void waitForObjects(Person &person, int n, const std::string &what)
     {
         person.waitFor([&] { return app->document().objects.size() == n; }, what);
+    }
+
+    // A project "Office" whose home plan holds navigation object 101 (at 200, 100) to plan 1,
+    // "Floor", whose file holds one rectangle; the path of the project file.
+    QString projectWithSubPlan()
+    {
+        const QString prj = varnel::fixtures::makeGraphicProject(
+            QFileInfo(programFolder().file(QStringLiteral("Projects"))).absolutePath(), QStringLiteral("Office"));
+        EXPECT_FALSE(prj.isEmpty());
+        const QString dir = QFileInfo(prj).absolutePath() + QLatin1Char('/');
+        EXPECT_TRUE(varnel::fixtures::execute(
+            prj, {QStringLiteral("UPDATE Planos SET Denominacion = 'Office', Nivel = 0 WHERE ID_Plano = 0"),
+                  QStringLiteral("INSERT INTO Planos (ID_Plano, Fondo, Denominacion, Nivel) VALUES (1, 'XX1.prt', 'Floor', 1)"),
+                  QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Simbolo, ID_Plano, Tipo, X, Y, ID_SubPlano, "
+                                 "Denominacion) VALUES (101, 1, 0, 0, 200, 100, 1, 'Door')")}));
+        CDrawDoc home;
+        EXPECT_TRUE(home.OnSaveDocument(dir + QStringLiteral("XX0.prt")));
+        CDrawDoc floor;
+        floor.AddObject(new CDrawRect(PlanRect(10, 10, 50, 50)));
+        EXPECT_TRUE(floor.OnSaveDocument(dir + QStringLiteral("XX1.prt")));
+        return prj;
+    }
+    // File > Open Project with the mouse; the path typed into the file box, Return.
+    void openProject(Person &person, const QString &prj)
+    {
+        const QPointer<QMenuBar> bar = person.gui([&] { return QPointer<QMenuBar>(app->mainFrame()->menuBar()); });
+        const QPointer<QAction> item = person.gui([&] { return QPointer<QAction>(app->mainFrame()->view()->action(ID_OPEN_PROJECT)); });
+        ASSERT_TRUE(chooseWithMouse(person, bar, item));
+        ASSERT_TRUE(person.waitForFocusedWindow<QFileDialog>());
+        person.type(prj);
+        person.key(Qt::Key_Return);
+        ASSERT_TRUE(person.waitFor([&] { return app->project().projectOpen(); }, "the project to open"));
+        person.waitForFocusedWindow<CMainFrame>();
+    }
+    // The button of device `id` on the plan shown (null when it has none).
+    QPointer<QWidget> deviceButton(Person &person, int id)
+    {
+        return person.gui([&] {
+            for (QWidget *w : varnel::deviceButtons(app->mainFrame()->view())) {
+                if (auto *b = qobject_cast<CDeviceButton *>(w); b && b->deviceId() == id)
+                    return QPointer<QWidget>(b);
+            }
+            return QPointer<QWidget>();
+        });
+    }
+    // Starts the editor and opens `prj`: the button of its navigation object 101, or null.
+    QPointer<QWidget> startOnHomePlan(Person &person, const QString &prj)
+    {
+        if (!start(person))
+            return {};
+        openProject(person, prj);
+        return deviceButton(person, 101);
+    }
+    // Clicks the OK button of the focused message box.
+    void answerOk(Person &person)
+    {
+        const QPointer<QMessageBox> box = person.waitForFocusedWindow<QMessageBox>();
+        ASSERT_TRUE(box);
+        const QPointer<QWidget> ok = person.gui([&] { return QPointer<QWidget>(box->button(QMessageBox::Ok)); });
+        ASSERT_TRUE(ok);
+        person.clickOn(ok);
     }
 
     std::unique_ptr<CEditorApp> app;
@@ -257,6 +325,81 @@ TEST_P(PlanEditorXTest, EveryToolDrawsWithTheMouseAndTheSavedPlanHoldsTheDrawing
     EXPECT_EQ(text->shape(), ShapeKind::text);
     OtherConnection prj(projects + QStringLiteral("/Tower/Tower.prj"));
     EXPECT_EQ(prj.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos WHERE ID_Plano = 0")).toInt(), 2);
+}
+
+TEST_P(PlanEditorXTest, ANavigationObjectDeletedAndNotSavedKeepsItsSubPlansDrawing)
+{
+    const QString prj = projectWithSubPlan();
+    const QString floorFile = QFileInfo(prj).absolutePath() + QStringLiteral("/XX1.prt");
+    runScenario([&](Person &person) {
+        const QPointer<QWidget> door = startOnHomePlan(person, prj);
+        ASSERT_TRUE(door) << "no button for the navigation object";
+
+        // The navigation object's properties by a double click on it; Delete, confirmed.
+        person.doubleClick(person.at(door));
+        const QPointer<QDialog> properties = person.waitForFocusedWindow<QDialog>();
+        ASSERT_TRUE(properties);
+        const QPointer<QWidget> remove = person.gui(
+            [&] { return QPointer<QWidget>(properties->findChild<QWidget *>(QString::number(kIdcDelete))); });
+        ASSERT_TRUE(remove);
+        person.clickOn(remove);
+        answerOk(person);
+        ASSERT_TRUE(person.waitFor([&] { return varnel::deviceButtons(app->mainFrame()->view()).isEmpty(); },
+                                   "the navigation object to go"));
+
+        // File > Close; OK to losing the changes.
+        const QPointer<QMenuBar> bar = person.gui([&] { return QPointer<QMenuBar>(app->mainFrame()->menuBar()); });
+        const QPointer<QAction> close = person.gui([&] { return QPointer<QAction>(app->mainFrame()->view()->action(ID_CLOSE_PROJECT)); });
+        ASSERT_TRUE(chooseWithMouse(person, bar, close));
+        answerOk(person);
+        ASSERT_TRUE(person.waitFor([&] { return !app->project().projectOpen(); }, "the project to close"));
+        person.waitForFocusedWindow<CMainFrame>();
+
+        // Opened again, the navigation object leads to the plan it led to.
+        openProject(person, prj);
+        ASSERT_TRUE(person.waitFor([&] { return varnel::deviceButtons(app->mainFrame()->view()).size() == 1; },
+                                   "the navigation object back on the home plan"));
+    });
+    CDrawDoc floor;
+    ASSERT_TRUE(floor.OnOpenDocument(floorFile));
+    EXPECT_EQ(floor.objects.size(), 1);
+    OtherConnection file(prj);
+    EXPECT_EQ(file.one(QStringLiteral("SELECT COUNT(*) FROM Planos WHERE ID_Plano = 1")).toInt(), 1);
+}
+
+TEST_P(PlanEditorXTest, APlanThatCannotBeSavedKeepsItsDrawingWhenThePersonGoesHome)
+{
+    const QString prj = projectWithSubPlan();
+    const QString floorFile = QFileInfo(prj).absolutePath() + QStringLiteral("/XX1.prt");
+    runScenario([&](Person &person) {
+        const QPointer<QWidget> door = startOnHomePlan(person, prj);
+        ASSERT_TRUE(door) << "no button for the navigation object";
+
+        // Into "Floor" by a right click on its navigation object.
+        person.click(person.at(door), Qt::RightButton);
+        ASSERT_TRUE(person.waitFor([&] { return app->projectCommands()->shownPlanId() == 1; }, "plan Floor shown"));
+        waitForObjects(person, 1, "Floor's rectangle");
+
+        // A folder now stands where the plan's file was: no save can replace it.
+        ASSERT_TRUE(QFile::remove(floorFile));
+        ASSERT_TRUE(QDir().mkpath(floorFile));
+
+        button(person, ID_DRAW_RECT);
+        person.drag(plan(person, {200, 60}), plan(person, {300, 140}));
+        waitForObjects(person, 2, "the new rectangle");
+
+        // Home from the toolbar: the save fails, the box says so and Return closes it.
+        button(person, ID_GO_HOME);
+        EXPECT_EQ(answerWithReturn(person), person.gui([] { return text(kStrFailedToSave); }));
+        person.waitForFocusedWindow<CMainFrame>();
+        const auto [shown, objects, modified] = person.gui([&] {
+            return std::tuple{app->projectCommands()->shownPlanId(), int(app->document().objects.size()),
+                              app->document().IsModified()};
+        });
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(objects, 2);
+        EXPECT_TRUE(modified);
+    });
 }
 
 VARNEL_IN_EVERY_LANGUAGE(PlanEditorXTest);
