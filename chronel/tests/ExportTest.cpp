@@ -4,6 +4,7 @@
 #include "EventExport.h"
 #include "Resources.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QAbstractButton>
 
@@ -18,7 +19,15 @@ protected:
     QString exportTo(const QString &path)
     {
         bool seen = false;
-        QPointer<QTimer> watch = varnel::test::whenModal<QFileDialog>([&](QFileDialog *dialog) {
+        // The box is answered every time it is found still open: on a loaded machine its own
+        // check of the chosen name may not have seen the name yet, and a box left open would
+        // wait for ever.
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
             seen = true;
             title = dialog->windowTitle();
             filters = dialog->nameFilters();
@@ -28,9 +37,10 @@ protected:
             dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept();  // the file dialog's own checks run
         });
+        watch.start();
         const QString shown = messageDuring([&] { trigger(ID_PRINT_TO_FILE); });
+        watch.stop();
         EXPECT_TRUE(seen) << "no save dialog";
-        delete watch.data();
         return shown;
     }
     static QByteArray contents(const QString &path) { return varnel::test::fileBytes(path, "<unreadable>"); }
