@@ -31,6 +31,8 @@ void activateAsManaged(QWidget *window)
 
 // Between two looks at the program while waiting: short against every bound.
 constexpr auto kLookInterval = std::chrono::milliseconds(10);
+// How long the windows a scenario left open may take to close once asked.
+constexpr int kClosingSeconds = 4 * kWaitSeconds;
 
 // While a button is held the X server sends the pointer's events to the window that took the
 // press; a popup holds the pointer while it is open.
@@ -295,11 +297,13 @@ void runScenario(const std::function<void(Person &)> &scenario)
     Person person;
     QEventLoop loop;
     // What the scenario leaves open closes, innermost first, so that every nested loop
-    // returns; then the outer loop ends.
-    int rounds = 0;
+    // returns; then the outer loop ends. A window asked to close may first finish what it
+    // runs (a transfer ends its exchange, then says how it went), so the asking goes on
+    // until the bound.
+    std::chrono::steady_clock::time_point giveUp;
     std::function<void()> closeLeftovers = [&] {
-        if (++rounds > 1000) {
-            ADD_FAILURE() << "windows left open would not close";
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "windows left open would not close within " << kClosingSeconds << " s";
             if (QWidget *modal = QApplication::activeModalWidget())
                 modal->hide();
             loop.quit();
@@ -316,14 +320,20 @@ void runScenario(const std::function<void(Person &)> &scenario)
             loop.quit();
             return;
         }
-        QTimer::singleShot(0, qApp, closeLeftovers);
+        QTimer::singleShot(kLookInterval, qApp, closeLeftovers);
     };
     std::thread hands([&] {
         try {
             scenario(person);
         } catch (const ProgramStuck &) {
         }
-        QMetaObject::invokeMethod(qApp, closeLeftovers, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kClosingSeconds);
+                closeLeftovers();
+            },
+            Qt::QueuedConnection);
     });
     loop.exec();
     hands.join();
