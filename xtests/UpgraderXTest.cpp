@@ -97,6 +97,8 @@ TEST_P(UpgraderXTest, TheWizardWalksFromTheAccessCodePastThePortChoice)
         person.key(Qt::Key_Down);
         person.key(Qt::Key_Return);
         ASSERT_TRUE(person.waitFor([&] { return qobject_cast<QComboBox *>(coms.data())->currentIndex() == 1; }, "COM2 chosen"));
+        // A click while the list is still open only closes the list, as it would for a person.
+        ASSERT_TRUE(person.waitFor([&] { return QApplication::activePopupWidget() == nullptr; }, "the port list to close"));
         person.clickOn(child("ContinueBtn"));
         ASSERT_TRUE(person.waitFor([&] { return window->findChild<QStackedWidget *>(QStringLiteral("MainTab"))->currentIndex() > portPage; },
                                    "the page after the port choice"));
