@@ -92,13 +92,24 @@ TEST_P(UpgraderXTest, TheWizardWalksFromTheAccessCodePastThePortChoice)
         // The port list opened with the mouse.
         const QPointer<QWidget> coms = child("COMs");
         person.clickOn(coms);
-        ASSERT_TRUE(person.waitFor([&] { return QApplication::activePopupWidget() != nullptr; }, "the port list to open"));
+        // The list is open once the X server has given it the keyboard; that focus comes back
+        // to the window after the list closes. A click landing before it has come back loses
+        // the button's press to the focus change.
+        ASSERT_TRUE(person.waitFor(
+            [&] {
+                QWidget *list = QApplication::activePopupWidget();
+                return list && list->windowHandle() && QGuiApplication::focusWindow() == list->windowHandle();
+            },
+            "the port list to open with the keyboard focus"));
         // In the open list the keys move to COM2 and take it.
         person.key(Qt::Key_Down);
         person.key(Qt::Key_Return);
-        ASSERT_TRUE(person.waitFor([&] { return qobject_cast<QComboBox *>(coms.data())->currentIndex() == 1; }, "COM2 chosen"));
-        // A click while the list is still open only closes the list, as it would for a person.
-        ASSERT_TRUE(person.waitFor([&] { return QApplication::activePopupWidget() == nullptr; }, "the port list to close"));
+        ASSERT_TRUE(person.waitFor(
+            [&] {
+                return qobject_cast<QComboBox *>(coms.data())->currentIndex() == 1 && !QApplication::activePopupWidget()
+                       && QGuiApplication::focusWindow() == window->windowHandle() && QApplication::activeWindow() == window;
+            },
+            "COM2 chosen and the keyboard focus back on the window"));
         person.clickOn(child("ContinueBtn"));
         ASSERT_TRUE(person.waitFor([&] { return window->findChild<QStackedWidget *>(QStringLiteral("MainTab"))->currentIndex() > portPage; },
                                    "the page after the port choice"));
