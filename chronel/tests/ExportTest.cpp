@@ -1,4 +1,5 @@
 #include "ViewerTestSupport.h"
+#include "ModalWatch.h"
 #include "Files.h"
 
 #include "EventExport.h"
@@ -19,9 +20,8 @@ protected:
     QString exportTo(const QString &path)
     {
         bool seen = false;
-        // The box is answered every time it is found still open: on a loaded machine its own
-        // check of the chosen name may not have seen the name yet, and a box left open would
-        // wait for ever.
+        // The box is answered every time it is found still open, so that an OK it refused
+        // shows as a failed check of the file rather than as a wait for ever.
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -34,7 +34,7 @@ protected:
             suffix = dialog->defaultSuffix();
             asksBeforeOverwriting = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
             saving = dialog->acceptMode() == QFileDialog::AcceptSave;
-            dialog->selectFile(path);
+            varnel::test::typeFileName(dialog, path);
             static_cast<QDialog *>(dialog)->accept();  // the file dialog's own checks run
         });
         watch.start();
@@ -97,7 +97,7 @@ TEST_F(Export, AnExistingFileIsReplacedWholeAndAnEmptyTableGivesAnEmptyFile)
     });
     // The overwrite question comes from the save dialog, before the file is written.
     QPointer<QTimer> watch = varnel::test::whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        dialog->selectFile(target);
+        varnel::test::typeFileName(dialog, target);
         static_cast<QDialog *>(dialog)->accept();
     });
     trigger(ID_PRINT_TO_FILE);

@@ -2,6 +2,7 @@
 // large log is read, the list holds the rows as they were when the read began, and the report
 // and the export take those rows in the list's order.
 #include "ViewerTestSupport.h"
+#include "ModalWatch.h"
 #include "Files.h"
 
 #include "ChronelTexts.h"
@@ -151,7 +152,7 @@ TEST_F(Reading, ExportAndPrintTakeTheListsRowsInItsOrderOnceTheReadEnds)
     // The file is chosen while the read is held; the export waits for the rest.
     const QString target = out.filePath("report.txt");
     QPointer<QTimer> watch = varnel::test::whenModal<QFileDialog>([&](QFileDialog *dialog) {
-        dialog->selectFile(target);
+        varnel::test::typeFileName(dialog, target);
         static_cast<QDialog *>(dialog)->accept();
         QTimer::singleShot(0, [this] { letTheReadGo(); });
     });

@@ -1,6 +1,8 @@
 #pragma once
 // Acting on a modal dialog while the code under test waits in it (tests only).
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -25,6 +27,18 @@ QPointer<QTimer> whenModal(std::function<void(T *)> act)
     });
     timer->start();
     return timer;
+}
+
+// Names `path` in an open file dialog as a person types it into the name field.
+// QFileDialog::selectFile leaves that field alone once it has the keyboard focus, which the
+// dialog gets whenever its window becomes active: a name given that way is lost when the
+// activation comes first, and the dialog then refuses its OK for ever.
+inline void typeFileName(QFileDialog *dialog, const QString &path)
+{
+    if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        edit->setText(path);
+    else
+        dialog->selectFile(path);
 }
 
 } // namespace varnel::test

@@ -1,5 +1,6 @@
 // The project commands through the main window: New, Open, Save, Delete and the probes.
 #include "VentanaPrueba.h"
+#include "ModalWatch.h"
 
 #include "CopiaArchivo.h"
 #include "Database.h"
@@ -223,7 +224,7 @@ TEST_F(ProyectoTest, OpenThroughTheFileDialogCopiesToAWorkingCopyBesideTheFile)
         titulo = fd->windowTitle();
         carpeta = fd->directory().absolutePath();
         filtros = fd->nameFilters();
-        fd->selectFile(proyecto);
+        varnel::test::typeFileName(fd, proyecto);
         static_cast<QDialog *>(fd)->accept();
     });
     accion("ArchAbrir")->trigger();
@@ -374,7 +375,7 @@ TEST_F(ProyectoTest, DeleteRemovesBothFilesOnlyWhenConfirmed)
     ASSERT_TRUE(fixtures::copyTemplate(proyecto));
     AlAbrirseModal abrirDialogo([&](QWidget *w) {
         auto *fd = qobject_cast<QFileDialog *>(w);
-        fd->selectFile(proyecto);
+        varnel::test::typeFileName(fd, proyecto);
         static_cast<QDialog *>(fd)->accept();
     });
     accion("ArchAbrir")->trigger();
