@@ -6,7 +6,6 @@
 #include "ProgramFolder.h"
 
 #include <QAtomicInt>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
@@ -118,25 +117,8 @@ QAtomicInt g_projectCount;
 // is refused before the upgrade writes anything into it.
 bool projectReadable(const QString &connectionName, Binding binding)
 {
-    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    const PlanoActivo planos(connectionName);
-    const DispositivosActivos dispositivos(connectionName, binding);
-    for (const Recordset *set : {static_cast<const Recordset *>(&planos), static_cast<const Recordset *>(&dispositivos)}) {
-        QStringList columns;
-        for (const FieldBase *f : set->fields()) {
-            if (f->isBound() && qstrcmp(f->name(), "FileName") != 0)
-                columns << QStringLiteral("[%1]").arg(QLatin1String(f->name()));
-        }
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT %1 FROM [%2]").arg(columns.join(QStringLiteral(", ")), set->table())))
-            return false;
-        while (q.next()) {
-        }
-        if (q.lastError().isValid())
-            return false;
-    }
-    return true;
+    return PlanoActivo(connectionName).readableWithout("FileName") &&
+           DispositivosActivos(connectionName, binding).readableWithout("FileName");
 }
 } // namespace
 

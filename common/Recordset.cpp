@@ -39,6 +39,12 @@ QVariant normalized(ColumnType type, const QVariant &v)
     return v;
 }
 
+// A column the read takes: bound, and not the one it leaves out.
+bool selected(const FieldBase *field, const char *omitted)
+{
+    return field->isBound() && (omitted == nullptr || qstrcmp(field->name(), omitted) != 0);
+}
+
 // Every write runs inside its own savepoint, which nests in a caller's transaction.
 constexpr char kSavepoint[] = "recordset_write";
 } // namespace
@@ -60,17 +66,17 @@ QSqlDatabase Recordset::database() const
     return QSqlDatabase::database(connection_, false);
 }
 
-QString Recordset::selectList() const
+QString Recordset::selectList(const char *omitted) const
 {
     QStringList names;
     for (const FieldBase *f : fields_) {
-        if (f->isBound())
+        if (selected(f, omitted))
             names << quoted(f->name());
     }
     return names.join(QStringLiteral(", "));
 }
 
-bool Recordset::readRows(std::vector<Row> &out, QString *why) const
+bool Recordset::readRows(std::vector<Row> &out, QString *why, const char *omitted) const
 {
     const QSqlDatabase db = database();
     if (!db.isOpen()) {
@@ -80,7 +86,7 @@ bool Recordset::readRows(std::vector<Row> &out, QString *why) const
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT %1 FROM [%2] ORDER BY %3, rowid")
-                            .arg(selectList(), table_, quoted(fields_[size_t(sortField_)]->name()));
+                            .arg(selectList(omitted), table_, quoted(fields_[size_t(sortField_)]->name()));
     if (!q.exec(sql)) {
         *why = QStringLiteral("[%1]: %2").arg(table_, q.lastError().text());
         return false;
@@ -91,7 +97,7 @@ bool Recordset::readRows(std::vector<Row> &out, QString *why) const
         row.values.reserve(fields_.size());
         int column = 0;
         for (const FieldBase *f : fields_)
-            row.values.push_back(f->isBound() ? normalized(f->type(), q.value(column++)) : QVariant());
+            row.values.push_back(selected(f, omitted) ? normalized(f->type(), q.value(column++)) : QVariant());
         out.push_back(std::move(row));
     }
     if (q.lastError().isValid()) {
@@ -114,6 +120,13 @@ void Recordset::open()
     mode_ = EditMode::None;
     error_.clear();
     standOn(0);
+}
+
+bool Recordset::readableWithout(const char *omitted) const
+{
+    std::vector<Row> rows;
+    QString why;
+    return readRows(rows, &why, omitted);
 }
 
 void Recordset::close()

@@ -153,6 +153,9 @@ public:
     bool isOpen() const { return open_; }
     // Reads the rows again and stands on the first; false (the set unchanged) on a database error.
     bool requery();
+    // Makes the read open() makes, without the column `omitted`, and keeps nothing: whether the
+    // set would open once that column is there. The set itself is left as it is.
+    bool readableWithout(const char *omitted) const;
 
     void moveFirst();
     void moveLast();
@@ -203,8 +206,9 @@ private:
     };
     bool find(const std::vector<FindTerm> &terms, qsizetype from);
     QSqlDatabase database() const;
-    bool readRows(std::vector<Row> &out, QString *why) const;
-    QString selectList() const;
+    // `omitted` names a bound column the read leaves out (its value reads as null); none when null.
+    bool readRows(std::vector<Row> &out, QString *why, const char *omitted = nullptr) const;
+    QString selectList(const char *omitted = nullptr) const;
     Row rowFromFields() const;
     void loadFields(qsizetype index);
     void standOn(qsizetype index);

@@ -94,7 +94,6 @@ inline constexpr int kStrNoAudioOutput = 62503;
 
 // Texts of our own, 62000 on.
 inline constexpr int kStrAppTitle = 62000;            // the title of message boxes
-inline constexpr int kStrNoEventFile = 62001;         // "Cannot find the event file!"
 inline constexpr int kStrCommunicationErrorLabel = 62002; // "Communication error!"
 inline constexpr int kStrEventNotLogged = 62003;      // status text of a row that was not written
 inline constexpr int kStrPortError = 62010;

@@ -124,12 +124,18 @@ TEST_F(GraphicFolder, ARefusedProjectIsLeftAsItWas)
     const struct {
         const char *what;
         Binding binding;
-        const char *damage;
+        std::vector<const char *> damage;
     } cases[] = {
-        {"editor, Dispositivos without Estado", Binding::PlanEditor, "ALTER TABLE Dispositivos DROP COLUMN Estado"},
-        {"monitor, Dispositivos without ValorPunto", Binding::Monitor, "ALTER TABLE Dispositivos DROP COLUMN ValorPunto"},
-        {"monitor, Planos without Nivel", Binding::Monitor, "ALTER TABLE Planos DROP COLUMN Nivel"},
-        {"editor, no Planos", Binding::PlanEditor, "DROP TABLE Planos"},
+        {"editor, Dispositivos without Estado", Binding::PlanEditor, {"ALTER TABLE Dispositivos DROP COLUMN Estado"}},
+        {"monitor, Dispositivos without ValorPunto", Binding::Monitor, {"ALTER TABLE Dispositivos DROP COLUMN ValorPunto"}},
+        {"monitor, Planos without Nivel", Binding::Monitor, {"ALTER TABLE Planos DROP COLUMN Nivel"}},
+        {"editor, no Planos", Binding::PlanEditor, {"DROP TABLE Planos"}},
+        // Every column there, but no rowid for the read's tie-break order.
+        {"monitor, Planos without rowid", Binding::Monitor,
+         {"ALTER TABLE Planos RENAME TO Old",
+          "CREATE TABLE Planos (ID_Plano INTEGER PRIMARY KEY, Fondo VARCHAR(255), Denominacion VARCHAR(255), "
+          "Nivel INTEGER) WITHOUT ROWID",
+          "INSERT INTO Planos SELECT ID_Plano, Fondo, Denominacion, Nivel FROM Old", "DROP TABLE Old"}},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -137,7 +143,8 @@ TEST_F(GraphicFolder, ARefusedProjectIsLeftAsItWas)
         {
             OtherConnection old(path);
             ASSERT_TRUE(old.exec("ALTER TABLE Dispositivos DROP COLUMN FileName")) << c.what;
-            ASSERT_TRUE(old.exec(c.damage)) << c.what;
+            for (const char *statement : c.damage)
+                ASSERT_TRUE(old.exec(statement)) << c.what << ": " << statement;
         }
         QFile before(path);
         ASSERT_TRUE(before.open(QIODevice::ReadOnly));
