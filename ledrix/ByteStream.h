@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 namespace ledrix {
@@ -90,8 +91,21 @@ private:
 
 // Appends go into room reserved ahead, doubling as it fills, so that a stream of many small
 // values costs one copy per byte rather than a reallocation check and insert per value.
+// A writer given a sink instead hands its bytes on in pieces of about `piece` bytes, so a
+// large stream never lies in memory whole; once the sink refuses, nothing more goes to it.
 class ByteWriter {
 public:
+    using Sink = std::function<bool(const char *data, qsizetype size)>;
+
+    ByteWriter() = default;
+    ByteWriter(Sink sink, qsizetype piece) : sink_(std::move(sink)), piece_(piece) {}
+
+    // Hands what is left to the sink; false when the sink refused any piece.
+    bool finish()
+    {
+        flush();
+        return sinkOk_;
+    }
     QByteArray &bytes()
     {
         out_.resize(size_);
@@ -138,15 +152,26 @@ private:
     // `count` bytes at the end, to be filled by the caller.
     char *room(qsizetype count)
     {
+        if (sink_ && size_ > 0 && count > out_.size() - size_)
+            flush();
         const qsizetype at = size_;
         if (count > out_.size() - at)
-            out_.resize(std::max(at + count, 2 * out_.size() + 256));
+            out_.resize(std::max(at + count, sink_ ? piece_ : 2 * out_.size() + 256));
         size_ = at + count;
         return out_.data() + at;
+    }
+    void flush()
+    {
+        if (sink_ && size_ > 0 && sinkOk_)
+            sinkOk_ = sink_(out_.constData(), size_);
+        size_ = 0;
     }
 
     mutable QByteArray out_;
     qsizetype size_ = 0;
+    Sink sink_;
+    qsizetype piece_ = 0;
+    bool sinkOk_ = true;
 };
 
 } // namespace ledrix

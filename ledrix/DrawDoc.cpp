@@ -155,8 +155,11 @@ bool CDrawDoc::writeFile(const QString &path)
 {
     const int codePage = varnel::ansiCodePage();
     varnel::CompoundStorage root;
-    root.setStream(QString::fromLatin1(kContentsStream),
-                   writeContents(*this, EditorContext::current().g_projectSize, codePage));
+    // The Contents stream goes to the file as it is made, never whole in memory.
+    const QSize area = EditorContext::current().g_projectSize;
+    const varnel::ProducedStream contents{QString::fromLatin1(kContentsStream), [&](const auto &put) {
+                                              return writeContents(*this, area, codePage, put);
+                                          }};
     // The summary records the code page this save wrote its texts in.
     summary->setCodePage(codePage);
     summary->WriteToStorage(root);
@@ -192,7 +195,7 @@ bool CDrawDoc::writeFile(const QString &path)
         failedOpenPath_.clear();
     }
     varnel::CompoundError error;
-    if (!varnel::CompoundFile::write(path, root, &error)) {
+    if (!varnel::CompoundFile::write(path, root, contents, &error)) {
         qCWarning(lcPlan) << "cannot save" << path << ":" << error.message;
         saveFailure_ = {path, error.message};
         return false;

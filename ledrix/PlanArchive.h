@@ -26,10 +26,15 @@ class CDrawItem;
 
 inline const char *const kContentsStream = "Contents";
 
+// The classes an archive holds, by their place in the archive's table of class names.
+enum PlanClassIndex : int { ClassRect, ClassPoly, ClassOleObj, ClassItem, ClassCount };
+
 class PlanArchiveWriter {
 public:
     // Texts go out in `codePage`; one the code page cannot hold goes out as UTF-16.
     explicit PlanArchiveWriter(int codePage) : codePage_(codePage) {}
+    // Bytes go to `sink` in pieces as they are made (see ByteWriter).
+    PlanArchiveWriter(int codePage, ByteWriter::Sink sink) : codePage_(codePage), out_(std::move(sink), kPiece) {}
 
     ByteWriter &out() { return out_; }
     QByteArray bytes() const { return out_.bytes(); }
@@ -46,7 +51,11 @@ public:
     void setInlinePictures(bool on) { inlinePictures_ = on; }
 
 private:
-    bool writeRefOrClass(const void *object, const char *className);
+    // Small enough to stay in the processor's cache while it is filled and handed on.
+    static constexpr qsizetype kPiece = 64 * 1024;
+    // A draw object is written once, from the object list; only items are referred to again,
+    // so only their numbers are kept.
+    bool writeRefOrClass(const void *object, int classIndex, bool referredAgain);
     void writeBase(const CDrawObj &object);
 
     int codePage_;
@@ -54,7 +63,7 @@ private:
     ByteWriter out_;
     std::uint32_t count_ = 0;
     QHash<const void *, std::uint32_t> numbers_;
-    QHash<QByteArray, std::uint32_t> classes_;
+    std::uint32_t classes_[ClassCount] = {};
 };
 
 class PlanArchiveReader {
@@ -80,7 +89,6 @@ public:
     void setInlinePictures(bool on) { inlinePictures_ = on; }
 
 private:
-    enum ClassIndex : int { ClassRect, ClassPoly, ClassOleObj, ClassItem, ClassCount };
     struct Entry {
         bool isClass;
         int classIndex;
@@ -110,6 +118,8 @@ private:
 // The Contents stream of `doc`, with the area trailer `area`. Items whose object is not in
 // the document's object list are left out.
 QByteArray writeContents(const CDrawDoc &doc, QSize area, int codePage);
+// The same bytes handed to `sink` in pieces; false when the sink refused one.
+bool writeContents(const CDrawDoc &doc, QSize area, int codePage, const ByteWriter::Sink &sink);
 // The items that writeContents writes, in their order.
 QList<CDrawItem *> itemsToWrite(const CDrawDoc &doc);
 

@@ -446,10 +446,21 @@ struct OutEntry {
     const QByteArray *data = nullptr;
 };
 
+// One more stream of the root, beside those of the tree: with its bytes, or, without, one of
+// `size` bytes (at least the mini cutoff) written already from sector 0 on.
+struct ExtraStream {
+    const QString *name = nullptr;
+    std::uint64_t size = 0;
+    const QByteArray *data = nullptr;
+};
+
 class Layout {
 public:
-    bool build(const CompoundStorage &root, CompoundError *error);
-    bool write(QIODevice &device) const;
+    bool build(const CompoundStorage &root, CompoundError *error, ExtraStream extra = {});
+    // The header, then every sector but those of an extra stream written already.
+    bool write(QIODevice &device) const { return writeAll(device, header()) && writeBody(device); }
+    QByteArray header() const;
+    bool writeBody(QIODevice &device) const;
 
 private:
     bool addStorage(const CompoundStorage &storage, std::uint32_t self, int depth, CompoundError *error);
@@ -457,10 +468,11 @@ private:
     // of the deepest level are red, the others black, which keeps every path equally black.
     std::uint32_t balance(const std::vector<std::uint32_t> &sorted, std::size_t from, std::size_t to, int depth,
                           int deepest);
-    void place();
     std::uint32_t allocate(std::uint64_t sectors);
     void chain(std::uint32_t start, std::uint64_t sectors, std::vector<std::uint32_t> &table) const;
 
+    ExtraStream extra_;
+    std::uint32_t placed_ = kNoEntry;      // the entry of an extra stream written already
     std::vector<OutEntry> entries_;
     std::vector<std::uint32_t> regular_;   // entries of streams of their own sectors
     std::vector<std::uint32_t> mini_;      // entries of streams in the mini stream
@@ -520,6 +532,23 @@ bool Layout::addStorage(const CompoundStorage &storage, std::uint32_t self, int 
         (entry.size >= kMiniCutoff ? regular_ : mini_).push_back(std::uint32_t(entries_.size()));
         entries_.push_back(entry);
     }
+    if (self == 0 && extra_.name) {
+        if (!validName(*extra_.name) || storage.stream(*extra_.name) || storage.storage(*extra_.name)) {
+            setError(error, QStringLiteral("invalid entry name %1").arg(*extra_.name));
+            return false;
+        }
+        OutEntry entry;
+        entry.name = extra_.name;
+        entry.type = kTypeStream;
+        entry.size = extra_.size;
+        entry.data = extra_.data;
+        children.push_back(std::uint32_t(entries_.size()));
+        if (!extra_.data)
+            placed_ = std::uint32_t(entries_.size());
+        else
+            (entry.size >= kMiniCutoff ? regular_ : mini_).push_back(std::uint32_t(entries_.size()));
+        entries_.push_back(entry);
+    }
     const std::size_t firstStorage = children.size();
     for (const CompoundStorage &sub : storage.storages) {
         if (!validName(sub.name)) {
@@ -554,8 +583,9 @@ std::uint32_t Layout::allocate(std::uint64_t sectors)
     return sectors ? std::uint32_t(at) : kEndOfChain;
 }
 
-bool Layout::build(const CompoundStorage &root, CompoundError *error)
+bool Layout::build(const CompoundStorage &root, CompoundError *error, ExtraStream extra)
 {
+    extra_ = extra;
     OutEntry rootEntry;
     static const QString rootName = QStringLiteral("Root Entry");
     rootEntry.name = &rootName;
@@ -567,6 +597,8 @@ bool Layout::build(const CompoundStorage &root, CompoundError *error)
 
     // Sectors in the order they are written: streams, the mini stream, its table, the
     // directory, the table of sectors and the table of its sectors.
+    if (placed_ != kNoEntry)
+        entries_[placed_].start = allocate(sectorsFor(entries_[placed_].size, kSector));
     for (std::uint32_t index : regular_) {
         OutEntry &entry = entries_[index];
         entry.start = allocate(sectorsFor(entry.size, kSector));
@@ -612,30 +644,10 @@ void Layout::chain(std::uint32_t start, std::uint64_t sectors, std::vector<std::
         table[start + i] = i + 1 < sectors ? std::uint32_t(start + i + 1) : kEndOfChain;
 }
 
-bool Layout::write(QIODevice &device) const
+QByteArray Layout::header() const
 {
-    static const char zeros[kSector] = {};
-    const auto pad = [&](std::uint64_t bytes, std::uint64_t unit) {
-        const std::uint64_t rest = bytes % unit;
-        return rest == 0 || writeAll(device, zeros, qint64(unit - rest));
-    };
-
-    // The tables first, in memory: they are small beside the streams.
-    std::vector<std::uint32_t> fat(std::size_t(fatSectors_ * (kSector / 4)), kFreeSector);
-    for (std::uint32_t index : regular_)
-        if (entries_[index].start != kEndOfChain)
-            chain(entries_[index].start, sectorsFor(entries_[index].size, kSector), fat);
-    if (miniStreamSectors_)
-        chain(miniStreamStart_, miniStreamSectors_, fat);
-    if (miniFatSectors_)
-        chain(miniFatStart_, miniFatSectors_, fat);
-    chain(directoryStart_, directorySectors_, fat);
-    for (std::uint64_t i = 0; i < fatSectors_; ++i)
-        fat[std::size_t(fatStart_ + i)] = kFatSector;
-    for (std::uint64_t i = 0; i < difatSectors_; ++i)
-        fat[std::size_t(difatStart_ + i)] = kDifatSector;
-
-    char header[kHeaderSize] = {};
+    QByteArray bytes(kHeaderSize, '\0');
+    char *header = bytes.data();
     std::memcpy(header, kSignature, sizeof kSignature);
     put16(header + 0x18, 0x003E);
     put16(header + 0x1A, 3);
@@ -651,8 +663,33 @@ bool Layout::write(QIODevice &device) const
     put32(header + 0x48, std::uint32_t(difatSectors_));
     for (int i = 0; i < kHeaderDifat; ++i)
         put32(header + 0x4C + 4 * i, std::uint64_t(i) < fatSectors_ ? std::uint32_t(fatStart_ + std::uint64_t(i)) : kFreeSector);
-    if (!writeAll(device, header, kHeaderSize))
-        return false;
+    return bytes;
+}
+
+bool Layout::writeBody(QIODevice &device) const
+{
+    static const char zeros[kSector] = {};
+    const auto pad = [&](std::uint64_t bytes, std::uint64_t unit) {
+        const std::uint64_t rest = bytes % unit;
+        return rest == 0 || writeAll(device, zeros, qint64(unit - rest));
+    };
+
+    // The tables first, in memory: they are small beside the streams.
+    std::vector<std::uint32_t> fat(std::size_t(fatSectors_ * (kSector / 4)), kFreeSector);
+    if (placed_ != kNoEntry)
+        chain(entries_[placed_].start, sectorsFor(entries_[placed_].size, kSector), fat);
+    for (std::uint32_t index : regular_)
+        if (entries_[index].start != kEndOfChain)
+            chain(entries_[index].start, sectorsFor(entries_[index].size, kSector), fat);
+    if (miniStreamSectors_)
+        chain(miniStreamStart_, miniStreamSectors_, fat);
+    if (miniFatSectors_)
+        chain(miniFatStart_, miniFatSectors_, fat);
+    chain(directoryStart_, directorySectors_, fat);
+    for (std::uint64_t i = 0; i < fatSectors_; ++i)
+        fat[std::size_t(fatStart_ + i)] = kFatSector;
+    for (std::uint64_t i = 0; i < difatSectors_; ++i)
+        fat[std::size_t(difatStart_ + i)] = kDifatSector;
 
     // Each stream straight from its bytes.
     for (std::uint32_t index : regular_) {
@@ -820,6 +857,63 @@ bool CompoundFile::write(const QString &path, const CompoundStorage &root, Compo
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !layout.write(file) || !file.commit()) {
         setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool CompoundFile::write(const QString &path, const CompoundStorage &root, const ProducedStream &produced,
+                         CompoundError *error)
+{
+    {
+        // A tree that cannot be written touches no file.
+        Layout check;
+        if (!check.build(root, error, {&produced.name, kMiniCutoff, nullptr}))
+            return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    // The stream's bytes follow the header's place. A stream that stays under the mini cutoff
+    // is kept instead, since it belongs in the mini stream; a larger one goes to the file as it
+    // comes, from sector 0 on.
+    static const char zeros[kHeaderSize] = {};
+    QByteArray small;
+    std::uint64_t streamed = 0;
+    const auto put = [&](const char *data, qsizetype size) {
+        if (streamed == 0 && std::uint64_t(small.size() + size) < kMiniCutoff) {
+            small.append(data, size);
+            return true;
+        }
+        if (!small.isEmpty()) {
+            if (!writeAll(file, small))
+                return false;
+            streamed += std::uint64_t(small.size());
+            small.clear();
+        }
+        if (!writeAll(file, data, size))
+            return false;
+        streamed += std::uint64_t(size);
+        return true;
+    };
+    const bool made = writeAll(file, zeros, kHeaderSize) && produced.produce(put);
+    Layout layout;
+    bool ok = made;
+    if (ok) {
+        const ExtraStream extra = streamed ? ExtraStream{&produced.name, streamed, nullptr}
+                                           : ExtraStream{&produced.name, std::uint64_t(small.size()), &small};
+        const std::uint64_t rest = streamed % kSector;
+        ok = (rest == 0 || writeAll(file, zeros, qint64(kSector - rest))) && layout.build(root, error, extra)
+             && layout.writeBody(file) && file.seek(0) && writeAll(file, layout.header()) && file.commit();
+    }
+    if (!ok) {
+        if (file.error() != QFileDevice::NoError || !made)
+            setError(error, file.error() != QFileDevice::NoError
+                                ? file.errorString()
+                                : QStringLiteral("stream %1 could not be made").arg(produced.name));
+        file.cancelWriting();
         return false;
     }
     return true;

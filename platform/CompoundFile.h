@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,15 @@ struct CompoundError {
     QString message;
 };
 
+// A stream of the root whose bytes are made while the file is written: `produce` hands them to
+// `put` in pieces and returns false when a put failed or it could not make them. A large
+// stream thus goes to the file without ever lying in memory whole.
+struct ProducedStream {
+    using Put = std::function<bool(const char *data, qsizetype size)>;
+    QString name;
+    std::function<bool(const Put &put)> produce;
+};
+
 class CompoundFile {
 public:
     // Storages nest at most this deep; deeper trees are refused as damaged.
@@ -50,6 +60,10 @@ public:
     // Writes a temporary file in the same folder and renames it over `path`, so that a crash
     // or a failed write leaves the old file as it was.
     static bool write(const QString &path, const CompoundStorage &root, CompoundError *error = nullptr);
+    // The same, with one more stream of the root made as the file is written; `root` must hold
+    // no entry of its name.
+    static bool write(const QString &path, const CompoundStorage &root, const ProducedStream &produced,
+                      CompoundError *error = nullptr);
     static std::optional<QByteArray> toBytes(const CompoundStorage &root, CompoundError *error = nullptr);
 };
 
