@@ -1,5 +1,6 @@
 // Saving and reopening a plan of every kind of object (polygons of 20 points, texts of 30
 // characters): the document to and from its plan file, without the picture and the commit.
+// Deleting a document read is timed apart: it is not reading the file.
 // Times are the thread's CPU time and wall time. At 10,000 objects the ratios against one
 // plain write and one plain read of as many bytes say what the plan format costs over the
 // disc; the ratios of 100,000 objects to 10,000 say whether the cost grows with the plan
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 using namespace ledrix;
 using namespace ledrix::bench;
@@ -24,6 +27,7 @@ namespace {
 struct PlanTimes {
     Times save;
     Times open;
+    Times close;   // deleting the document read, which is not part of reading the file
     qint64 bytes;
 };
 
@@ -46,10 +50,20 @@ PlanTimes measurePlan(const QString &plan, int objects, int rounds, int tries)
     PlanTimes t{};
     t.save = best([&] { doc.OnSaveDocument(plan); }, rounds, tries);
     t.bytes = QFileInfo(plan).size();
-    t.open = best([&] {
-        CDrawDoc read;
-        read.OnOpenDocument(plan);
-    }, rounds, tries);
+    // Each round reads into a new document; the documents are deleted after the reads, timed
+    // on their own.
+    t.open = t.close = {1e9, 1e9};
+    for (int i = 0; i < tries; ++i) {
+        std::vector<std::unique_ptr<CDrawDoc>> read;
+        for (int r = 0; r < rounds; ++r)
+            read.push_back(std::make_unique<CDrawDoc>());
+        int next = 0;
+        const Times open = measure([&] { read[std::size_t(next++)]->OnOpenDocument(plan); }, rounds);
+        next = 0;
+        const Times close = measure([&] { read[std::size_t(next++)].reset(); }, rounds);
+        t.open = {std::min(t.open.cpu, open.cpu), std::min(t.open.wall, open.wall)};
+        t.close = {std::min(t.close.cpu, close.cpu), std::min(t.close.wall, close.wall)};
+    }
     return t;
 }
 
@@ -84,9 +98,10 @@ int main(int argc, char **argv)
     }, rounds);
 
     for (const auto &[count, t] : {std::pair{10000, small}, std::pair{100000, large}}) {
-        std::printf("plan of %6d objects, %9lld bytes: save %9.2f ms CPU %9.2f ms wall; open %9.2f ms CPU %9.2f ms wall\n",
+        std::printf("plan of %6d objects, %9lld bytes: save %9.2f ms CPU %9.2f ms wall; open %9.2f ms CPU %9.2f ms wall;"
+                    " deleting the document %6.2f ms CPU\n",
                     count, qlonglong(t.bytes), t.save.cpu * 1e3, t.save.wall * 1e3, t.open.cpu * 1e3,
-                    t.open.wall * 1e3);
+                    t.open.wall * 1e3, t.close.cpu * 1e3);
     }
     std::printf("10,000 objects against plain I/O of as many bytes: save/write CPU %.1f wall %.1f; "
                 "open/read CPU %.1f wall %.1f\n",
