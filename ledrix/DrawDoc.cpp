@@ -157,8 +157,9 @@ bool CDrawDoc::writeFile(const QString &path)
     varnel::CompoundStorage root;
     // The Contents stream goes to the file as it is made, never whole in memory.
     const QSize area = EditorContext::current().g_projectSize;
+    const QList<CDrawItem *> items = itemsToWrite(*this);
     const varnel::ProducedStream contents{QString::fromLatin1(kContentsStream), [&](const auto &put) {
-                                              return writeContents(*this, area, codePage, put);
+                                              return writeContents(*this, area, codePage, items, put);
                                           }};
     // The summary records the code page this save wrote its texts in.
     summary->setCodePage(codePage);
@@ -168,7 +169,7 @@ bool CDrawDoc::writeFile(const QString &path)
     QHash<QString, std::size_t> storageAt;
     for (std::size_t i = 0; i < root.storages.size(); ++i)
         storageAt.insert(root.storages[i].name, i);
-    for (const CDrawItem *item : itemsToWrite(*this)) {
+    for (const CDrawItem *item : items) {
         std::optional<varnel::CompoundStorage> storage = item->storage();
         if (!storage)
             continue;

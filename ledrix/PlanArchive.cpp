@@ -541,14 +541,13 @@ QList<CDrawItem *> itemsToWrite(const CDrawDoc &doc)
 
 namespace {
 
-void writeContentsTo(PlanArchiveWriter &writer, const CDrawDoc &doc, QSize area)
+void writeContentsTo(PlanArchiveWriter &writer, const CDrawDoc &doc, QSize area, const QList<CDrawItem *> &items)
 {
     ByteWriter &out = writer.out();
     out.u32(doc.paperColour);
     writer.writeCount(std::uint32_t(doc.objects.size()));
     for (const CDrawObj *object : doc.objects)
         writer.writeObject(object);
-    const QList<CDrawItem *> items = itemsToWrite(doc);
     out.u32(std::uint32_t(items.size()));
     for (const CDrawItem *item : items)
         writer.writeItem(item);
@@ -561,14 +560,15 @@ void writeContentsTo(PlanArchiveWriter &writer, const CDrawDoc &doc, QSize area)
 QByteArray writeContents(const CDrawDoc &doc, QSize area, int codePage)
 {
     PlanArchiveWriter writer(codePage);
-    writeContentsTo(writer, doc, area);
+    writeContentsTo(writer, doc, area, itemsToWrite(doc));
     return writer.bytes();
 }
 
-bool writeContents(const CDrawDoc &doc, QSize area, int codePage, const ByteWriter::Sink &sink)
+bool writeContents(const CDrawDoc &doc, QSize area, int codePage, const QList<CDrawItem *> &items,
+                   const ByteWriter::Sink &sink)
 {
     PlanArchiveWriter writer(codePage, sink);
-    writeContentsTo(writer, doc, area);
+    writeContentsTo(writer, doc, area, items);
     return writer.out().finish();
 }
 

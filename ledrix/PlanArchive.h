@@ -118,8 +118,10 @@ private:
 // The Contents stream of `doc`, with the area trailer `area`. Items whose object is not in
 // the document's object list are left out.
 QByteArray writeContents(const CDrawDoc &doc, QSize area, int codePage);
-// The same bytes handed to `sink` in pieces; false when the sink refused one.
-bool writeContents(const CDrawDoc &doc, QSize area, int codePage, const ByteWriter::Sink &sink);
+// The same bytes handed to `sink` in pieces, with `items` the list itemsToWrite gives; false
+// when the sink refused one.
+bool writeContents(const CDrawDoc &doc, QSize area, int codePage, const QList<CDrawItem *> &items,
+                   const ByteWriter::Sink &sink);
 // The items that writeContents writes, in their order.
 QList<CDrawItem *> itemsToWrite(const CDrawDoc &doc);
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 
 #include <unistd.h>
 
@@ -84,20 +85,8 @@ bool validName(const QString &name)
     });
 }
 
-// The directory's order: the shorter name first, then unit by unit in capitals (each UTF-16
+// The directory's order is the shorter name first, then unit by unit in capitals (each UTF-16
 // unit on its own, as the format's readers search).
-bool nameLess(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char32_t x = QChar::toUpper(char32_t(a[i].unicode()));
-        const char32_t y = QChar::toUpper(char32_t(b[i].unicode()));
-        if (x != y)
-            return x < y;
-    }
-    return false;
-}
 
 // ---------------------------------------------------------------------------------------
 // Reading
@@ -566,9 +555,21 @@ bool Layout::addStorage(const CompoundStorage &storage, std::uint32_t self, int 
     for (std::size_t i = firstStorage; i < children.size(); ++i)
         if (!addStorage(storage.storages[i - firstStorage], children[i], depth + 1, error))
             return false;
-    std::stable_sort(children.begin(), children.end(), [this](std::uint32_t a, std::uint32_t b) {
-        return nameLess(*entries_[a].name, *entries_[b].name);
+    // Each name's capitals are made once, not once per comparison.
+    std::vector<std::pair<std::u32string, std::uint32_t>> keyed;
+    keyed.reserve(children.size());
+    for (std::uint32_t index : children) {
+        const QString &name = *entries_[index].name;
+        std::u32string key(std::size_t(name.size()), U'\0');
+        for (qsizetype i = 0; i < name.size(); ++i)
+            key[std::size_t(i)] = QChar::toUpper(char32_t(name[i].unicode()));
+        keyed.emplace_back(std::move(key), index);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
     });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        children[i] = keyed[i].second;
     int deepest = 0;
     while ((std::size_t(2) << deepest) - 1 < children.size())
         ++deepest;
