@@ -233,6 +233,20 @@ TEST_F(PlanFileTest, LongClassTagsReferencesAndCounts)
     EXPECT_EQ(contents.count(hex("FF7F 429C0080")), 1);
     EXPECT_EQ(contents.count(hex("FF7F 449C0080")), 1);
     EXPECT_TRUE(contents.contains(hex("02000000 FF7F 459C0000 FF7F 479C0000 E8030000 20030000")));
+    // A save hands the same bytes on in pieces; a sink that refuses one gets no more.
+    QByteArray pieces;
+    int calls = 0;
+    ASSERT_TRUE(writeContents(doc, QSize(1000, 800), 1252, itemsToWrite(doc), [&](const char *data, qsizetype size) {
+        pieces.append(data, size);
+        return ++calls > 0;
+    }));
+    EXPECT_EQ(pieces, contents);
+    EXPECT_GT(calls, 1);
+    calls = 0;
+    EXPECT_FALSE(writeContents(doc, QSize(1000, 800), 1252, itemsToWrite(doc), [&](const char *, qsizetype) {
+        return ++calls == 0;
+    }));
+    EXPECT_EQ(calls, 1);
     ASSERT_TRUE(doc.OnSaveDocument(path("big.prt")));
     CDrawDoc read;
     ASSERT_TRUE(read.OnOpenDocument(path("big.prt")));
@@ -260,6 +274,9 @@ TEST_F(PlanFileTest, AnIndependentReaderSeesTheEntriesContentsAndSummary)
     if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import olefile")}) != 0)
         GTEST_SKIP() << "python3-olefile is not installed";
     doc.OnNewDocument();
+    // Enough objects for a Contents stream of sectors of its own, written as it is made.
+    for (int i = 0; i < 200; ++i)
+        doc.AddObject(new CDrawRect(PlanRect{i, i, i + 10, i - 10}));
     addOneOfEach(doc);
     doc.summary->setAuthor(QStringLiteral("Fire officer"));
     ASSERT_TRUE(doc.OnSaveDocument(path("ole.prt")));
@@ -284,6 +301,7 @@ TEST_F(PlanFileTest, AnIndependentReaderSeesTheEntriesContentsAndSummary)
     EXPECT_TRUE(lines.contains(QStringLiteral("Contents")));
     EXPECT_TRUE(lines.contains(QString(QChar(5)) + QStringLiteral("SummaryInformation")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Embedding 1/Picture")));
+    ASSERT_GT(contents.size(), 4096);
     EXPECT_TRUE(lines.contains(QStringLiteral("contents=") + QString::fromLatin1(contents.toHex())));
     EXPECT_TRUE(lines.contains(QStringLiteral("revision=2")));
     EXPECT_TRUE(lines.contains(QStringLiteral("application=Ledrix")));
