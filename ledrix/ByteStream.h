@@ -12,19 +12,31 @@
 
 namespace ledrix {
 
+// Reads from bytes in memory, or from a stream of known size that `pull` hands over in
+// pieces; the pieces are held in a window that moves along, so a large stream never lies in
+// memory whole.
 class ByteReader {
 public:
+    // Up to `max` next bytes into `into`: how many, or 0 or less when no more can be had.
+    using Pull = std::function<qint64(char *into, qint64 max)>;
+
     explicit ByteReader(const QByteArray &bytes, qsizetype start = 0, qsizetype end = -1)
         : data_(bytes.constData()), end_(end < 0 || end > bytes.size() ? bytes.size() : end),
-          pos_(start < 0 || start > end_ ? end_ : start)
+          pos_(start < 0 || start > end_ ? end_ : start), total_(end_)
+    {
+    }
+    ByteReader(Pull pull, qint64 size, qsizetype piece)
+        : data_(nullptr), end_(0), pos_(0), total_(size < 0 ? 0 : size), pull_(std::move(pull)), piece_(piece)
     {
     }
 
     bool ok() const { return ok_; }
     void fail() { ok_ = false; }
-    qsizetype remaining() const { return ok_ ? end_ - pos_ : 0; }
-    qsizetype position() const { return pos_; }
+    qint64 remaining() const { return ok_ ? total_ - position() : 0; }
+    qint64 position() const { return passed_ + pos_; }
     bool atEnd() const { return remaining() == 0; }
+    // A pull that gave less than the size promised: the stream is cut short or unreadable.
+    bool pullFailed() const { return pullFailed_; }
 
     template <typename T>
     T read()
@@ -79,14 +91,50 @@ private:
     {
         if (ok_ && count <= std::size_t(end_ - pos_))
             return true;
+        if (ok_ && pull_ && count <= std::uint64_t(remaining()) && refill(qsizetype(count)))
+            return true;
         ok_ = false;
         return false;
+    }
+    // Moves what is left of the window to its start and pulls until `count` bytes are there.
+    bool refill(qsizetype count)
+    {
+        const qsizetype left = end_ - pos_;
+        const qsizetype want = std::max<qsizetype>(count, qsizetype(std::min<qint64>(piece_, remaining())));
+        if (window_.size() < want) {
+            QByteArray larger(want, Qt::Uninitialized);
+            if (left > 0)
+                std::memcpy(larger.data(), data_ + pos_, std::size_t(left));
+            window_.swap(larger);
+        } else if (left > 0 && pos_ > 0) {
+            std::memmove(window_.data(), data_ + pos_, std::size_t(left));
+        }
+        char *base = window_.data();
+        passed_ += pos_;
+        pos_ = 0;
+        end_ = left;
+        data_ = base;
+        while (end_ < want) {
+            const qint64 got = pull_(base + end_, want - end_);
+            if (got <= 0) {
+                pullFailed_ = true;
+                return end_ >= count;
+            }
+            end_ += qsizetype(got);
+        }
+        return true;
     }
 
     const char *data_;
     qsizetype end_;
     qsizetype pos_;
+    qint64 total_;
+    qint64 passed_ = 0;   // bytes before the window
     bool ok_ = true;
+    bool pullFailed_ = false;
+    Pull pull_;
+    qsizetype piece_ = 0;
+    QByteArray window_;
 };
 
 // Appends go into room reserved ahead, doubling as it fills, so that a stream of many small

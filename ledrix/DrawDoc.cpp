@@ -93,37 +93,37 @@ bool CDrawDoc::OnOpenDocument(const QString &path)
     paperColour = kPaperWhite;
     UpdateAllViews(nullptr, HintAll);
 
-    varnel::CompoundError error;
-    const std::optional<varnel::CompoundStorage> root = varnel::CompoundFile::read(path, &error);
+    // The Contents stream is read in pieces as it is parsed, after the rest of the file: the
+    // summary first, since its code page is the one the Contents texts are in.
     QString failure;
-    if (!root) {
-        failure = error.message;
-    } else {
-        // The summary first: its code page is the one the Contents texts are in.
-        if (!summary->ReadFromStorage(*root))
+    const auto readTree = [&](const varnel::CompoundStorage &tree, varnel::StreamPieces *contents) {
+        if (!summary->ReadFromStorage(tree))
             qCDebug(lcPlan) << "no usable summary in" << path;
-        const QByteArray *contents = root->stream(QString::fromLatin1(kContentsStream));
         if (!contents) {
             failure = QStringLiteral("no Contents stream");
-        } else {
-            const ContentsResult result = readContents(*contents, *this, summary->textCodePage());
-            // One look-up per item, whatever the number of storages; of two storages of one
-            // name the first counts.
-            QHash<QString, const varnel::CompoundStorage *> storages;
-            storages.reserve(qsizetype(root->storages.size()));
-            for (auto it = root->storages.rbegin(); it != root->storages.rend(); ++it)
-                storages.insert(it->name, &*it);
-            for (CDrawItem *item : std::as_const(items))
-                item->loadStorage(storages.value(item->storageName()));
-            if (!result.ok) {
-                failure = result.error;
-            } else if (result.area) {
-                QSize &area = EditorContext::current().g_projectSize;
-                if (area == QSize(0, 0))
-                    area = *result.area;
-            }
+            return;
         }
-    }
+        const ByteReader::Pull pull = [contents](char *into, qint64 max) { return contents->read(into, max); };
+        const ContentsResult result = readContents(pull, contents->size(), *this, summary->textCodePage());
+        // One look-up per item, whatever the number of storages; of two storages of one
+        // name the first counts.
+        QHash<QString, const varnel::CompoundStorage *> storages;
+        storages.reserve(qsizetype(tree.storages.size()));
+        for (auto it = tree.storages.rbegin(); it != tree.storages.rend(); ++it)
+            storages.insert(it->name, &*it);
+        for (CDrawItem *item : std::as_const(items))
+            item->loadStorage(storages.value(item->storageName()));
+        if (!result.ok) {
+            failure = contents->error().isEmpty() ? result.error : contents->error();
+        } else if (result.area) {
+            QSize &area = EditorContext::current().g_projectSize;
+            if (area == QSize(0, 0))
+                area = *result.area;
+        }
+    };
+    varnel::CompoundError error;
+    if (!varnel::CompoundFile::read(path, QString::fromLatin1(kContentsStream), readTree, &error))
+        failure = error.message;
     modified_ = false;
     UpdateAllViews(nullptr, HintAll);
     if (!failure.isEmpty()) {

@@ -216,6 +216,11 @@ PlanArchiveReader::PlanArchiveReader(const QByteArray &bytes, int codePage, CDra
 {
 }
 
+PlanArchiveReader::PlanArchiveReader(ByteReader in, int codePage, CDrawDoc *doc)
+    : in_(std::move(in)), codePage_(codePage), doc_(doc)
+{
+}
+
 void PlanArchiveReader::fail(const QString &why)
 {
     if (error_.isEmpty())
@@ -608,10 +613,11 @@ std::optional<std::vector<std::unique_ptr<CDrawObj>>> readObjectList(const QByte
     return objects;
 }
 
-ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage)
+namespace {
+
+ContentsResult readContentsFrom(PlanArchiveReader &reader, CDrawDoc &doc)
 {
     ContentsResult result;
-    PlanArchiveReader reader(bytes, codePage, &doc);
     ByteReader &in = reader.in();
     const Colorref paper = in.u32();
     if (in.ok())
@@ -651,6 +657,20 @@ ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage
     }
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage)
+{
+    PlanArchiveReader reader(bytes, codePage, &doc);
+    return readContentsFrom(reader, doc);
+}
+
+ContentsResult readContents(const ByteReader::Pull &pull, qint64 size, CDrawDoc &doc, int codePage)
+{
+    PlanArchiveReader reader(ByteReader(pull, size, kReadPiece), codePage, &doc);
+    return readContentsFrom(reader, doc);
 }
 
 } // namespace ledrix

@@ -70,6 +70,7 @@ class PlanArchiveReader {
 public:
     // Texts are decoded from `codePage`; objects made belong to `doc` (items join its list).
     PlanArchiveReader(const QByteArray &bytes, int codePage, CDrawDoc *doc);
+    PlanArchiveReader(ByteReader in, int codePage, CDrawDoc *doc);
 
     ByteReader &in() { return in_; }
     bool ok() const { return in_.ok() && error_.isEmpty(); }
@@ -140,5 +141,9 @@ std::optional<std::vector<std::unique_ptr<CDrawObj>>> readObjectList(const QByte
 // Reads the paper colour into `doc` and appends each object to its list as it is read; on
 // failure the objects read before it stay.
 ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage);
+// The same from a stream of `size` bytes that `pull` hands over in pieces of about
+// kReadPiece bytes, so that it never lies in memory whole.
+inline constexpr qsizetype kReadPiece = 64 * 1024;
+ContentsResult readContents(const ByteReader::Pull &pull, qint64 size, CDrawDoc &doc, int codePage);
 
 } // namespace ledrix

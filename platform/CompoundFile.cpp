@@ -145,9 +145,14 @@ class Reader {
 public:
     Reader(const Source &source, CompoundError *error) : source_(source), error_(error) {}
 
-    std::optional<CompoundStorage> read();
+    // The tree; a stream of the root named `keptBack` is left out of it, and its bytes are
+    // handed to `consume` as they are read, once the rest of the tree is read.
+    std::optional<CompoundStorage> read(const QString *keptBack = nullptr,
+                                        const CompoundFile::Consumer *consume = nullptr);
 
 private:
+    class Pieces;
+
     // Sector 0 follows the header, which takes a whole sector.
     qint64 sectorOffset(std::uint32_t sector) const { return (qint64(sector) + 1) * sectorSize_; }
     bool fail(const QString &message)
@@ -183,6 +188,110 @@ private:
     std::vector<bool> seen_;
     QByteArray miniStream_;
     bool v3_ = true;
+    const QString *keptBack_ = nullptr;
+    std::uint32_t keptBackEntry_ = kNoEntry;
+};
+
+// A stream's bytes in order, read from the file as they are asked for.
+class Reader::Pieces : public StreamPieces {
+public:
+    Pieces(Reader &reader, const DirEntry &entry)
+        : reader_(reader), name_(entry.name), size_(qint64(entry.size)), left_(size_),
+          mini_(entry.size < reader.miniCutoff_), unit_(mini_ ? kMiniSectorSize : reader.sectorSize_)
+    {
+        if (left_ > 0 && step(entry.start))
+            sector_ = entry.start;
+    }
+
+    qint64 size() const override { return size_; }
+    QString error() const override { return error_; }
+
+    qint64 read(char *into, qint64 max) override
+    {
+        if (!error_.isEmpty())
+            return -1;
+        const qint64 want = std::min(max, left_);
+        qint64 done = 0;
+        while (done < want) {
+            // The current sector and those that follow it on the disc, as far as this read goes.
+            const std::uint32_t first = sector_;
+            std::uint32_t last = sector_;
+            qint64 run = unit_ - offset_;
+            while (!mini_ && run < want - done && last + 1 < reader_.fat_.size() && reader_.fat_[last] == last + 1) {
+                if (!step(last + 1))
+                    return -1;
+                ++last;
+                run += unit_;
+            }
+            const qint64 n = std::min(run, want - done);
+            if (!copy(first, offset_, into + done, n))
+                return -1;
+            done += n;
+            left_ -= n;
+            if (n < run) {
+                // Stopped inside the run, in a sector counted already.
+                const qint64 end = offset_ + n;
+                sector_ = first + std::uint32_t(end / unit_);
+                offset_ = end % unit_;
+            } else {
+                offset_ = 0;
+                if (left_ > 0) {
+                    const std::uint32_t next = table()[last];
+                    if (!step(next))
+                        return -1;
+                    sector_ = next;
+                }
+            }
+        }
+        return done;
+    }
+
+private:
+    const std::vector<std::uint32_t> &table() const { return mini_ ? reader_.miniFat_ : reader_.fat_; }
+
+    // Counts a move to `sector`, which must be one of the file's (or the mini stream's), and
+    // no more moves than there are sectors: a chain that loops ends there.
+    bool step(std::uint32_t sector)
+    {
+        const std::uint64_t limit = mini_ ? reader_.miniFat_.size()
+                                          : std::min<std::uint64_t>(reader_.fat_.size(), reader_.fileSectors_);
+        if (sector >= limit || ++steps_ > limit)
+            return fail();
+        return true;
+    }
+    bool fail()
+    {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("the sectors of %1 are damaged").arg(name_);
+        return false;
+    }
+    bool copy(std::uint32_t sector, qint64 offset, char *into, qint64 count)
+    {
+        if (mini_) {
+            const qint64 at = qint64(sector) * kMiniSectorSize + offset;
+            if (at + count > reader_.miniStream_.size())
+                return fail();
+            std::memcpy(into, reader_.miniStream_.constData() + at, std::size_t(count));
+            return true;
+        }
+        CompoundError why;
+        if (!reader_.source_.readAt(reader_.sectorOffset(sector) + offset, into, count, &why)) {
+            error_ = QStringLiteral("%1: %2").arg(name_, why.message);
+            return false;
+        }
+        return true;
+    }
+
+    Reader &reader_;
+    QString name_;
+    qint64 size_;
+    qint64 left_;
+    bool mini_;
+    qint64 unit_;
+    std::uint32_t sector_ = 0;
+    qint64 offset_ = 0;
+    std::uint64_t steps_ = 0;
+    QString error_;
 };
 
 bool Reader::readHeader()
@@ -388,6 +497,11 @@ bool Reader::readStorage(std::uint32_t entryIndex, CompoundStorage &into, int de
             if (!readStorage(index, storage, depth + 1))
                 return false;
             into.storages.push_back(std::move(storage));
+        } else if (entry.type == kTypeStream && depth == 0 && keptBack_ && keptBackEntry_ == kNoEntry
+                   && entry.name == *keptBack_) {
+            if (entry.size > std::uint64_t(source_.size()))
+                return fail(QStringLiteral("stream %1 has an impossible size").arg(entry.name));
+            keptBackEntry_ = index;
         } else if (entry.type == kTypeStream) {
             if (entry.size > std::uint64_t(std::numeric_limits<int>::max())
                 || entry.size > std::uint64_t(source_.size()))
@@ -407,8 +521,9 @@ bool Reader::readStorage(std::uint32_t entryIndex, CompoundStorage &into, int de
     return true;
 }
 
-std::optional<CompoundStorage> Reader::read()
+std::optional<CompoundStorage> Reader::read(const QString *keptBack, const CompoundFile::Consumer *consume)
 {
+    keptBack_ = keptBack;
     if (!readHeader() || !readFat() || !readDirectory() || !readMiniStream())
         return std::nullopt;
     CompoundStorage root;
@@ -416,6 +531,14 @@ std::optional<CompoundStorage> Reader::read()
     seen_[0] = true;
     if (!readStorage(0, root, 0))
         return std::nullopt;
+    if (consume) {
+        if (keptBackEntry_ == kNoEntry) {
+            (*consume)(root, nullptr);
+        } else {
+            Pieces pieces(*this, entries_[keptBackEntry_]);
+            (*consume)(root, &pieces);
+        }
+    }
     return root;
 }
 
@@ -826,6 +949,18 @@ std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundE
     }
     const Source source(file.handle(), file.size());
     return Reader(source, error).read();
+}
+
+std::optional<CompoundStorage> CompoundFile::read(const QString &path, const QString &streamName,
+                                                  const Consumer &consume, CompoundError *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        setError(error, file.errorString());
+        return std::nullopt;
+    }
+    const Source source(file.handle(), file.size());
+    return Reader(source, error).read(&streamName, &consume);
 }
 
 std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, CompoundError *error)

@@ -50,12 +50,29 @@ struct ProducedStream {
     std::function<bool(const Put &put)> produce;
 };
 
+// The bytes of one stream, read in order as they are asked for.
+class StreamPieces {
+public:
+    virtual ~StreamPieces() = default;
+    virtual qint64 size() const = 0;
+    // Up to `max` next bytes into `into`: how many (0 at the end), or -1 when the file is
+    // damaged or cannot be read there; error() then says why.
+    virtual qint64 read(char *into, qint64 max) = 0;
+    virtual QString error() const = 0;
+};
+
 class CompoundFile {
 public:
     // Storages nest at most this deep; deeper trees are refused as damaged.
     static constexpr int kMaxDepth = 32;
 
     static std::optional<CompoundStorage> read(const QString &path, CompoundError *error = nullptr);
+    // The tree without the root's stream `streamName`, which `consume` reads in pieces once the
+    // rest of the tree is read (with nullptr when there is none): a large stream never lies in
+    // memory whole. `consume` is not called when the file cannot be read as a whole.
+    using Consumer = std::function<void(const CompoundStorage &tree, StreamPieces *stream)>;
+    static std::optional<CompoundStorage> read(const QString &path, const QString &streamName, const Consumer &consume,
+                                               CompoundError *error = nullptr);
     static std::optional<CompoundStorage> fromBytes(const QByteArray &bytes, CompoundError *error = nullptr);
     // Writes a temporary file in the same folder and renames it over `path`, so that a crash
     // or a failed write leaves the old file as it was.
