@@ -168,6 +168,9 @@ private:
     bool readChain(std::uint32_t start, qint64 count, char *into, const QString &what);
     bool readMiniChain(std::uint32_t start, qint64 count, char *into, const QString &what);
     bool readStorage(std::uint32_t entry, CompoundStorage &into, int depth);
+    // Takes `sector` for one chain: false when it is none of the file's (or the mini
+    // stream's) sectors, or a chain has taken it already.
+    bool claim(std::uint32_t sector, bool mini);
 
     const Source &source_;
     CompoundError *error_;
@@ -186,6 +189,8 @@ private:
     std::vector<std::uint32_t> miniFat_;
     std::vector<DirEntry> entries_;
     std::vector<bool> seen_;
+    std::vector<bool> used_;       // sectors taken by a chain
+    std::vector<bool> miniUsed_;
     QByteArray miniStream_;
     bool v3_ = true;
     const QString *keptBack_ = nullptr;
@@ -249,16 +254,9 @@ public:
 private:
     const std::vector<std::uint32_t> &table() const { return mini_ ? reader_.miniFat_ : reader_.fat_; }
 
-    // Counts a move to `sector`, which must be one of the file's (or the mini stream's), and
-    // no more moves than there are sectors: a chain that loops ends there.
-    bool step(std::uint32_t sector)
-    {
-        const std::uint64_t limit = mini_ ? reader_.miniFat_.size()
-                                          : std::min<std::uint64_t>(reader_.fat_.size(), reader_.fileSectors_);
-        if (sector >= limit || ++steps_ > limit)
-            return fail();
-        return true;
-    }
+    // A move to `sector`, which must be one of the file's (or the mini stream's) that no
+    // stream has taken yet: a chain that loops or runs into another one ends there.
+    bool step(std::uint32_t sector) { return reader_.claim(sector, mini_) || fail(); }
     bool fail()
     {
         if (error_.isEmpty())
@@ -290,7 +288,6 @@ private:
     qint64 unit_;
     std::uint32_t sector_ = 0;
     qint64 offset_ = 0;
-    std::uint64_t steps_ = 0;
     QString error_;
 };
 
@@ -364,20 +361,33 @@ bool Reader::readFat()
     return true;
 }
 
+bool Reader::claim(std::uint32_t sector, bool mini)
+{
+    std::vector<bool> &used = mini ? miniUsed_ : used_;
+    const std::uint64_t limit = mini ? miniFat_.size() : std::min<std::uint64_t>(fat_.size(), fileSectors_);
+    if (sector >= limit)
+        return false;
+    if (used.size() < limit)
+        used.resize(std::size_t(limit), false);
+    if (used[sector])
+        return false;
+    used[sector] = true;
+    return true;
+}
+
 bool Reader::readChain(std::uint32_t start, qint64 count, char *into, const QString &what)
 {
     // Runs of consecutive sectors are read at once.
     std::uint32_t sector = start;
-    std::uint64_t steps = 0;
     while (count > 0) {
-        if (sector >= fat_.size() || sector >= fileSectors_ || ++steps > fileSectors_)
+        if (!claim(sector, false))
             return fail(QStringLiteral("the sectors of %1 are damaged").arg(what));
         std::uint32_t last = sector;
         qint64 run = std::min(count, sectorSize_);
-        while (run < count && fat_[last] == last + 1 && last + 1 < fileSectors_ && last + 1 < fat_.size()) {
-            ++last;
-            if (++steps > fileSectors_)
+        while (run < count && fat_[last] == last + 1) {
+            if (!claim(last + 1, false))
                 return fail(QStringLiteral("the sectors of %1 are damaged").arg(what));
+            ++last;
             run = std::min(count, run + sectorSize_);
         }
         if (!source_.readAt(sectorOffset(sector), into, run, error_))
@@ -455,9 +465,8 @@ bool Reader::readMiniStream()
 bool Reader::readMiniChain(std::uint32_t start, qint64 count, char *into, const QString &what)
 {
     std::uint32_t sector = start;
-    std::uint64_t steps = 0;
     while (count > 0) {
-        if (sector >= miniFat_.size() || ++steps > miniFat_.size())
+        if (!claim(sector, true))
             return fail(QStringLiteral("the mini sectors of %1 are damaged").arg(what));
         const qint64 at = qint64(sector) * kMiniSectorSize;
         const qint64 run = std::min<qint64>(count, kMiniSectorSize);

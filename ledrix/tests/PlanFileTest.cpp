@@ -339,3 +339,38 @@ TEST_F(PlanFileTest, FuzzSeedsAreValidStreams)
     EXPECT_TRUE(read.readStream(summary.readAll().mid(1)));
     EXPECT_EQ(read.appName(), QStringLiteral("Ledrix"));
 }
+
+// Read in pieces of any size, the Contents stream gives the plan a whole read gives; a stream
+// that ends before its size fails, keeping what was read before.
+TEST_F(PlanFileTest, ContentsReadInPiecesAsWhole)
+{
+    addOneOfEach(doc);
+    for (int i = 0; i < 3000; ++i) {
+        auto *rect = new CDrawRect(PlanRect{i, i, i + 5, i - 5});
+        rect->text = QString(i % 300, QChar(u'a' + i % 26));
+        doc.AddObject(rect);
+    }
+    addOneOfEach(doc);
+    const QByteArray bytes = writeContents(doc, QSize(865, 525), 1252);
+    ASSERT_GT(bytes.size(), 2 * kReadPiece);
+    const auto pullFrom = [](const QByteArray &from, qint64 piece) {
+        return [from, piece, at = qint64(0)](char *into, qint64 max) mutable {
+            const qint64 n = std::min({max, piece, qint64(from.size()) - at});
+            std::memcpy(into, from.constData() + at, std::size_t(n));
+            at += n;
+            return n;
+        };
+    };
+    for (const qint64 piece : {qint64(1), qint64(7), qint64(4096), qint64(kReadPiece + 1)}) {
+        CDrawDoc read;
+        const ContentsResult result = readContents(pullFrom(bytes, piece), bytes.size(), read, 1252);
+        ASSERT_TRUE(result.ok) << piece << " " << result.error.toStdString();
+        EXPECT_EQ(writeContents(read, *result.area, 1252), bytes) << piece;
+    }
+    for (const qsizetype cut : {qsizetype(0), qsizetype(3), kReadPiece - 1, kReadPiece, bytes.size() / 2, bytes.size() - 9}) {
+        CDrawDoc read;
+        const ContentsResult result = readContents(pullFrom(bytes.left(cut), 4096), bytes.size(), read, 1252);
+        EXPECT_FALSE(result.ok) << cut;
+        EXPECT_LE(read.objects.size(), doc.objects.size()) << cut;
+    }
+}
