@@ -192,6 +192,10 @@ private:
     std::vector<std::uint32_t> miniFat_;
     std::vector<DirEntry> entries_;
     std::vector<bool> seen_;
+    // Sectors and mini sectors already read: each belongs to one chain at most, so a chain
+    // that loops or meets another is damage, and no sector's bytes are handed out twice.
+    std::vector<bool> used_;
+    std::vector<bool> miniUsed_;
     QByteArray miniStream_;
     bool v3_ = true;
 };
@@ -230,6 +234,7 @@ bool Reader::readHeader()
                        : std::uint64_t((source_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_);
     if (fatSectors_ > fileSectors_ || difatSectors_ > fileSectors_ || miniFatSectors_ > fileSectors_)
         return fail(QStringLiteral("more table sectors than the file holds"));
+    used_.assign(std::size_t(fileSectors_), false);
     return true;
 }
 
@@ -245,6 +250,9 @@ bool Reader::readFat()
     for (std::uint32_t d = 0; fatSectors.size() < fatSectors_; ++d) {
         if (d >= difatSectors_ || next >= fileSectors_)
             return fail(QStringLiteral("the table of table sectors ends early"));
+        if (used_[next])
+            return fail(QStringLiteral("the table of table sectors loops"));
+        used_[next] = true;
         if (!source_.readAt(sectorOffset(next), sector.data(), sectorSize_, error_))
             return false;
         for (qint64 i = 0; i < perDifat && fatSectors.size() < fatSectors_; ++i)
@@ -252,12 +260,17 @@ bool Reader::readFat()
         next = le32(sector.data() + 4 * perDifat);
     }
     const qint64 perSector = sectorSize_ / 4;
-    fat_.resize(std::size_t(fatSectors_) * std::size_t(perSector));
+    fat_.assign(std::size_t(fatSectors_) * std::size_t(perSector), kFreeSector);
     QByteArray bytes(qsizetype(sectorSize_), Qt::Uninitialized);
     for (std::size_t i = 0; i < fatSectors.size(); ++i) {
         const std::uint32_t at = fatSectors[i];
-        if (at >= fileSectors_)
+        if (at >= fileSectors_) {
+            // libgsf, with sectors of 4096 bytes, may count a last table sector it never
+            // writes; one that would describe only sectors past the end holds nothing needed.
+            if (i * std::size_t(perSector) >= fileSectors_)
+                continue;
             return fail(QStringLiteral("a table sector lies past the end of the file"));
+        }
         if (!source_.readAt(sectorOffset(at), bytes.data(), sectorSize_, error_))
             return false;
         for (qint64 k = 0; k < perSector; ++k)
@@ -270,16 +283,17 @@ bool Reader::readChain(std::uint32_t start, qint64 count, char *into, const QStr
 {
     // Runs of consecutive sectors are read at once.
     std::uint32_t sector = start;
-    std::uint64_t steps = 0;
     while (count > 0) {
-        if (sector >= fat_.size() || sector >= fileSectors_ || ++steps > fileSectors_)
+        if (sector >= fat_.size() || sector >= fileSectors_ || used_[sector])
             return fail(QStringLiteral("the sectors of %1 are damaged").arg(what));
+        used_[sector] = true;
         std::uint32_t last = sector;
         qint64 run = std::min(count, sectorSize_);
         while (run < count && fat_[last] == last + 1 && last + 1 < fileSectors_ && last + 1 < fat_.size()) {
             ++last;
-            if (++steps > fileSectors_)
+            if (used_[last])
                 return fail(QStringLiteral("the sectors of %1 are damaged").arg(what));
+            used_[last] = true;
             run = std::min(count, run + sectorSize_);
         }
         if (!source_.readAt(sectorOffset(sector), into, run, error_))
@@ -345,6 +359,7 @@ bool Reader::readMiniStream()
         miniFat_.resize(std::size_t(bytes.size() / 4));
         for (std::size_t i = 0; i < miniFat_.size(); ++i)
             miniFat_[i] = le32(bytes.constData() + 4 * i);
+        miniUsed_.assign(miniFat_.size(), false);
     }
     if (root.size == 0 || root.start == kEndOfChain)
         return true;
@@ -357,10 +372,10 @@ bool Reader::readMiniStream()
 bool Reader::readMiniChain(std::uint32_t start, qint64 count, char *into, const QString &what)
 {
     std::uint32_t sector = start;
-    std::uint64_t steps = 0;
     while (count > 0) {
-        if (sector >= miniFat_.size() || ++steps > miniFat_.size())
+        if (sector >= miniFat_.size() || miniUsed_[sector])
             return fail(QStringLiteral("the mini sectors of %1 are damaged").arg(what));
+        miniUsed_[sector] = true;
         const qint64 at = qint64(sector) * kMiniSectorSize;
         const qint64 run = std::min<qint64>(count, kMiniSectorSize);
         if (at + run > miniStream_.size())
@@ -540,6 +555,15 @@ bool Layout::addStorage(const CompoundStorage &storage, std::uint32_t self, int 
     std::stable_sort(children.begin(), children.end(), [this](std::uint32_t a, std::uint32_t b) {
         return nameLess(*entries_[a].name, *entries_[b].name);
     });
+    // The format's readers search a storage by name in capitals: two names that differ only
+    // in case (or a stream and a storage of one name) would find the same entry.
+    const auto same = std::adjacent_find(children.begin(), children.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return !nameLess(*entries_[a].name, *entries_[b].name);
+    });
+    if (same != children.end()) {
+        setError(error, QStringLiteral("two entries named %1 in one storage").arg(*entries_[*same].name));
+        return false;
+    }
     int deepest = 0;
     while ((std::size_t(2) << deepest) - 1 < children.size())
         ++deepest;
