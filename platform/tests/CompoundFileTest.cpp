@@ -373,9 +373,18 @@ std::optional<CompoundStorage> gsfRead(const QByteArray &bytes)
 // ---- The file's structures from its bytes alone (sectors of 512 bytes), for the checks of
 // the directory and for damaging files on purpose.
 
+template <typename T>
+T readLe(const QByteArray &bytes, qint64 at)
+{
+    if (at < 0 || at + qint64(sizeof(T)) > bytes.size()) {
+        ADD_FAILURE() << "reading past the end of the file at " << at;
+        return T(~T(0));
+    }
+    return qFromLittleEndian<T>(bytes.constData() + at);
+}
 std::uint32_t u32(const QByteArray &bytes, qint64 at)
 {
-    return qFromLittleEndian<std::uint32_t>(bytes.constData() + at);
+    return readLe<std::uint32_t>(bytes, at);
 }
 void setU32(QByteArray &bytes, qint64 at, std::uint32_t value)
 {
@@ -437,11 +446,11 @@ std::vector<DirNode> directoryOf(const QByteArray &bytes)
         for (int i = 0; i < 4; ++i) {
             const qint64 at = sectorAt(sector) + 128 * i;
             DirNode node;
-            const int units = std::max(0, qFromLittleEndian<std::uint16_t>(bytes.constData() + at + 0x40) / 2 - 1);
+            const int units = std::clamp(readLe<std::uint16_t>(bytes, at + 0x40) / 2 - 1, 0, 31);
             for (int u = 0; u < units; ++u)
-                node.name.append(QChar(qFromLittleEndian<std::uint16_t>(bytes.constData() + at + 2 * u)));
-            node.type = std::uint8_t(bytes[at + 0x42]);
-            node.colour = std::uint8_t(bytes[at + 0x43]);
+                node.name.append(QChar(readLe<std::uint16_t>(bytes, at + 2 * u)));
+            node.type = readLe<std::uint8_t>(bytes, at + 0x42);
+            node.colour = readLe<std::uint8_t>(bytes, at + 0x43);
             node.left = u32(bytes, at + 0x44);
             node.right = u32(bytes, at + 0x48);
             node.child = u32(bytes, at + 0x4C);
@@ -717,7 +726,8 @@ QByteArray bytesOf(const CompoundStorage &tree)
 
 struct Damage {
     const char *what;
-    std::function<QByteArray()> make;
+    const QByteArray &file;
+    std::function<void(QByteArray &)> apply;
 };
 
 std::uint32_t startOf(const QByteArray &bytes, const char *name)
@@ -742,123 +752,58 @@ TEST(CompoundFile, RefusesDamagedFiles)
     };
     const std::uint32_t firstDifat = u32(huge, 0x44);
     const std::vector<Damage> damages = {
-        {"a stream's chain loops",
-         [&] {
-             QByteArray b = base;
+        {"a stream's chain loops", base,
+         [&](QByteArray &b) {
              const std::uint32_t s = startOf(b, "Big");
              setU32(b, fatEntryAt(b, s + 3), s + 1);
-             return b;
          }},
-        {"a stream's chain runs past the end of the file",
-         [&] {
-             QByteArray b = base;
-             setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), std::uint32_t(b.size() / 512 + 10));
-             return b;
-         }},
-        {"a stream's chain ends before its size",
-         [&] {
-             QByteArray b = base;
-             setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), kEndOfChain);
-             return b;
-         }},
-        {"two streams share their sectors",
-         [&] {
-             QByteArray b = base;
-             setEntry(b, "Big2", 0x74, startOf(b, "Big"));
-             return b;
-         }},
-        {"the directory's chain loops",
-         [&] {
-             QByteArray b = base;
+        {"a stream's chain runs past the end of the file", base,
+         [&](QByteArray &b) { setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), std::uint32_t(b.size() / 512 + 10)); }},
+        {"a stream's chain ends before its size", base,
+         [&](QByteArray &b) { setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), kEndOfChain); }},
+        {"two streams share their sectors", base,
+         [&](QByteArray &b) { setEntry(b, "Big2", 0x74, startOf(b, "Big")); }},
+        {"the directory's chain loops", base,
+         [&](QByteArray &b) {
              const std::uint32_t dir = u32(b, 0x30);
              setU32(b, fatEntryAt(b, dir), dir);
-             return b;
          }},
-        {"a sibling is its own left",
-         [&] {
-             QByteArray b = base;
-             setEntry(b, "A", 0x44, entryNamed(b, QStringLiteral("A")));
-             return b;
-         }},
-        {"a storage holds itself",
-         [&] {
-             QByteArray b = base;
-             setEntry(b, "A", 0x4C, entryNamed(b, QStringLiteral("A")));
-             return b;
-         }},
-        {"a storage's child is the root",
-         [&] {
-             QByteArray b = base;
-             setEntry(b, "A", 0x4C, 0);
-             return b;
-         }},
-        {"two storages hold the same entry",
-         [&] {
-             QByteArray b = base;
+        {"a sibling is its own left", base,
+         [&](QByteArray &b) { setEntry(b, "A", 0x44, entryNamed(b, QStringLiteral("A"))); }},
+        {"a storage holds itself", base,
+         [&](QByteArray &b) { setEntry(b, "A", 0x4C, entryNamed(b, QStringLiteral("A"))); }},
+        {"a storage's child is the root", base, [&](QByteArray &b) { setEntry(b, "A", 0x4C, 0); }},
+        {"two storages hold the same entry", base,
+         [&](QByteArray &b) {
              setEntry(b, "B", 0x4C, u32(b, entryAt(b, entryNamed(b, QStringLiteral("A"))) + 0x4C));
-             return b;
          }},
-        {"an entry of an unknown type",
-         [&] {
-             QByteArray b = base;
-             b[entryAt(b, entryNamed(b, QStringLiteral("Small"))) + 0x42] = 3;
-             return b;
-         }},
-        {"a stream larger than the file",
-         [&] {
-             QByteArray b = base;
-             setEntry(b, "Big", 0x78, std::uint32_t(b.size() + 512));
-             return b;
-         }},
-        {"a mini stream's chain loops",
-         [&] {
-             QByteArray b = base;
+        {"an entry of an unknown type", base,
+         [&](QByteArray &b) { b[entryAt(b, entryNamed(b, QStringLiteral("Small"))) + 0x42] = 3; }},
+        {"a stream larger than the file", base,
+         [&](QByteArray &b) { setEntry(b, "Big", 0x78, std::uint32_t(b.size() + 512)); }},
+        {"a mini stream's chain loops", base,
+         [&](QByteArray &b) {
              const std::uint32_t s = startOf(b, "Small");
              setU32(b, miniFatEntryAt(b, s + 2), s);
-             return b;
          }},
-        {"the mini stream is larger than the file",
-         [&] {
-             QByteArray b = base;
-             setU32(b, entryAt(b, 0) + 0x78, std::uint32_t(b.size() * 2));
-             return b;
-         }},
-        {"storages nest deeper than allowed",
-         [&] {
-             QByteArray b = deepest;
-             b[entryAt(b, entryNamed(b, QStringLiteral("Leaf"))) + 0x42] = 1;
-             return b;
-         }},
-        {"a table sector past the end of the file",
-         [&] {
-             QByteArray b = base;
-             setU32(b, 0x4C, 0x10000);
-             return b;
-         }},
-        {"the chain of table-of-table sectors loops",
-         [&] {
-             QByteArray b = huge;
-             setU32(b, sectorAt(firstDifat) + 4 * 127, firstDifat);
-             return b;
-         }},
-        {"the chain of table-of-table sectors ends early",
-         [&] {
-             QByteArray b = huge;
-             setU32(b, sectorAt(firstDifat) + 4 * 127, kEndOfChain);
-             return b;
-         }},
-        {"the header counts fewer table-of-table sectors than the table needs",
-         [&] {
-             QByteArray b = huge;
-             setU32(b, 0x48, 1);
-             return b;
-         }},
+        {"the mini stream is larger than the file", base,
+         [&](QByteArray &b) { setU32(b, entryAt(b, 0) + 0x78, std::uint32_t(b.size() * 2)); }},
+        {"storages nest deeper than allowed", deepest,
+         [&](QByteArray &b) { b[entryAt(b, entryNamed(b, QStringLiteral("Leaf"))) + 0x42] = 1; }},
+        {"a table sector past the end of the file", base, [&](QByteArray &b) { setU32(b, 0x4C, 0x10000); }},
+        {"the chain of table-of-table sectors loops", huge,
+         [&](QByteArray &b) { setU32(b, sectorAt(firstDifat) + 4 * 127, firstDifat); }},
+        {"the chain of table-of-table sectors ends early", huge,
+         [&](QByteArray &b) { setU32(b, sectorAt(firstDifat) + 4 * 127, kEndOfChain); }},
+        {"the header counts fewer table-of-table sectors than the table needs", huge,
+         [&](QByteArray &b) { setU32(b, 0x48, 1); }},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.prt"));
     for (const Damage &damage : damages) {
         SCOPED_TRACE(damage.what);
-        const QByteArray bytes = damage.make();
+        QByteArray bytes = damage.file;
+        damage.apply(bytes);
         CompoundError error;
         EXPECT_FALSE(CompoundFile::fromBytes(bytes, &error));
         EXPECT_FALSE(error.message.isEmpty());
