@@ -287,7 +287,8 @@ void gsfWriteStorage(GsfOutfile *out, const CompoundStorage &storage)
     for (const CompoundStream &stream : storage.streams) {
         GsfOutput *child = gsf_outfile_new_child(out, stream.name.toUtf8().constData(), FALSE);
         if (!stream.data.isEmpty())
-            gsf_output_write(child, std::size_t(stream.data.size()), reinterpret_cast<const guint8 *>(stream.data.constData()));
+            gsf_output_write(child, std::size_t(stream.data.size()),
+                             reinterpret_cast<const guint8 *>(stream.data.constData()));
         gsf_output_close(child);
         g_object_unref(child);
     }
@@ -352,7 +353,8 @@ bool gsfReadStorage(GsfInfile *in, CompoundStorage &into)
 
 std::optional<CompoundStorage> gsfRead(const QByteArray &bytes)
 {
-    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), gsf_off_t(bytes.size()), FALSE);
+    GsfInput *input =
+        gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()), gsf_off_t(bytes.size()), FALSE);
     GError *error = nullptr;
     GsfInfile *in = gsf_infile_msole_new(input, &error);
     g_object_unref(input);
@@ -415,7 +417,8 @@ qint64 fatEntryAt(const QByteArray &bytes, std::uint32_t sector)
 std::vector<std::uint32_t> chainOf(const QByteArray &bytes, std::uint32_t start)
 {
     std::vector<std::uint32_t> chain;
-    for (std::uint32_t s = start; s != kEndOfChain && chain.size() < std::size_t(bytes.size() / 512); s = u32(bytes, fatEntryAt(bytes, s)))
+    const std::size_t sectors = std::size_t(bytes.size() / 512);
+    for (std::uint32_t s = start; s != kEndOfChain && chain.size() < sectors; s = u32(bytes, fatEntryAt(bytes, s)))
         chain.push_back(s);
     return chain;
 }
@@ -830,7 +833,8 @@ TEST(CompoundFile, FuzzSeedsReadAsTheirTrees)
     for (const auto &seed : seeds) {
         SCOPED_TRACE(seed.name);
         CompoundError error;
-        const std::optional<CompoundStorage> read = CompoundFile::read(corpus + u'/' + QLatin1String(seed.name), &error);
+        const std::optional<CompoundStorage> read =
+            CompoundFile::read(corpus + u'/' + QLatin1String(seed.name), &error);
         ASSERT_TRUE(read) << error.message.toStdString();
         expectSameTree(seed.tree, *read);
     }
