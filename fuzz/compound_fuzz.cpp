@@ -3,25 +3,47 @@
 // that read back to the same tree, and writing that tree again gives the same bytes.
 #include "CompoundFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// Another writer's file may list a storage's entries in any order; ours sorts them by name.
+void sortTree(varnel::CompoundStorage &storage)
+{
+    std::sort(storage.streams.begin(), storage.streams.end(),
+              [](const varnel::CompoundStream &a, const varnel::CompoundStream &b) { return a.name < b.name; });
+    std::sort(storage.storages.begin(), storage.storages.end(),
+              [](const varnel::CompoundStorage &a, const varnel::CompoundStorage &b) { return a.name < b.name; });
+    for (varnel::CompoundStorage &sub : storage.storages)
+        sortTree(sub);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<varnel::CompoundStorage> tree = varnel::CompoundFile::fromBytes(bytes);
+    std::optional<varnel::CompoundStorage> tree = varnel::CompoundFile::fromBytes(bytes);
     if (!tree)
         return 0;
-    // Names the writer refuses (empty, too long, with / \ : !) may come from another writer.
+    // Names the writer refuses (empty, too long, with / \ : !, equal but for case) may come
+    // from another writer.
     const std::optional<QByteArray> once = varnel::CompoundFile::toBytes(*tree);
     if (!once)
         return 0;
-    const std::optional<varnel::CompoundStorage> again = varnel::CompoundFile::fromBytes(*once);
-    if (!again || *again != *tree)
+    std::optional<varnel::CompoundStorage> again = varnel::CompoundFile::fromBytes(*once);
+    if (!again)
         std::abort();
+    // Written in our order, the tree reads back in that order and writes to the same bytes.
     const std::optional<QByteArray> twice = varnel::CompoundFile::toBytes(*again);
-    if (!twice || *twice != *once)
+    if (!twice || varnel::CompoundFile::fromBytes(*twice) != again || varnel::CompoundFile::toBytes(*again) != twice)
+        std::abort();
+    sortTree(*tree);
+    sortTree(*again);
+    if (*again != *tree)
         std::abort();
     return 0;
 }

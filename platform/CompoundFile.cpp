@@ -189,7 +189,9 @@ private:
     std::vector<std::uint32_t> miniFat_;
     std::vector<DirEntry> entries_;
     std::vector<bool> seen_;
-    std::vector<bool> used_;       // sectors taken by a chain
+    // Sectors and mini sectors already read: each belongs to one chain at most, so a chain
+    // that loops or meets another is damage, and no sector's bytes are handed out twice.
+    std::vector<bool> used_;
     std::vector<bool> miniUsed_;
     QByteArray miniStream_;
     bool v3_ = true;
@@ -325,6 +327,7 @@ bool Reader::readHeader()
                        : std::uint64_t((source_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_);
     if (fatSectors_ > fileSectors_ || difatSectors_ > fileSectors_ || miniFatSectors_ > fileSectors_)
         return fail(QStringLiteral("more table sectors than the file holds"));
+    used_.assign(std::size_t(fileSectors_), false);
     return true;
 }
 
@@ -340,6 +343,9 @@ bool Reader::readFat()
     for (std::uint32_t d = 0; fatSectors.size() < fatSectors_; ++d) {
         if (d >= difatSectors_ || next >= fileSectors_)
             return fail(QStringLiteral("the table of table sectors ends early"));
+        if (used_[next])
+            return fail(QStringLiteral("the table of table sectors loops"));
+        used_[next] = true;
         if (!source_.readAt(sectorOffset(next), sector.data(), sectorSize_, error_))
             return false;
         for (qint64 i = 0; i < perDifat && fatSectors.size() < fatSectors_; ++i)
@@ -347,12 +353,17 @@ bool Reader::readFat()
         next = le32(sector.data() + 4 * perDifat);
     }
     const qint64 perSector = sectorSize_ / 4;
-    fat_.resize(std::size_t(fatSectors_) * std::size_t(perSector));
+    fat_.assign(std::size_t(fatSectors_) * std::size_t(perSector), kFreeSector);
     QByteArray bytes(qsizetype(sectorSize_), Qt::Uninitialized);
     for (std::size_t i = 0; i < fatSectors.size(); ++i) {
         const std::uint32_t at = fatSectors[i];
-        if (at >= fileSectors_)
+        if (at >= fileSectors_) {
+            // libgsf, with sectors of 4096 bytes, may count a last table sector it never
+            // writes; one that would describe only sectors past the end holds nothing needed.
+            if (i * std::size_t(perSector) >= fileSectors_)
+                continue;
             return fail(QStringLiteral("a table sector lies past the end of the file"));
+        }
         if (!source_.readAt(sectorOffset(at), bytes.data(), sectorSize_, error_))
             return false;
         for (qint64 k = 0; k < perSector; ++k)
@@ -453,6 +464,7 @@ bool Reader::readMiniStream()
         miniFat_.resize(std::size_t(bytes.size() / 4));
         for (std::size_t i = 0; i < miniFat_.size(); ++i)
             miniFat_[i] = le32(bytes.constData() + 4 * i);
+        miniUsed_.assign(miniFat_.size(), false);
     }
     if (root.size == 0 || root.start == kEndOfChain)
         return true;
