@@ -984,6 +984,13 @@ std::optional<CompoundStorage> CompoundFile::read(const QString &path, const QSt
     return Reader(source, error).read(&streamName, &consume);
 }
 
+std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, const QString &streamName,
+                                                       const Consumer &consume, CompoundError *error)
+{
+    const Source source(bytes);
+    return Reader(source, error).read(&streamName, &consume);
+}
+
 std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, CompoundError *error)
 {
     const Source source(bytes);

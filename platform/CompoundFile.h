@@ -74,6 +74,8 @@ public:
     static std::optional<CompoundStorage> read(const QString &path, const QString &streamName, const Consumer &consume,
                                                CompoundError *error = nullptr);
     static std::optional<CompoundStorage> fromBytes(const QByteArray &bytes, CompoundError *error = nullptr);
+    static std::optional<CompoundStorage> fromBytes(const QByteArray &bytes, const QString &streamName,
+                                                    const Consumer &consume, CompoundError *error = nullptr);
     // Writes a temporary file in the same folder and renames it over `path`, so that a crash
     // or a failed write leaves the old file as it was.
     static bool write(const QString &path, const CompoundStorage &root, CompoundError *error = nullptr);
