@@ -141,6 +141,7 @@ private:
 // values costs one copy per byte rather than a reallocation check and insert per value.
 // A writer given a sink instead hands its bytes on in pieces of about `piece` bytes, so a
 // large stream never lies in memory whole; once the sink refuses, nothing more goes to it.
+// bytes(), size() and patchU32() are for a writer without a sink.
 class ByteWriter {
 public:
     using Sink = std::function<bool(const char *data, qsizetype size)>;

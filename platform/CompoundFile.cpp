@@ -650,44 +650,46 @@ bool Layout::addStorage(const CompoundStorage &storage, std::uint32_t self, int 
         return false;
     }
     std::vector<std::uint32_t> children;
-    children.reserve(storage.streams.size() + storage.storages.size());
-    for (const CompoundStream &stream : storage.streams) {
-        if (!validName(stream.name)) {
-            setError(error, QStringLiteral("invalid entry name %1").arg(stream.name));
-            return false;
-        }
+    children.reserve(storage.streams.size() + storage.storages.size() + 1);
+    const auto nameOk = [&](const QString &name) {
+        if (validName(name))
+            return true;
+        setError(error, QStringLiteral("invalid entry name %1").arg(name));
+        return false;
+    };
+    // A stream without bytes is the extra one written already.
+    const auto addStream = [&](const QString *name, std::uint64_t size, const QByteArray *data) {
         OutEntry entry;
-        entry.name = &stream.name;
+        entry.name = name;
         entry.type = kTypeStream;
-        entry.size = std::uint64_t(stream.data.size());
-        entry.data = &stream.data;
-        children.push_back(std::uint32_t(entries_.size()));
-        (entry.size >= kMiniCutoff ? regular_ : mini_).push_back(std::uint32_t(entries_.size()));
+        entry.size = size;
+        entry.data = data;
+        const auto index = std::uint32_t(entries_.size());
+        children.push_back(index);
+        if (!data)
+            placed_ = index;
+        else
+            (size >= kMiniCutoff ? regular_ : mini_).push_back(index);
         entries_.push_back(entry);
+    };
+    for (const CompoundStream &stream : storage.streams) {
+        if (!nameOk(stream.name))
+            return false;
+        addStream(&stream.name, std::uint64_t(stream.data.size()), &stream.data);
     }
     if (self == 0 && extra_.name) {
-        if (!validName(*extra_.name) || storage.stream(*extra_.name) || storage.storage(*extra_.name)) {
-            setError(error, QStringLiteral("invalid entry name %1").arg(*extra_.name));
+        if (!nameOk(*extra_.name))
+            return false;
+        if (storage.stream(*extra_.name) || storage.storage(*extra_.name)) {
+            setError(error, QStringLiteral("two entries named %1").arg(*extra_.name));
             return false;
         }
-        OutEntry entry;
-        entry.name = extra_.name;
-        entry.type = kTypeStream;
-        entry.size = extra_.size;
-        entry.data = extra_.data;
-        children.push_back(std::uint32_t(entries_.size()));
-        if (!extra_.data)
-            placed_ = std::uint32_t(entries_.size());
-        else
-            (entry.size >= kMiniCutoff ? regular_ : mini_).push_back(std::uint32_t(entries_.size()));
-        entries_.push_back(entry);
+        addStream(extra_.name, extra_.size, extra_.data);
     }
     const std::size_t firstStorage = children.size();
     for (const CompoundStorage &sub : storage.storages) {
-        if (!validName(sub.name)) {
-            setError(error, QStringLiteral("invalid entry name %1").arg(sub.name));
+        if (!nameOk(sub.name))
             return false;
-        }
         OutEntry entry;
         entry.name = &sub.name;
         entry.type = kTypeStorage;
