@@ -93,37 +93,37 @@ bool CDrawDoc::OnOpenDocument(const QString &path)
     paperColour = kPaperWhite;
     UpdateAllViews(nullptr, HintAll);
 
-    varnel::CompoundError error;
-    const std::optional<varnel::CompoundStorage> root = varnel::CompoundFile::read(path, &error);
+    // The Contents stream is read in pieces as it is parsed, after the rest of the file: the
+    // summary first, since its code page is the one the Contents texts are in.
     QString failure;
-    if (!root) {
-        failure = error.message;
-    } else {
-        // The summary first: its code page is the one the Contents texts are in.
-        if (!summary->ReadFromStorage(*root))
+    const auto readTree = [&](const varnel::CompoundStorage &tree, varnel::StreamPieces *contents) {
+        if (!summary->ReadFromStorage(tree))
             qCDebug(lcPlan) << "no usable summary in" << path;
-        const QByteArray *contents = root->stream(QString::fromLatin1(kContentsStream));
         if (!contents) {
             failure = QStringLiteral("no Contents stream");
-        } else {
-            const ContentsResult result = readContents(*contents, *this, summary->textCodePage());
-            // One look-up per item, whatever the number of storages; of two storages of one
-            // name the first counts.
-            QHash<QString, const varnel::CompoundStorage *> storages;
-            storages.reserve(qsizetype(root->storages.size()));
-            for (auto it = root->storages.rbegin(); it != root->storages.rend(); ++it)
-                storages.insert(it->name, &*it);
-            for (CDrawItem *item : std::as_const(items))
-                item->loadStorage(storages.value(item->storageName()));
-            if (!result.ok) {
-                failure = result.error;
-            } else if (result.area) {
-                QSize &area = EditorContext::current().g_projectSize;
-                if (area == QSize(0, 0))
-                    area = *result.area;
-            }
+            return;
         }
-    }
+        const ByteReader::Pull pull = [contents](char *into, qint64 max) { return contents->read(into, max); };
+        const ContentsResult result = readContents(pull, contents->size(), *this, summary->textCodePage());
+        // One look-up per item, whatever the number of storages; of two storages of one
+        // name the first counts.
+        QHash<QString, const varnel::CompoundStorage *> storages;
+        storages.reserve(qsizetype(tree.storages.size()));
+        for (auto it = tree.storages.rbegin(); it != tree.storages.rend(); ++it)
+            storages.insert(it->name, &*it);
+        for (CDrawItem *item : std::as_const(items))
+            item->loadStorage(storages.value(item->storageName()));
+        if (!result.ok) {
+            failure = contents->error().isEmpty() ? result.error : contents->error();
+        } else if (result.area) {
+            QSize &area = EditorContext::current().g_projectSize;
+            if (area == QSize(0, 0))
+                area = *result.area;
+        }
+    };
+    varnel::CompoundError error;
+    if (!varnel::CompoundFile::read(path, QString::fromLatin1(kContentsStream), readTree, &error))
+        failure = error.message;
     modified_ = false;
     UpdateAllViews(nullptr, HintAll);
     if (!failure.isEmpty()) {
@@ -155,8 +155,12 @@ bool CDrawDoc::writeFile(const QString &path)
 {
     const int codePage = varnel::ansiCodePage();
     varnel::CompoundStorage root;
-    root.setStream(QString::fromLatin1(kContentsStream),
-                   writeContents(*this, EditorContext::current().g_projectSize, codePage));
+    // The Contents stream goes to the file as it is made, never whole in memory.
+    const QSize area = EditorContext::current().g_projectSize;
+    const QList<CDrawItem *> items = itemsToWrite(*this);
+    const varnel::ProducedStream contents{QString::fromLatin1(kContentsStream), [&](const auto &put) {
+                                              return writeContents(*this, area, codePage, items, put);
+                                          }};
     // The summary records the code page this save wrote its texts in.
     summary->setCodePage(codePage);
     summary->WriteToStorage(root);
@@ -165,7 +169,7 @@ bool CDrawDoc::writeFile(const QString &path)
     QHash<QString, std::size_t> storageAt;
     for (std::size_t i = 0; i < root.storages.size(); ++i)
         storageAt.insert(root.storages[i].name, i);
-    for (const CDrawItem *item : itemsToWrite(*this)) {
+    for (const CDrawItem *item : items) {
         std::optional<varnel::CompoundStorage> storage = item->storage();
         if (!storage)
             continue;
@@ -192,7 +196,7 @@ bool CDrawDoc::writeFile(const QString &path)
         failedOpenPath_.clear();
     }
     varnel::CompoundError error;
-    if (!varnel::CompoundFile::write(path, root, &error)) {
+    if (!varnel::CompoundFile::write(path, root, contents, &error)) {
         qCWarning(lcPlan) << "cannot save" << path << ":" << error.message;
         saveFailure_ = {path, error.message};
         return false;

@@ -6,7 +6,6 @@
 #include "DrawDoc.h"
 #include "DrawObj.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <cstring>
@@ -89,37 +88,42 @@ void PlanArchiveWriter::writeString(const QString &text)
         out_.u16(c.unicode());
 }
 
-bool PlanArchiveWriter::writeRefOrClass(const void *object, const char *className)
+bool PlanArchiveWriter::writeRefOrClass(const void *object, int classIndex, bool referredAgain)
 {
     if (!object) {
         out_.u16(0);
         return false;
     }
-    if (const auto it = numbers_.constFind(object); it != numbers_.constEnd()) {
-        if (*it < kBigTag) {
-            out_.u16(std::uint16_t(*it));
-        } else {
-            out_.u16(kBigTag);
-            out_.u32(*it);
+    if (referredAgain) {
+        if (const auto it = numbers_.constFind(object); it != numbers_.constEnd()) {
+            if (*it < kBigTag) {
+                out_.u16(std::uint16_t(*it));
+            } else {
+                out_.u16(kBigTag);
+                out_.u32(*it);
+            }
+            return false;
         }
-        return false;
     }
-    const QByteArray name(className);
-    if (const auto c = classes_.constFind(name); c != classes_.constEnd()) {
-        if (*c < kBigTag) {
-            out_.u16(std::uint16_t(kClassTag | *c));
+    if (const std::uint32_t c = classes_[classIndex]; c != 0) {
+        if (c < kBigTag) {
+            out_.u16(std::uint16_t(kClassTag | c));
         } else {
             out_.u16(kBigTag);
-            out_.u32(kBigClassTag | *c);
+            out_.u32(kBigClassTag | c);
         }
     } else {
+        const char *name = kClassNames[classIndex];
+        const auto length = std::uint16_t(std::strlen(name));
         out_.u16(kNewClassTag);
         out_.u16(0);
-        out_.u16(std::uint16_t(name.size()));
-        out_.raw(name);
-        classes_.insert(name, ++count_);
+        out_.u16(length);
+        out_.raw(name, length);
+        classes_[classIndex] = ++count_;
     }
-    numbers_.insert(object, ++count_);
+    ++count_;
+    if (referredAgain)
+        numbers_.insert(object, count_);
     return true;
 }
 
@@ -161,21 +165,18 @@ void PlanArchiveWriter::writeBase(const CDrawObj &o)
 
 void PlanArchiveWriter::writeObject(const CDrawObj *object)
 {
-    const char *name = nullptr;
-    if (dynamic_cast<const CDrawRect *>(object))
-        name = kClassNames[0];
-    else if (dynamic_cast<const CDrawPoly *>(object))
-        name = kClassNames[1];
-    else if (dynamic_cast<const CDrawOleObj *>(object))
-        name = kClassNames[2];
-    if (!writeRefOrClass(name ? object : nullptr, name))
+    const auto *rect = dynamic_cast<const CDrawRect *>(object);
+    const auto *poly = rect ? nullptr : dynamic_cast<const CDrawPoly *>(object);
+    const auto *ole = rect || poly ? nullptr : dynamic_cast<const CDrawOleObj *>(object);
+    const int classIndex = rect ? ClassRect : poly ? ClassPoly : ClassOleObj;
+    if (!writeRefOrClass(rect || poly || ole ? object : nullptr, classIndex, false))
         return;
     writeBase(*object);
-    if (const auto *rect = dynamic_cast<const CDrawRect *>(object)) {
+    if (rect) {
         out_.u16(std::uint16_t(rect->kind));
         out_.i32(rect->roundness.x());
         out_.i32(rect->roundness.y());
-    } else if (const auto *poly = dynamic_cast<const CDrawPoly *>(object)) {
+    } else if (poly) {
         const std::uint32_t count = std::uint32_t(std::clamp(poly->pointCount, 0, 0xFFFF));
         out_.u16(std::uint16_t(count));
         out_.u16(std::uint16_t(std::clamp<std::int32_t>(poly->pointCapacity, std::int32_t(count), 0xFFFF)));
@@ -184,7 +185,7 @@ void PlanArchiveWriter::writeObject(const CDrawObj *object)
             out_.i32(p.x());
             out_.i32(p.y());
         }
-    } else if (const auto *ole = dynamic_cast<const CDrawOleObj *>(object)) {
+    } else if (ole) {
         out_.i32(ole->extent.width());
         out_.i32(ole->extent.height());
         writeItem(ole->item.get());
@@ -193,7 +194,7 @@ void PlanArchiveWriter::writeObject(const CDrawObj *object)
 
 void PlanArchiveWriter::writeItem(const CDrawItem *item)
 {
-    if (!writeRefOrClass(item, kClassNames[3]))
+    if (!writeRefOrClass(item, ClassItem, true))
         return;
     out_.u32(CDrawItem::kItemFormTag);
     out_.u32(item->itemNumber);
@@ -212,6 +213,11 @@ void PlanArchiveWriter::writeItem(const CDrawItem *item)
 
 PlanArchiveReader::PlanArchiveReader(const QByteArray &bytes, int codePage, CDrawDoc *doc)
     : in_(bytes), codePage_(codePage), doc_(doc)
+{
+}
+
+PlanArchiveReader::PlanArchiveReader(ByteReader in, int codePage, CDrawDoc *doc)
+    : in_(std::move(in)), codePage_(codePage), doc_(doc)
 {
 }
 
@@ -518,34 +524,57 @@ QList<CDrawItem *> itemsToWrite(const CDrawDoc &doc)
     QList<CDrawItem *> out;
     if (doc.items.isEmpty())
         return out;
-    // One look-up per item, whatever the number of objects.
-    QSet<const CDrawObj *> listed;
-    listed.reserve(doc.objects.size());
-    for (const CDrawObj *object : doc.objects)
-        listed.insert(object);
+    // The objects that own an item, found in one pass over the object list: the look-ups go to
+    // a table as small as the item list, whatever the number of objects.
+    QHash<const CDrawObj *, bool> listed;
+    listed.reserve(doc.items.size());
+    for (const CDrawItem *item : doc.items) {
+        if (item->drawObject && item->drawObject->item.get() == item)
+            listed.insert(item->drawObject, false);
+    }
+    for (const CDrawObj *object : doc.objects) {
+        if (const auto it = listed.find(object); it != listed.end())
+            *it = true;
+    }
     for (CDrawItem *item : doc.items) {
         if (item->drawObject && item->drawObject->item.get() == item
-            && listed.contains(static_cast<const CDrawObj *>(item->drawObject)))
+            && listed.value(static_cast<const CDrawObj *>(item->drawObject)))
             out.append(item);
     }
     return out;
 }
 
-QByteArray writeContents(const CDrawDoc &doc, QSize area, int codePage)
+namespace {
+
+void writeContentsTo(PlanArchiveWriter &writer, const CDrawDoc &doc, QSize area, const QList<CDrawItem *> &items)
 {
-    PlanArchiveWriter writer(codePage);
     ByteWriter &out = writer.out();
     out.u32(doc.paperColour);
     writer.writeCount(std::uint32_t(doc.objects.size()));
     for (const CDrawObj *object : doc.objects)
         writer.writeObject(object);
-    const QList<CDrawItem *> items = itemsToWrite(doc);
     out.u32(std::uint32_t(items.size()));
     for (const CDrawItem *item : items)
         writer.writeItem(item);
     out.i32(area.width());
     out.i32(area.height());
+}
+
+} // namespace
+
+QByteArray writeContents(const CDrawDoc &doc, QSize area, int codePage)
+{
+    PlanArchiveWriter writer(codePage);
+    writeContentsTo(writer, doc, area, itemsToWrite(doc));
     return writer.bytes();
+}
+
+bool writeContents(const CDrawDoc &doc, QSize area, int codePage, const QList<CDrawItem *> &items,
+                   const ByteWriter::Sink &sink)
+{
+    PlanArchiveWriter writer(codePage, sink);
+    writeContentsTo(writer, doc, area, items);
+    return writer.out().finish();
 }
 
 QByteArray writeObjectList(const QList<CDrawObj *> &objects, int codePage)
@@ -584,10 +613,11 @@ std::optional<std::vector<std::unique_ptr<CDrawObj>>> readObjectList(const QByte
     return objects;
 }
 
-ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage)
+namespace {
+
+ContentsResult readContentsFrom(PlanArchiveReader &reader, CDrawDoc &doc)
 {
     ContentsResult result;
-    PlanArchiveReader reader(bytes, codePage, &doc);
     ByteReader &in = reader.in();
     const Colorref paper = in.u32();
     if (in.ok())
@@ -627,6 +657,20 @@ ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage
     }
     result.ok = true;
     return result;
+}
+
+} // namespace
+
+ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage)
+{
+    PlanArchiveReader reader(bytes, codePage, &doc);
+    return readContentsFrom(reader, doc);
+}
+
+ContentsResult readContents(const ByteReader::Pull &pull, qint64 size, CDrawDoc &doc, int codePage)
+{
+    PlanArchiveReader reader(ByteReader(pull, size, kReadPiece), codePage, &doc);
+    return readContentsFrom(reader, doc);
 }
 
 } // namespace ledrix

@@ -26,10 +26,15 @@ class CDrawItem;
 
 inline const char *const kContentsStream = "Contents";
 
+// The classes an archive holds, by their place in the archive's table of class names.
+enum PlanClassIndex : int { ClassRect, ClassPoly, ClassOleObj, ClassItem, ClassCount };
+
 class PlanArchiveWriter {
 public:
     // Texts go out in `codePage`; one the code page cannot hold goes out as UTF-16.
     explicit PlanArchiveWriter(int codePage) : codePage_(codePage) {}
+    // Bytes go to `sink` in pieces as they are made (see ByteWriter).
+    PlanArchiveWriter(int codePage, ByteWriter::Sink sink) : codePage_(codePage), out_(std::move(sink), kPiece) {}
 
     ByteWriter &out() { return out_; }
     QByteArray bytes() const { return out_.bytes(); }
@@ -46,7 +51,11 @@ public:
     void setInlinePictures(bool on) { inlinePictures_ = on; }
 
 private:
-    bool writeRefOrClass(const void *object, const char *className);
+    // Small enough to stay in the processor's cache while it is filled and handed on.
+    static constexpr qsizetype kPiece = 64 * 1024;
+    // A draw object is written once, from the object list; only items are referred to again,
+    // so only their numbers are kept.
+    bool writeRefOrClass(const void *object, int classIndex, bool referredAgain);
     void writeBase(const CDrawObj &object);
 
     int codePage_;
@@ -54,13 +63,14 @@ private:
     ByteWriter out_;
     std::uint32_t count_ = 0;
     QHash<const void *, std::uint32_t> numbers_;
-    QHash<QByteArray, std::uint32_t> classes_;
+    std::uint32_t classes_[ClassCount] = {};
 };
 
 class PlanArchiveReader {
 public:
     // Texts are decoded from `codePage`; objects made belong to `doc` (items join its list).
     PlanArchiveReader(const QByteArray &bytes, int codePage, CDrawDoc *doc);
+    PlanArchiveReader(ByteReader in, int codePage, CDrawDoc *doc);
 
     ByteReader &in() { return in_; }
     bool ok() const { return in_.ok() && error_.isEmpty(); }
@@ -80,7 +90,6 @@ public:
     void setInlinePictures(bool on) { inlinePictures_ = on; }
 
 private:
-    enum ClassIndex : int { ClassRect, ClassPoly, ClassOleObj, ClassItem, ClassCount };
     struct Entry {
         bool isClass;
         int classIndex;
@@ -110,6 +119,10 @@ private:
 // The Contents stream of `doc`, with the area trailer `area`. Items whose object is not in
 // the document's object list are left out.
 QByteArray writeContents(const CDrawDoc &doc, QSize area, int codePage);
+// The same bytes handed to `sink` in pieces, with `items` the list itemsToWrite gives; false
+// when the sink refused one.
+bool writeContents(const CDrawDoc &doc, QSize area, int codePage, const QList<CDrawItem *> &items,
+                   const ByteWriter::Sink &sink);
 // The items that writeContents writes, in their order.
 QList<CDrawItem *> itemsToWrite(const CDrawDoc &doc);
 
@@ -128,5 +141,9 @@ std::optional<std::vector<std::unique_ptr<CDrawObj>>> readObjectList(const QByte
 // Reads the paper colour into `doc` and appends each object to its list as it is read; on
 // failure the objects read before it stay.
 ContentsResult readContents(const QByteArray &bytes, CDrawDoc &doc, int codePage);
+// The same from a stream of `size` bytes that `pull` hands over in pieces of about
+// kReadPiece bytes, so that it never lies in memory whole.
+inline constexpr qsizetype kReadPiece = 64 * 1024;
+ContentsResult readContents(const ByteReader::Pull &pull, qint64 size, CDrawDoc &doc, int codePage);
 
 } // namespace ledrix

@@ -233,6 +233,20 @@ TEST_F(PlanFileTest, LongClassTagsReferencesAndCounts)
     EXPECT_EQ(contents.count(hex("FF7F 429C0080")), 1);
     EXPECT_EQ(contents.count(hex("FF7F 449C0080")), 1);
     EXPECT_TRUE(contents.contains(hex("02000000 FF7F 459C0000 FF7F 479C0000 E8030000 20030000")));
+    // A save hands the same bytes on in pieces; a sink that refuses one gets no more.
+    QByteArray pieces;
+    int calls = 0;
+    ASSERT_TRUE(writeContents(doc, QSize(1000, 800), 1252, itemsToWrite(doc), [&](const char *data, qsizetype size) {
+        pieces.append(data, size);
+        return ++calls > 0;
+    }));
+    EXPECT_EQ(pieces, contents);
+    EXPECT_GT(calls, 1);
+    calls = 0;
+    EXPECT_FALSE(writeContents(doc, QSize(1000, 800), 1252, itemsToWrite(doc), [&](const char *, qsizetype) {
+        return ++calls == 0;
+    }));
+    EXPECT_EQ(calls, 1);
     ASSERT_TRUE(doc.OnSaveDocument(path("big.prt")));
     CDrawDoc read;
     ASSERT_TRUE(read.OnOpenDocument(path("big.prt")));
@@ -260,6 +274,9 @@ TEST_F(PlanFileTest, AnIndependentReaderSeesTheEntriesContentsAndSummary)
     if (QProcess::execute(python, {QStringLiteral("-c"), QStringLiteral("import olefile")}) != 0)
         GTEST_SKIP() << "python3-olefile is not installed";
     doc.OnNewDocument();
+    // Enough objects for a Contents stream of sectors of its own, written as it is made.
+    for (int i = 0; i < 200; ++i)
+        doc.AddObject(new CDrawRect(PlanRect{i, i, i + 10, i - 10}));
     addOneOfEach(doc);
     doc.summary->setAuthor(QStringLiteral("Fire officer"));
     ASSERT_TRUE(doc.OnSaveDocument(path("ole.prt")));
@@ -284,6 +301,7 @@ TEST_F(PlanFileTest, AnIndependentReaderSeesTheEntriesContentsAndSummary)
     EXPECT_TRUE(lines.contains(QStringLiteral("Contents")));
     EXPECT_TRUE(lines.contains(QString(QChar(5)) + QStringLiteral("SummaryInformation")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Embedding 1/Picture")));
+    ASSERT_GT(contents.size(), 4096);
     EXPECT_TRUE(lines.contains(QStringLiteral("contents=") + QString::fromLatin1(contents.toHex())));
     EXPECT_TRUE(lines.contains(QStringLiteral("revision=2")));
     EXPECT_TRUE(lines.contains(QStringLiteral("application=Ledrix")));
@@ -320,4 +338,39 @@ TEST_F(PlanFileTest, FuzzSeedsAreValidStreams)
     CDocSummary read;
     EXPECT_TRUE(read.readStream(summary.readAll().mid(1)));
     EXPECT_EQ(read.appName(), QStringLiteral("Ledrix"));
+}
+
+// Read in pieces of any size, the Contents stream gives the plan a whole read gives; a stream
+// that ends before its size fails, keeping what was read before.
+TEST_F(PlanFileTest, ContentsReadInPiecesAsWhole)
+{
+    addOneOfEach(doc);
+    for (int i = 0; i < 3000; ++i) {
+        auto *rect = new CDrawRect(PlanRect{i, i, i + 5, i - 5});
+        rect->text = QString(i % 300, QChar(u'a' + i % 26));
+        doc.AddObject(rect);
+    }
+    addOneOfEach(doc);
+    const QByteArray bytes = writeContents(doc, QSize(865, 525), 1252);
+    ASSERT_GT(bytes.size(), 2 * kReadPiece);
+    const auto pullFrom = [](const QByteArray &from, qint64 piece) {
+        return [from, piece, at = qint64(0)](char *into, qint64 max) mutable {
+            const qint64 n = std::min({max, piece, qint64(from.size()) - at});
+            std::memcpy(into, from.constData() + at, std::size_t(n));
+            at += n;
+            return n;
+        };
+    };
+    for (const qint64 piece : {qint64(1), qint64(7), qint64(4096), qint64(kReadPiece + 1)}) {
+        CDrawDoc read;
+        const ContentsResult result = readContents(pullFrom(bytes, piece), bytes.size(), read, 1252);
+        ASSERT_TRUE(result.ok) << piece << " " << result.error.toStdString();
+        EXPECT_EQ(writeContents(read, *result.area, 1252), bytes) << piece;
+    }
+    for (const qsizetype cut : {qsizetype(0), qsizetype(3), kReadPiece - 1, kReadPiece, bytes.size() / 2, bytes.size() - 9}) {
+        CDrawDoc read;
+        const ContentsResult result = readContents(pullFrom(bytes.left(cut), 4096), bytes.size(), read, 1252);
+        EXPECT_FALSE(result.ok) << cut;
+        EXPECT_LE(read.objects.size(), doc.objects.size()) << cut;
+    }
 }
