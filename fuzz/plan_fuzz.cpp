@@ -1,14 +1,17 @@
 // Arbitrary bytes into the plan file's Contents reader, the clipboard's object-list reader and
 // the summary reader. Nothing may read or
-// write out of bounds; what reads cleanly must write back to bytes that read to the same bytes.
+// write out of bounds; what reads cleanly must write back to bytes that read to the same bytes,
+// and the Contents reader gives the same plan from the bytes whole or in pieces.
 #include "DocSummary.h"
 #include "DrawDoc.h"
 #include "DrawObj.h"
 #include "PlanArchive.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -21,6 +24,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     ledrix::CDrawDoc doc;
     const ledrix::ContentsResult result = ledrix::readContents(bytes, doc, codePage);
+    // Read in pieces of a size the first byte picks, as a plan file is, the bytes give the same
+    // plan, or fail alike.
+    {
+        const qint64 piece = 1 + data[0] / 3 * 37;
+        qint64 at = 0;
+        const ledrix::ByteReader::Pull pull = [&](char *into, qint64 max) {
+            const qint64 n = std::min({max, piece, qint64(bytes.size()) - at});
+            std::memcpy(into, bytes.constData() + at, std::size_t(n));
+            at += n;
+            return n;
+        };
+        ledrix::CDrawDoc inPieces;
+        const ledrix::ContentsResult pieces = ledrix::readContents(pull, bytes.size(), inPieces, codePage);
+        if (pieces.ok != result.ok || pieces.area != result.area || inPieces.objects.size() != doc.objects.size()
+            || (result.ok && ledrix::writeContents(inPieces, *pieces.area, codePage)
+                                 != ledrix::writeContents(doc, *result.area, codePage)))
+            std::abort();
+    }
     if (result.ok) {
         const QByteArray once = ledrix::writeContents(doc, *result.area, codePage);
         ledrix::CDrawDoc again;
