@@ -35,8 +35,6 @@ public:
     qint64 remaining() const { return ok_ ? total_ - position() : 0; }
     qint64 position() const { return passed_ + pos_; }
     bool atEnd() const { return remaining() == 0; }
-    // A pull that gave less than the size promised: the stream is cut short or unreadable.
-    bool pullFailed() const { return pullFailed_; }
 
     template <typename T>
     T read()
@@ -116,10 +114,8 @@ private:
         data_ = base;
         while (end_ < want) {
             const qint64 got = pull_(base + end_, want - end_);
-            if (got <= 0) {
-                pullFailed_ = true;
+            if (got <= 0)
                 return end_ >= count;
-            }
             end_ += qsizetype(got);
         }
         return true;
@@ -131,7 +127,6 @@ private:
     qint64 total_;
     qint64 passed_ = 0;   // bytes before the window
     bool ok_ = true;
-    bool pullFailed_ = false;
     Pull pull_;
     qsizetype piece_ = 0;
     QByteArray window_;

@@ -212,7 +212,7 @@ void PlanArchiveWriter::writeItem(const CDrawItem *item)
 // Reader
 
 PlanArchiveReader::PlanArchiveReader(const QByteArray &bytes, int codePage, CDrawDoc *doc)
-    : in_(bytes), codePage_(codePage), doc_(doc)
+    : PlanArchiveReader(ByteReader(bytes), codePage, doc)
 {
 }
 

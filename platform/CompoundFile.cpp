@@ -164,9 +164,9 @@ private:
     bool readFat();
     bool readDirectory();
     bool readMiniStream();
-    // The `count` bytes of the chain from `start`, in sectors of the file.
-    bool readChain(std::uint32_t start, qint64 count, char *into, const QString &what);
-    bool readMiniChain(std::uint32_t start, qint64 count, char *into, const QString &what);
+    // The `count` bytes of the chain from `start`, in sectors of the file or, with `mini`,
+    // of the mini stream.
+    bool readChain(std::uint32_t start, qint64 count, char *into, const QString &what, bool mini = false);
     bool readStorage(std::uint32_t entry, CompoundStorage &into, int depth);
     // Takes `sector` for one chain: false when it is none of the file's (or the mini
     // stream's) sectors, or a chain has taken it already.
@@ -199,15 +199,15 @@ private:
     std::uint32_t keptBackEntry_ = kNoEntry;
 };
 
-// A stream's bytes in order, read from the file as they are asked for.
+// The bytes of a chain in order, read from the file (or the mini stream) as they are asked for.
 class Reader::Pieces : public StreamPieces {
 public:
-    Pieces(Reader &reader, const DirEntry &entry)
-        : reader_(reader), name_(entry.name), size_(qint64(entry.size)), left_(size_),
-          mini_(entry.size < reader.miniCutoff_), unit_(mini_ ? kMiniSectorSize : reader.sectorSize_)
+    Pieces(Reader &reader, const QString &name, std::uint32_t start, qint64 size, bool mini)
+        : reader_(reader), name_(name), size_(size), left_(size), mini_(mini),
+          unit_(mini ? kMiniSectorSize : reader.sectorSize_)
     {
-        if (left_ > 0 && step(entry.start))
-            sector_ = entry.start;
+        if (left_ > 0 && step(start))
+            sector_ = start;
     }
 
     qint64 size() const override { return size_; }
@@ -386,28 +386,11 @@ bool Reader::claim(std::uint32_t sector, bool mini)
     return true;
 }
 
-bool Reader::readChain(std::uint32_t start, qint64 count, char *into, const QString &what)
+
+bool Reader::readChain(std::uint32_t start, qint64 count, char *into, const QString &what, bool mini)
 {
-    // Runs of consecutive sectors are read at once.
-    std::uint32_t sector = start;
-    while (count > 0) {
-        if (!claim(sector, false))
-            return fail(QStringLiteral("the sectors of %1 are damaged").arg(what));
-        std::uint32_t last = sector;
-        qint64 run = std::min(count, sectorSize_);
-        while (run < count && fat_[last] == last + 1) {
-            if (!claim(last + 1, false))
-                return fail(QStringLiteral("the sectors of %1 are damaged").arg(what));
-            ++last;
-            run = std::min(count, run + sectorSize_);
-        }
-        if (!source_.readAt(sectorOffset(sector), into, run, error_))
-            return fail(QStringLiteral("the sectors of %1 lie past the end of the file").arg(what));
-        into += run;
-        count -= run;
-        sector = fat_[last];
-    }
-    return true;
+    Pieces chain(*this, what, start, count, mini);
+    return chain.read(into, count) == count || fail(chain.error());
 }
 
 bool Reader::readDirectory()
@@ -474,23 +457,6 @@ bool Reader::readMiniStream()
     return readChain(root.start, miniStream_.size(), miniStream_.data(), QStringLiteral("the mini stream"));
 }
 
-bool Reader::readMiniChain(std::uint32_t start, qint64 count, char *into, const QString &what)
-{
-    std::uint32_t sector = start;
-    while (count > 0) {
-        if (!claim(sector, true))
-            return fail(QStringLiteral("the mini sectors of %1 are damaged").arg(what));
-        const qint64 at = qint64(sector) * kMiniSectorSize;
-        const qint64 run = std::min<qint64>(count, kMiniSectorSize);
-        if (at + run > miniStream_.size())
-            return fail(QStringLiteral("the mini sectors of %1 lie past the mini stream").arg(what));
-        std::memcpy(into, miniStream_.constData() + at, std::size_t(run));
-        into += run;
-        count -= run;
-        sector = miniFat_[sector];
-    }
-    return true;
-}
 
 bool Reader::readStorage(std::uint32_t entryIndex, CompoundStorage &into, int depth)
 {
@@ -528,10 +494,7 @@ bool Reader::readStorage(std::uint32_t entryIndex, CompoundStorage &into, int de
                 || entry.size > std::uint64_t(source_.size()))
                 return fail(QStringLiteral("stream %1 has an impossible size").arg(entry.name));
             QByteArray data(qsizetype(entry.size), Qt::Uninitialized);
-            const bool ok = entry.size < miniCutoff_
-                                ? readMiniChain(entry.start, data.size(), data.data(), entry.name)
-                                : readChain(entry.start, data.size(), data.data(), entry.name);
-            if (!ok)
+            if (!readChain(entry.start, data.size(), data.data(), entry.name, entry.size < miniCutoff_))
                 return false;
             into.streams.push_back({entry.name, std::move(data)});
         } else {
@@ -556,7 +519,8 @@ std::optional<CompoundStorage> Reader::read(const QString *keptBack, const Compo
         if (keptBackEntry_ == kNoEntry) {
             (*consume)(root, nullptr);
         } else {
-            Pieces pieces(*this, entries_[keptBackEntry_]);
+            const DirEntry &entry = entries_[keptBackEntry_];
+            Pieces pieces(*this, entry.name, entry.start, qint64(entry.size), entry.size < miniCutoff_);
             (*consume)(root, &pieces);
         }
     }
@@ -579,17 +543,17 @@ struct OutEntry {
     const QByteArray *data = nullptr;
 };
 
-// One more stream of the root, beside those of the tree: with its bytes, or, without, one of
-// `size` bytes (at least the mini cutoff) written already from sector 0 on.
-struct ExtraStream {
-    const QString *name = nullptr;
-    std::uint64_t size = 0;
-    const QByteArray *data = nullptr;
-};
-
 class Layout {
 public:
-    bool build(const CompoundStorage &root, CompoundError *error, ExtraStream extra = {});
+    bool build(const CompoundStorage &root, CompoundError *error) { return describe(root, error) && place(error); }
+    // The entries and their trees, with one more stream of the root named `extra`, whose
+    // bytes are written from sector 0 on before its size is known; setExtraSize gives it, then
+    // place() lays out the sectors.
+    bool describe(const CompoundStorage &root, CompoundError *error, const QString *extra = nullptr);
+    // With `data` (under the mini cutoff), the extra stream's bytes were kept, not written:
+    // they go into the mini stream.
+    void setExtraSize(std::uint64_t size, const QByteArray *data);
+    bool place(CompoundError *error);
     // The header, then every sector but those of an extra stream written already.
     bool write(QIODevice &device) const { return writeAll(device, header()) && writeBody(device); }
     QByteArray header() const;
@@ -604,7 +568,7 @@ private:
     std::uint32_t allocate(std::uint64_t sectors);
     void chain(std::uint32_t start, std::uint64_t sectors, std::vector<std::uint32_t> &table) const;
 
-    ExtraStream extra_;
+    const QString *extra_ = nullptr;
     std::uint32_t placed_ = kNoEntry;      // the entry of an extra stream written already
     std::vector<OutEntry> entries_;
     std::vector<std::uint32_t> regular_;   // entries of streams of their own sectors
@@ -677,14 +641,14 @@ bool Layout::addStorage(const CompoundStorage &storage, std::uint32_t self, int 
             return false;
         addStream(&stream.name, std::uint64_t(stream.data.size()), &stream.data);
     }
-    if (self == 0 && extra_.name) {
-        if (!nameOk(*extra_.name))
+    if (self == 0 && extra_) {
+        if (!nameOk(*extra_))
             return false;
-        if (storage.stream(*extra_.name) || storage.storage(*extra_.name)) {
-            setError(error, QStringLiteral("two entries named %1").arg(*extra_.name));
+        if (storage.stream(*extra_) || storage.storage(*extra_)) {
+            setError(error, QStringLiteral("two entries named %1").arg(*extra_));
             return false;
         }
-        addStream(extra_.name, extra_.size, extra_.data);
+        addStream(extra_, 0, nullptr);
     }
     const std::size_t firstStorage = children.size();
     for (const CompoundStorage &sub : storage.storages) {
@@ -730,7 +694,7 @@ std::uint32_t Layout::allocate(std::uint64_t sectors)
     return sectors ? std::uint32_t(at) : kEndOfChain;
 }
 
-bool Layout::build(const CompoundStorage &root, CompoundError *error, ExtraStream extra)
+bool Layout::describe(const CompoundStorage &root, CompoundError *error, const QString *extra)
 {
     extra_ = extra;
     OutEntry rootEntry;
@@ -739,9 +703,21 @@ bool Layout::build(const CompoundStorage &root, CompoundError *error, ExtraStrea
     rootEntry.type = kTypeRoot;
     rootEntry.classId = &root.classId;
     entries_.push_back(rootEntry);
-    if (!addStorage(root, 0, 0, error))
-        return false;
+    return addStorage(root, 0, 0, error);
+}
 
+void Layout::setExtraSize(std::uint64_t size, const QByteArray *data)
+{
+    entries_[placed_].size = size;
+    if (data) {
+        entries_[placed_].data = data;
+        mini_.push_back(placed_);
+        placed_ = kNoEntry;
+    }
+}
+
+bool Layout::place(CompoundError *error)
+{
     // Sectors in the order they are written: streams, the mini stream, its table, the
     // directory, the table of sectors and the table of its sectors.
     if (placed_ != kNoEntry)
@@ -963,7 +939,10 @@ QStringList CompoundStorage::entryNames() const
     return names;
 }
 
-std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundError *error)
+namespace {
+
+std::optional<CompoundStorage> readFile(const QString &path, const QString *keptBack,
+                                        const CompoundFile::Consumer *consume, CompoundError *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -971,19 +950,20 @@ std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundE
         return std::nullopt;
     }
     const Source source(file.handle(), file.size());
-    return Reader(source, error).read();
+    return Reader(source, error).read(keptBack, consume);
+}
+
+} // namespace
+
+std::optional<CompoundStorage> CompoundFile::read(const QString &path, CompoundError *error)
+{
+    return readFile(path, nullptr, nullptr, error);
 }
 
 std::optional<CompoundStorage> CompoundFile::read(const QString &path, const QString &streamName,
                                                   const Consumer &consume, CompoundError *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        setError(error, file.errorString());
-        return std::nullopt;
-    }
-    const Source source(file.handle(), file.size());
-    return Reader(source, error).read(&streamName, &consume);
+    return readFile(path, &streamName, &consume, error);
 }
 
 std::optional<CompoundStorage> CompoundFile::fromBytes(const QByteArray &bytes, const QString &streamName,
@@ -1031,12 +1011,10 @@ bool CompoundFile::write(const QString &path, const CompoundStorage &root, Compo
 bool CompoundFile::write(const QString &path, const CompoundStorage &root, const ProducedStream &produced,
                          CompoundError *error)
 {
-    {
-        // A tree that cannot be written touches no file.
-        Layout check;
-        if (!check.build(root, error, {&produced.name, kMiniCutoff, nullptr}))
-            return false;
-    }
+    // A tree that cannot be written touches no file.
+    Layout layout;
+    if (!layout.describe(root, error, &produced.name))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, file.errorString());
@@ -1065,13 +1043,14 @@ bool CompoundFile::write(const QString &path, const CompoundStorage &root, const
         return true;
     };
     const bool made = writeAll(file, zeros, kHeaderSize) && produced.produce(put);
-    Layout layout;
     bool ok = made;
     if (ok) {
-        const ExtraStream extra = streamed ? ExtraStream{&produced.name, streamed, nullptr}
-                                           : ExtraStream{&produced.name, std::uint64_t(small.size()), &small};
+        if (streamed)
+            layout.setExtraSize(streamed, nullptr);
+        else
+            layout.setExtraSize(std::uint64_t(small.size()), &small);
         const std::uint64_t rest = streamed % kSector;
-        ok = (rest == 0 || writeAll(file, zeros, qint64(kSector - rest))) && layout.build(root, error, extra)
+        ok = (rest == 0 || writeAll(file, zeros, qint64(kSector - rest))) && layout.place(error)
              && layout.writeBody(file) && file.seek(0) && writeAll(file, layout.header()) && file.commit();
     }
     if (!ok) {
