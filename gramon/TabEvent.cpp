@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "GramonTexts.h"
-#include "HostError.h"
+#include "DatabaseFailure.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -53,19 +53,21 @@ bool CTabEvent::openConnection()
     varnel::closeDatabase(connection_);
     try {
         varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs_);
-    } catch (const varnel::HostError &e) {
+    } catch (const varnel::DatabaseError &e) {
         error_ = e.description();
         qCWarning(lcEvents) << "event log not opened:" << error_;
-        switch (e.number()) {
-        case varnel::HostError::DatabaseInUse:
+        switch (e.fault()) {
+        case varnel::DatabaseFault::InUse:
             openFailure_ = OpenFailure::InUse;
             break;
-        case varnel::HostError::NotADatabase:
-        case varnel::HostError::TableNotFound:
+        case varnel::DatabaseFault::Damaged:
             openFailure_ = OpenFailure::Damaged;
             break;
+        case varnel::DatabaseFault::Missing:
+            openFailure_ = OpenFailure::Missing;
+            break;
         default:
-            openFailure_ = QFileInfo::exists(path_) ? OpenFailure::ReadOnly : OpenFailure::Missing;
+            openFailure_ = OpenFailure::ReadOnly;
             break;
         }
         return false;

@@ -12,9 +12,9 @@ inline constexpr int kDefaultBusyWaitMs = 5000;
 
 // Opens an existing database file for reading and writing under connectionName; a statement
 // waits up to busyWaitMs for a lock another connection holds.
-// Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
-// opened, NotADatabase when it is not a database, DatabaseInUse when another program holds it
-// locked past the wait.
+// Throws varnel::DatabaseError (DatabaseFailure.h), a HostError that keeps the classified fault:
+// NotADatabase when the file is damaged, DatabaseInUse when another program holds it locked past
+// the wait, CannotOpenDatabase for everything else (missing, cannot be written, ...).
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs);
 // The same, for reading only: a file the user can read but not write opens, and nothing
