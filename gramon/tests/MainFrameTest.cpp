@@ -498,6 +498,29 @@ TEST_F(Monitor, AtExitEventsThatStillWaitGoToATextFileBesideTheLogAndTheOperator
     EXPECT_EQ(rows(), QStringList({"Session start"}));
 }
 
+TEST_F(Monitor, TheExitMessageAlsoCountsTheEventsDroppedFromAFullWaitingList)
+{
+    ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
+    ASSERT_TRUE(start());
+    frame().watchdogTimer()->stop();
+    prompts.messages.clear();
+    OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+    frame().watchdogTick();
+    // The waiting list full, one past it; the session's end at exit drops one more.
+    for (int n = 0; n < kEventLogRows; ++n)
+        frame().eventLog().LogText(kEventInformation, QString("row %1").arg(n), QString(), 0, 0, 0);
+    ASSERT_EQ(frame().eventLog().droppedRows(), 1);
+    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, "77"); });
+    EXPECT_TRUE(frame().close());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(QString(" Events that were waiting: %1.").arg(kEventLogRows)))
+        << prompts.messages[0].toStdString();
+    EXPECT_TRUE(prompts.messages[0].endsWith("\n\nThe waiting list was full: events without an alarm dropped: 2."))
+        << prompts.messages[0].toStdString();
+    holder.exec("ROLLBACK");
+}
+
 // Each reason the log cannot be opened is told as it is, names the file, and leaves it as it was.
 TEST_F(Monitor, AnEventFileThatIsNoLogIsToldAsDamagedAndLeftAsItWas)
 {
