@@ -498,6 +498,29 @@ TEST_F(Monitor, AtExitEventsThatStillWaitGoToATextFileBesideTheLogAndTheOperator
     EXPECT_EQ(rows(), QStringList({"Session start"}));
 }
 
+// The closing is the last try for the rows that wait: a file free again by then takes them,
+// after the session's end has joined them.
+TEST_F(Monitor, AtExitRowsThatWaitGoIntoALogThatIsFreeAgain)
+{
+    ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
+    timings.logRetry = kNever;  // the closing's own try alone
+    ASSERT_TRUE(start());
+    frame().watchdogTimer()->stop();
+    prompts.messages.clear();
+    {
+        OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+        frame().watchdogTick();
+        holder.exec("ROLLBACK");
+    }
+    ASSERT_EQ(frame().eventLog().waitingRows().size(), 1u);
+    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, "77"); });
+    EXPECT_TRUE(frame().close());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files).isEmpty());
+    EXPECT_EQ(rows(), QStringList({"Session start", "Communication error", "Session end"}));
+}
+
 TEST_F(Monitor, TheExitMessageAlsoCountsTheEventsDroppedFromAFullWaitingList)
 {
     ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
@@ -572,6 +595,7 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
                   .arg(eventFile()));
     EXPECT_TRUE(frame().isVisible());
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
+    frame().watchdogTimer()->stop();  // its silence report would be a row of its own
     // The session's start waits, told by the window's warning, until the file is free.
     EXPECT_FALSE(frame().eventLog().waitingRows().empty());
     EXPECT_TRUE(frame().eventLogWarning()->isVisible());
