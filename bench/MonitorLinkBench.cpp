@@ -143,9 +143,9 @@ bool startMonitor(gramon::CMainFrame &frame, const QString &path)
     return true;
 }
 
-qint64 lastEventId(const gramon::CMainFrame &frame)
+qint64 lastEventId(gramon::CMainFrame &frame)
 {
-    QSqlQuery q(QSqlDatabase::database(const_cast<gramon::CMainFrame &>(frame).eventLog().connectionName()));
+    QSqlQuery q(QSqlDatabase::database(frame.eventLog().connectionName()));
     return q.exec(QStringLiteral("SELECT max(Id) FROM Eventos")) && q.next() ? q.value(0).toLongLong() : -1;
 }
 
@@ -237,6 +237,91 @@ std::string fileSystemOf(const QString &path)
 
 // The burst of kMessages without a reply wait, the monitor's CPU time per message, and the log
 // commit alone. 0, or 1 when the burst did not finish, 2 when a reply was wrong.
+int burst(gramon::CMainFrame &frame, varnel::MemoryPipe &line, const QString &folder);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    QTemporaryDir dir;
+    if (!varnel::fixtures::makeGraphicProgramFolder(dir.path()) ||
+        !QFile::copy(varnel::fixtures::binDir() + QStringLiteral("/Event.mdb"), dir.filePath(QStringLiteral("Event.mdb")))) {
+        std::fprintf(stderr, "cannot make the program folder\n");
+        return 1;
+    }
+    QFile::setPermissions(dir.filePath(QStringLiteral("Event.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = varnel::fixtures::makeGraphicProject(dir.path(), QStringLiteral("Tower"));
+    if (!makeProject(path)) {
+        std::fprintf(stderr, "cannot fill the project\n");
+        return 1;
+    }
+
+    // The monitor's port 9 is the in-memory line.
+    varnel::MemoryPipe line;
+    varnel::MemoryPorts::publish(QStringLiteral("monitor"), line.a());
+    QSettings(config.filePath(QStringLiteral("Varnel/Ports.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("COM9"), QStringLiteral("mem:monitor"));
+    {
+        auto s = varnel::openKey(QStringLiteral("Software\\VARNEL\\gramon\\Settings"));
+        s->setValue(QStringLiteral("ComPort"), 9);
+        s->setValue(QStringLiteral("HardDir"), 1);
+        s->setValue(QStringLiteral("SoftDir"), 0);
+    }
+
+    gramon::CGramonApp app(varnel::ProgramFolder(dir.path()), {&::ProtocolName, &timedReceiver, &::TXDecoder});
+    app.InitInstance();
+    bench::NoPrompts prompts;
+    const QString log = dir.filePath(QStringLiteral("Event.mdb"));
+    int status = 0;
+    {
+        gramon::MonitorTimings timings;
+        timings.replyWait = 0;
+        gramon::CMainFrame frame(app, prompts, timings);
+        if (!startMonitor(frame, path))
+            return 1;
+        status = burst(frame, line, dir.path());
+    }
+    if (status == 1)
+        return 1;
+
+    // The real reply wait and retry period, the log free and held, side by side.
+    gramon::CMainFrame frame(app, prompts, gramon::MonitorTimings{});
+    if (!startMonitor(frame, path))
+        return 1;
+    varnel::sim::MonitorPanel panel;
+    panel.attach(line.b());
+    panel.setDestination(0);
+    panel.setReplyTimeout(1000);
+    panel.setMaxAttempts(0);
+    constexpr double kPeriods = 4.5;
+    constexpr double kHeldPeriods = 3.3;
+    const PaceRun free = paceRun(frame, panel, log, 0, kPeriods, 0);
+    const PaceRun held = paceRun(frame, panel, log, int(free.replies.size()), kPeriods, kHeldPeriods);
+    const auto report = [](const char *what, const PaceRun &r) {
+        std::printf("  %s: %d messages, %d not answered at once, %lld rows logged for %d events, at most %d "
+                    "waiting; replies median %.1f ms, p99 %.1f ms, max %.1f ms; longest stall of the window %.1f ms\n",
+                    what, int(r.replies.size()), r.faulty, static_cast<long long>(r.rows), r.events, r.mostWaiting,
+                    percentile(r.replies, 0.5) * 1e3, percentile(r.replies, 0.99) * 1e3,
+                    percentile(r.replies, 1.0) * 1e3, r.longestStall * 1e3);
+    };
+    std::printf("the log free and held (reply wait %d ms, retry every %d ms, held %.1f s):\n",
+                frame.timings().replyWait, frame.timings().logRetry, held.heldFor);
+    report("free", free);
+    report("held", held);
+    const double replyRatio = percentile(held.replies, 0.99) / percentile(free.replies, 0.99);
+    const double stallRatio = held.longestStall / free.longestStall;
+    std::printf("  held / free: replies p99 %.2f (at most 1.5), longest stall %.2f (at most 2)%s\n", replyRatio,
+                stallRatio, replyRatio <= 1.5 && stallRatio <= 2 ? "" : "  OVER");
+    varnel::MemoryPorts::withdraw(QStringLiteral("monitor"));
+    // Every event of both runs logged once, the held run's too.
+    if (free.faulty + held.faulty != 0 || free.rows - free.events != held.rows - held.events)
+        status = std::max(status, 2);
+    return status;
+}
+
 int burst(gramon::CMainFrame &frame, varnel::MemoryPipe &line, const QString &folder)
 {
     std::vector<double> cpu;
@@ -324,87 +409,4 @@ int burst(gramon::CMainFrame &frame, varnel::MemoryPipe &line, const QString &fo
                 percentile(commit, 0.5) * 1e3, percentile(commit, 0.99) * 1e3);
     frame.hooks().receiveRoad = road;
     return unanswered + resent + faulty + outOfOrder == 0 ? 0 : 2;
-}
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    QTemporaryDir dir;
-    if (!varnel::fixtures::makeGraphicProgramFolder(dir.path()) ||
-        !QFile::copy(varnel::fixtures::binDir() + QStringLiteral("/Event.mdb"), dir.filePath(QStringLiteral("Event.mdb")))) {
-        std::fprintf(stderr, "cannot make the program folder\n");
-        return 1;
-    }
-    QFile::setPermissions(dir.filePath(QStringLiteral("Event.mdb")), QFile::ReadOwner | QFile::WriteOwner);
-    const QString path = varnel::fixtures::makeGraphicProject(dir.path(), QStringLiteral("Tower"));
-    if (!makeProject(path)) {
-        std::fprintf(stderr, "cannot fill the project\n");
-        return 1;
-    }
-
-    // The monitor's port 9 is the in-memory line.
-    varnel::MemoryPipe line;
-    varnel::MemoryPorts::publish(QStringLiteral("monitor"), line.a());
-    QSettings(config.filePath(QStringLiteral("Varnel/Ports.ini")), QSettings::IniFormat)
-        .setValue(QStringLiteral("COM9"), QStringLiteral("mem:monitor"));
-    {
-        auto s = varnel::openKey(QStringLiteral("Software\\VARNEL\\gramon\\Settings"));
-        s->setValue(QStringLiteral("ComPort"), 9);
-        s->setValue(QStringLiteral("HardDir"), 1);
-        s->setValue(QStringLiteral("SoftDir"), 0);
-    }
-
-    gramon::CGramonApp app(varnel::ProgramFolder(dir.path()), {&::ProtocolName, &timedReceiver, &::TXDecoder});
-    app.InitInstance();
-    bench::NoPrompts prompts;
-    const QString log = dir.filePath(QStringLiteral("Event.mdb"));
-    int status = 0;
-    {
-        gramon::MonitorTimings timings;
-        timings.replyWait = 0;
-        gramon::CMainFrame frame(app, prompts, timings);
-        if (!startMonitor(frame, path))
-            return 1;
-        status = burst(frame, line, dir.path());
-    }
-    if (status == 1)
-        return 1;
-
-    // The real reply wait and retry period, the log free and held, side by side.
-    gramon::CMainFrame frame(app, prompts, gramon::MonitorTimings{});
-    if (!startMonitor(frame, path))
-        return 1;
-    varnel::sim::MonitorPanel panel;
-    panel.attach(line.b());
-    panel.setDestination(0);
-    panel.setReplyTimeout(1000);
-    panel.setMaxAttempts(0);
-    constexpr double kPeriods = 4.5;
-    constexpr double kHeldPeriods = 3.3;
-    const PaceRun free = paceRun(frame, panel, log, 0, kPeriods, 0);
-    const PaceRun held = paceRun(frame, panel, log, int(free.replies.size()), kPeriods, kHeldPeriods);
-    const auto report = [](const char *what, const PaceRun &r) {
-        std::printf("  %s: %d messages, %d not answered at once, %lld rows logged for %d events, at most %d "
-                    "waiting; replies median %.1f ms, p99 %.1f ms, max %.1f ms; longest stall of the window %.1f ms\n",
-                    what, int(r.replies.size()), r.faulty, static_cast<long long>(r.rows), r.events, r.mostWaiting,
-                    percentile(r.replies, 0.5) * 1e3, percentile(r.replies, 0.99) * 1e3,
-                    percentile(r.replies, 1.0) * 1e3, r.longestStall * 1e3);
-    };
-    std::printf("the log free and held (reply wait %d ms, retry every %d ms, held %.1f s):\n",
-                frame.timings().replyWait, frame.timings().logRetry, held.heldFor);
-    report("free", free);
-    report("held", held);
-    const double replyRatio = percentile(held.replies, 0.99) / percentile(free.replies, 0.99);
-    const double stallRatio = held.longestStall / free.longestStall;
-    std::printf("  held / free: replies p99 %.2f (at most 1.5), longest stall %.2f (at most 2)%s\n", replyRatio,
-                stallRatio, replyRatio <= 1.5 && stallRatio <= 2 ? "" : "  OVER");
-    varnel::MemoryPorts::withdraw(QStringLiteral("monitor"));
-    // Every event of both runs logged once, the held run's too.
-    if (free.faulty + held.faulty != 0 || free.rows - free.events != held.rows - held.events)
-        status = std::max(status, 2);
-    return status;
 }
