@@ -8,6 +8,7 @@
 #include "EventTexts.h"
 #include "GramonTexts.h"
 #include "HostError.h"
+#include "LabelInk.h"
 #include "LinkFactory.h"
 #include "ModemDial.h"
 #include "MonitorCommands.h"
@@ -91,7 +92,6 @@ QLabel *indicator(QWidget *parent, int id, int textId)
     l->setAutoFillBackground(true);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setMargin(2);
-    l->setIndent(6);
     QPalette p = l->palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     p.setColor(QPalette::WindowText, Qt::black);
@@ -99,6 +99,8 @@ QLabel *indicator(QWidget *parent, int id, int textId)
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
+    // A letter's room on each side, so that the text keeps off the frame.
+    varnel::holdInkInFrame(l, l->fontMetrics().horizontalAdvance(QLatin1Char('x')));
     return l;
 }
 
@@ -302,7 +304,7 @@ void CMainFrame::buildDialogBar()
                        indicator(bar, IDC_INDICATOR_DISABLED, kStrIndicatorDisabled)};
     int lampWidth = 0;
     for (QLabel *l : lamps)
-        lampWidth = std::max(lampWidth, l->sizeHint().width());
+        lampWidth = std::max({lampWidth, l->sizeHint().width(), l->minimumWidth()});
     for (int i = 0; i < 4; ++i) {
         lamps[i]->setMinimumWidth(lampWidth);
         indicators->addWidget(lamps[i], i / 2, i % 2);
