@@ -316,6 +316,28 @@ TEST_F(PlanPictureTest, ExportWritesABitmapOrACopyOfThePlanAndLaterSavesGoToTheP
     EXPECT_EQ(saved.objects.size(), 2);
 }
 
+// An export that cannot be written names its file and the cause, as a bitmap and as a plan.
+TEST_F(PlanPictureTest, AnExportThatCannotBeWrittenNamesItsFileAndCause)
+{
+    newProject();
+    setArea(QSize(30, 20));
+    for (const int filter : {int(FilterBitmap), int(FilterDrw)}) {
+        SCOPED_TRACE(filter);
+        const QString target = work.filePath(QStringLiteral("missing/plan")) +
+                               (filter == FilterDrw ? QStringLiteral(".drw") : QStringLiteral(".bmp"));
+        graphic().askExportFile = [&](const QString &) { return CPlanGraphicCommands::FileChoice{target, filter}; };
+        AnswerBoxes watch;
+        view().OnCmdMsg(ID_FILE_EXPORT_GRAPHIC);
+        ASSERT_EQ(watch.shown, QStringList{QString::number(kStrPlanNotExported)});
+        const QString start = text(kStrPlanNotExported).arg(QDir::toNativeSeparators(target), QString());
+        const QString shown = watch.texts.value(0);
+        // The reason is the system's: it fills the brackets.
+        EXPECT_TRUE(shown.startsWith(start.left(start.indexOf(QLatin1Char('('))))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("()"))) << shown.toStdString();
+        EXPECT_FALSE(doc().IsModified());
+    }
+}
+
 TEST_F(PlanPictureTest, ImportedBitmapsMustBeNamedBmpAndReadable)
 {
     newProject();
