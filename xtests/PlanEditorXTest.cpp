@@ -130,6 +130,13 @@ protected:
         EXPECT_TRUE(floor.OnSaveDocument(dir + QStringLiteral("XX1.prt")));
         return prj;
     }
+    // The number of objects a plan file holds, read by the editor's own code; -1 when it
+    // cannot be read.
+    static qsizetype objectsIn(const QString &planFile)
+    {
+        CDrawDoc read;
+        return read.OnOpenDocument(planFile) ? read.objects.size() : -1;
+    }
     // File > Open Project with the mouse; the path typed into the file box, Return.
     void chooseProject(Person &person, const QString &prj)
     {
@@ -375,9 +382,7 @@ TEST_P(PlanEditorXTest, ANavigationObjectDeletedAndNotSavedKeepsItsSubPlansDrawi
         ASSERT_TRUE(person.waitFor([&] { return varnel::deviceButtons(app->mainFrame()->view()).size() == 1; },
                                    "the navigation object back on the home plan"));
     });
-    CDrawDoc floor;
-    ASSERT_TRUE(floor.OnOpenDocument(floorFile));
-    EXPECT_EQ(floor.objects.size(), 1);
+    EXPECT_EQ(objectsIn(floorFile), 1);
     OtherConnection file(prj);
     EXPECT_EQ(file.one(QStringLiteral("SELECT COUNT(*) FROM Planos WHERE ID_Plano = 1")).toInt(), 1);
 }
@@ -451,9 +456,7 @@ TEST_P(PlanEditorXTest, ASaveWhosePictureCannotBeWrittenCommitsNothing)
         person.waitForFocusedWindow<CMainFrame>();
         EXPECT_TRUE(person.gui([&] { return app->document().IsModified(); }));
     });
-    CDrawDoc saved;
-    ASSERT_TRUE(saved.OnOpenDocument(home));
-    EXPECT_EQ(saved.objects.size(), 1);
+    EXPECT_EQ(objectsIn(home), 1);
     OtherConnection file(prj);
     EXPECT_EQ(file.one(QStringLiteral("SELECT X FROM Dispositivos WHERE ID_Dispositivo = 101")).toInt(), 200);
 }

@@ -531,6 +531,26 @@ protected:
         }
         commands().ChangePlan(1);
     }
+    // A folder in the way of the wing's file (plan 2), the file kept aside; and the file back.
+    void blockWing()
+    {
+        ASSERT_TRUE(QFile::copy(wing(), wing() + QStringLiteral(".away")));
+        blockFile(wing());
+    }
+    void unblockWing()
+    {
+        ASSERT_TRUE(QDir().rmdir(wing()));
+        ASSERT_TRUE(QFile::rename(wing() + QStringLiteral(".away"), wing()));
+    }
+    QString wing() const { return projectDir + QStringLiteral("XX2.prt"); }
+    // A change to `size` that goes through without a message.
+    void changeGoesThrough(QSize size)
+    {
+        boxes.clear();
+        view().ApplyProjectSize(size);
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(EditorContext::current().g_projectSize, size);
+    }
     // The rectangles of every plan file, and the area each file stores.
     QList<PlanRect> rectangles(QList<QSize> *areas = nullptr)
     {
@@ -623,7 +643,6 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
     addRectangle(unsaved);
     answer = QMessageBox::Yes;
 
-    const QString wing = projectDir + QStringLiteral("XX2.prt");
     const auto pictures = [this](bool withFloor) {
         QByteArray all;
         for (int plan : {0, 1, 2}) {
@@ -634,8 +653,7 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
     };
     for (const QSize size : {QSize(965, 625), QSize(500, 525)}) {
         const bool first = size.width() == 965;
-        ASSERT_TRUE(QFile::copy(wing, wing + QStringLiteral(".away")));
-        blockFile(wing);
+        blockWing();
         QList<QSize> areasBefore;
         QList<PlanRect> before = rectangles(&areasBefore);
         if (first)
@@ -662,15 +680,10 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
         EXPECT_EQ(app->document().objects.size(), 2);
         EXPECT_FALSE(app->document().IsModified());
         EXPECT_TRUE(QDir(projectDir).entryList({QStringLiteral("*.undo")}).isEmpty());
-
-        ASSERT_TRUE(QDir().rmdir(wing));
-        ASSERT_TRUE(QFile::rename(wing + QStringLiteral(".away"), wing));
+        unblockWing();
     }
     // With every file writable the change goes through.
-    boxes.clear();
-    view().ApplyProjectSize(QSize(965, 625));
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(965, 625));
+    changeGoesThrough(QSize(965, 625));
     EXPECT_EQ(rectangles().size(), 4);
     EXPECT_TRUE(QDir(projectDir).entryList({QStringLiteral("*.undo")}).isEmpty());
 }
@@ -681,10 +694,8 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
 TEST_F(SizeChangeTest, AFileThatCannotBePutBackIsNamedWithItsKeptCopy)
 {
     const QString home = projectDir + QStringLiteral("XX0.prt");
-    const QString wing = projectDir + QStringLiteral("XX2.prt");
     const QByteArray homeBefore = varnel::test::fileBytes(home);
-    ASSERT_TRUE(QFile::copy(wing, wing + QStringLiteral(".away")));
-    blockFile(wing);
+    blockWing();
     // Once the walk has saved the home plan, its file refuses every change, the putting back too.
     std::unique_ptr<varnel::test::ImmutableFile> frozen;
     commands().store().stepHook = [&](const QString &step) {
@@ -712,12 +723,8 @@ TEST_F(SizeChangeTest, AFileThatCannotBePutBackIsNamedWithItsKeptCopy)
     EXPECT_EQ(QDir(projectDir).entryList({QStringLiteral("*.undo*")}), QStringList{QStringLiteral("XX0.prt.undo")});
 
     // The next change goes through and leaves the kept copy alone.
-    ASSERT_TRUE(QDir().rmdir(wing));
-    ASSERT_TRUE(QFile::rename(wing + QStringLiteral(".away"), wing));
-    boxes.clear();
-    view().ApplyProjectSize(QSize(965, 625));
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(965, 625));
+    unblockWing();
+    changeGoesThrough(QSize(965, 625));
     EXPECT_EQ(varnel::test::fileBytes(kept), homeBefore);
 }
 
