@@ -26,7 +26,15 @@ struct RecordingPrompts : gramon::MonitorPrompts {
     QStringList messages;
     QStringList questions;
     std::deque<Answer> answers;  // Abort when empty
-    void message(const QString &text) override { messages << text; }
+    // While a message is up, as long as a box would be: what its modal loop runs meanwhile (it
+    // must run the event loop). Empty: the message is answered at once.
+    std::function<void(const QString &)> whileShown;
+    void message(const QString &text) override
+    {
+        messages << text;
+        if (whileShown)
+            whileShown(text);
+    }
     Answer abortRetryIgnore(const QString &text) override
     {
         questions << text;
