@@ -227,11 +227,12 @@ TEST_P(MonitorXTest, ARefusedEventLogShowsItsMessageAndThePanelGetsNoReplyMeanwh
             QPointer<QMessageBox> box = person.waitForFocusedWindow<QMessageBox>();
             full.reset();
             ASSERT_TRUE(box);
-            EXPECT_EQ(person.gui([&] { return box->text(); }), person.gui([&] {
+            EXPECT_EQ(person.gui([&] { return box->text().toStdString(); }), person.gui([&] {
                 const QString told = gramon::text(c.message).arg(QDir::toNativeSeparators(log));
-                return c.message == kStrEventFileUnusable
-                           ? told.arg(QStringLiteral("disk I/O error (%1)").arg(qt_error_string(EFBIG)))
-                           : told;
+                return (c.message == kStrEventFileUnusable
+                            ? told.arg(QStringLiteral("disk I/O error (%1)").arg(qt_error_string(EFBIG)))
+                            : told)
+                    .toStdString();
             }));
             EXPECT_FALSE(person.waitUntilDrawn(box, "the message box").isNull());
             saveGrab(person, box, QStringLiteral("gramon_log_refused_%1").arg(QString::fromLatin1(c.what).replace(' ', '_')));
