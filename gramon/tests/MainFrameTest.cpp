@@ -540,6 +540,7 @@ TEST_F(Monitor, AnEventFileThatIsNoLogIsToldAsDamagedAndLeftAsItWas)
 TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
 {
     timings.logRetry = 50;
+    timings.watchdog = 3600000;  // a silent link's row is not this test's: none at any speed
     auto holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
     ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
     ASSERT_TRUE(start());
