@@ -22,28 +22,16 @@ namespace {
 
 // Only a fault makes a wait last this long.
 constexpr int kFaultMs = 30000;
-// The panel sends a message again after this long without a reply. A monitor that listens
-// answers far sooner, however loaded the machine, so while a box is up the panel's third message
-// goes out after two replies when the port is open, and after two silent time-outs when it is
-// not; the box's stay is bounded by that, not by a guess at the machine's speed.
+// The panel gives a message up after this long without a reply and sends its next. With the
+// port closed no reply comes at any speed, and the box stays two such periods; a monitor that
+// listens answers far sooner, however loaded the machine, so a port open under a refusal (the
+// fault) shows as replies.
 constexpr int kResendMs = 2000;
 
 // The panel's events while the box is up; each names itself in its zone text.
 std::string zoneText(int n)
 {
     return QStringLiteral("START %1").arg(n).leftJustified(20).toStdString();
-}
-
-struct Row {
-    int kind = -1;
-    QString description;
-    QString details;
-    bool operator==(const Row &) const = default;
-};
-
-void PrintTo(const Row &r, std::ostream *os)
-{
-    *os << r.kind << " \"" << r.description.toStdString() << "\" \"" << r.details.toStdString() << '"';
 }
 
 } // namespace
@@ -86,12 +74,8 @@ protected:
         const int before = sent;
         for (int n = 1; n <= kMessagesWhileShown; ++n) {
             ::sim::PanelEvent e;
-            e.panel = 1;
             e.loop = 2;
-            e.zone = 9;
             e.address = 17;
-            e.hour = 14;
-            e.minute = 35;
             zones.push_back(zoneText(boxes * 10 + n));
             e.zoneText = zones.back();
             e.pointText = "POINT";
@@ -134,18 +118,6 @@ protected:
             EXPECT_FALSE(x.answered);
     }
     QString file() const { return QDir::toNativeSeparators(eventFile()); }
-    // The rows of the log, oldest first.
-    QList<Row> logged()
-    {
-        OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
-        QSqlQuery q(c.db);
-        QList<Row> out;
-        EXPECT_TRUE(q.exec("SELECT Evento, Descripcion, Detalles FROM Eventos ORDER BY Id"));
-        while (q.next())
-            out << Row{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
-        return out;
-    }
-
     varnel::PtyLink pty;
     MonitorPanel panel;
     std::deque<std::string> zones;  // the texts the frames point at
@@ -222,10 +194,10 @@ TEST_F(StartupLink, AnEventFileInUseLogsTheSessionStartFirstThenWhatThePanelSent
     holder->exec("ROLLBACK");
     holder.reset();
     EXPECT_TRUE(varnel::EventWait(kFaultMs).until([&] { return frame().eventLog().waitingRows().empty(); }));
-    QList<Row> expected{{kEventInformation, "Session start", ""}};
+    QList<LogRow> expected{{kEventInformation, "Session start", ""}};
     for (int n = 1; n <= kMessagesWhileShown; ++n)
-        expected << Row{kEventInformation, "",
+        expected << LogRow{kEventInformation, "",
                         "Panel: 001 Loop: 002 Address: 017    " + QString::fromStdString(zoneText(10 + n)) + " POINT"};
-    EXPECT_EQ(logged(), expected);
+    EXPECT_EQ(logRows(), expected);
     EXPECT_TRUE(frame().eventLogWarning()->isHidden());
 }
