@@ -429,39 +429,27 @@ void CMainFrame::setDocumentTitle(const QString &name)
 
 bool CMainFrame::Create()
 {
-    if (!OpenSerialPort()) {
+    // The log is settled before the port opens: a reply tells the panel that its event is kept,
+    // so none goes out while a refusal is on screen, nor before the session's first row.
+    if (!OpenEventLog())
+        return false;
+    const bool inUse = !events_.IsOpen();
+    // Nothing runs the event loop between the port's opening, which empties it, and the session's
+    // start: whatever the panel sends comes after that row.
+    const bool portOpened = OpenSerialPort();
+    startSession();
+    showNormalTexts();
+    if (!portOpened) {
         // The monitor runs without a link; writes to the port do nothing.
         QString message = text(kStrPortError);
         if (portPermissionDenied_)
             message += QStringLiteral("\n\n") + text(kStrPortPermission);
         prompts_.message(message);
     }
-    if (!OpenEventLog()) {
-        const QString file = QDir::toNativeSeparators(events_.path());
-        switch (events_.openFailure()) {
-        case CTabEvent::OpenFailure::InUse:
-            // Only held for now: the monitor watches the panel and its rows wait until the
-            // file takes writes again.
-            prompts_.message(text(kStrEventFileInUse).arg(file));
-            events_.waitForLog(EventLogTrouble::InUse, events_.lastError());
-            startSession();
-            break;
-        case CTabEvent::OpenFailure::Damaged:
-            prompts_.message(text(kStrEventFileDamaged).arg(file));
-            closePort();
-            return false;
-        case CTabEvent::OpenFailure::ReadOnly:
-            prompts_.message(text(kStrEventFileReadOnly).arg(file));
-            closePort();
-            return false;
-        case CTabEvent::OpenFailure::Missing:
-        case CTabEvent::OpenFailure::None:
-            prompts_.message(text(kStrEventFileMissing).arg(file));
-            closePort();
-            return false;
-        }
-    }
-    showNormalTexts();
+    // Panel messages that come while this is on screen are answered: their rows wait behind the
+    // session's start.
+    if (inUse)
+        prompts_.message(text(kStrEventFileInUse).arg(QDir::toNativeSeparators(events_.path())));
     if (app_.settings().UseModem != 0)
         dialModem();
     return true;
@@ -491,10 +479,30 @@ bool CMainFrame::OpenSerialPort()
 
 bool CMainFrame::OpenEventLog()
 {
-    if (!events_.Open())
-        return false;
-    startSession();
-    return true;
+    if (events_.Open())
+        return true;
+    const QString file = QDir::toNativeSeparators(events_.path());
+    switch (events_.openFailure()) {
+    case CTabEvent::OpenFailure::InUse:
+        // Only held for now: the monitor watches the panel, and its rows wait until the file
+        // takes writes again.
+        events_.waitForLog(EventLogTrouble::InUse, events_.lastError());
+        return true;
+    case CTabEvent::OpenFailure::Damaged:
+        prompts_.message(text(kStrEventFileDamaged).arg(file));
+        break;
+    case CTabEvent::OpenFailure::ReadOnly:
+        prompts_.message(text(kStrEventFileReadOnly).arg(file));
+        break;
+    case CTabEvent::OpenFailure::Other:
+        prompts_.message(text(kStrEventFileUnusable).arg(file, events_.openCause()));
+        break;
+    case CTabEvent::OpenFailure::Missing:
+    case CTabEvent::OpenFailure::None:
+        prompts_.message(text(kStrEventFileMissing).arg(file));
+        break;
+    }
+    return false;
 }
 
 void CMainFrame::startSession()
