@@ -2,6 +2,7 @@
 
 #include "DatabaseFailure.h"
 
+#include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,6 +78,23 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
 QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
     return openExisting(path, connectionName, true, busyWaitMs);
+}
+
+DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs)
+{
+    static QAtomicInt count;
+    const QString connection = QStringLiteral("undo-interrupted-save-%1").arg(count.fetchAndAddRelaxed(1));
+    DatabaseFailure failure;
+    try {
+        // The open's first read plays the interrupted save back.
+        openExistingDatabase(path, connection, busyWaitMs);
+    } catch (const DatabaseError &e) {
+        failure.fault = e.fault();
+        failure.systemError = e.systemError();
+        failure.detail = e.detail();
+    }
+    closeDatabase(connection);
+    return failure;
 }
 
 bool isLockError(const QSqlError &error)
