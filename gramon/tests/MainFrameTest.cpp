@@ -596,7 +596,6 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
                   .arg(eventFile()));
     EXPECT_TRUE(frame().isVisible());
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
-    frame().watchdogTimer()->stop();  // its silence report would be a row of its own
     // The session's start waits, told by the window's warning, until the file is free.
     EXPECT_FALSE(frame().eventLog().waitingRows().empty());
     EXPECT_TRUE(frame().eventLogWarning()->isVisible());
