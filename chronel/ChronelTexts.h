@@ -61,6 +61,13 @@ inline constexpr int kStrAboutProgram = 62101;       // "Lumora Event viewer v3.
 inline constexpr int kStrOk = 62102;
 // The status bar while the list is being read: "%1" is the number of rows read so far.
 inline constexpr int kStrReadingEvents = 62200;
+// An event log that cannot be shown, by its fault: "%1" is the file; kStrLogOther's "%2" the cause.
+inline constexpr int kStrLogMissing = 62300;
+inline constexpr int kStrLogDamaged = 62301;
+inline constexpr int kStrLogInUse = 62302;
+inline constexpr int kStrLogCannotRead = 62303;
+inline constexpr int kStrLogInterruptedSave = 62304;
+inline constexpr int kStrLogOther = 62305;
 
 // Text `id` in the interface language, else English, else "".
 QString text(int id);

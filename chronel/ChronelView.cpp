@@ -4,6 +4,7 @@
 #include "EventExport.h"
 #include "Resources.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -24,6 +25,54 @@ void plainMessage(QWidget *parent, const QString &message)
 }
 
 } // namespace
+
+QString logFailureText(const varnel::DatabaseFailure &failure, const QString &path, QString *detail)
+{
+    using varnel::DatabaseFault;
+    const QString file = QDir::toNativeSeparators(path);
+    QString shown = failure.detail;
+    if (failure.systemError != 0)
+        shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) +
+                 QStringLiteral("(%1)").arg(qt_error_string(failure.systemError));
+    QString message;
+    switch (failure.fault) {
+    case DatabaseFault::Missing:
+        message = text(kStrLogMissing).arg(file);
+        break;
+    case DatabaseFault::Damaged:
+        message = text(kStrLogDamaged).arg(file);
+        break;
+    case DatabaseFault::InUse:
+        message = text(kStrLogInUse).arg(file);
+        break;
+    case DatabaseFault::CannotRead:
+    case DatabaseFault::CannotWrite:  // the viewer never writes; a refusal is one to read
+        message = text(kStrLogCannotRead).arg(file);
+        break;
+    case DatabaseFault::InterruptedSave:
+        message = text(kStrLogInterruptedSave).arg(file);
+        break;
+    case DatabaseFault::None:
+    case DatabaseFault::Other:
+        // The cause is the message: it goes in whole.
+        message = text(kStrLogOther).arg(file, shown);
+        shown.clear();
+        break;
+    }
+    if (detail)
+        *detail = shown;
+    return message;
+}
+
+void setUpLogFailureBox(QMessageBox &box, const varnel::DatabaseFailure &failure, const QString &path)
+{
+    QString detail;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(text(kStrTitle));
+    box.setText(logFailureText(failure, path, &detail));
+    box.setDetailedText(detail);
+    box.setStandardButtons(QMessageBox::Ok);
+}
 
 CChronelView::CChronelView(CChronelDoc &doc, const QString &eventFile, QWidget *parent)
     : QTreeView(parent), doc_(doc), tabla_(eventFile), model_(tabla_)
@@ -68,7 +117,8 @@ void CChronelView::OnInitialUpdate()
 
 void CChronelView::showOpenError()
 {
-    QMessageBox box(QMessageBox::Warning, text(kStrTitle), tabla_.lastError(), QMessageBox::Ok, this);
+    QMessageBox box(this);
+    setUpLogFailureBox(box, tabla_.lastFailure(), tabla_.path());
     box.exec();
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 struct Refusal {
     DatabaseFault fault = DatabaseFault::None;
-    QString why;
-    QString detail;
+    QString why{};
+    QString detail{};
     int systemError = 0;
     int number = 0;
 };
@@ -97,7 +97,8 @@ QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &conn
 
 QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName, int busyWaitMs)
 {
-    return checked(openReadOnlyDatabase(path, connectionName, busyWaitMs), path, connectionName, checkTable);
+    return checked(openReadOnlyDatabase(path, connectionName, busyWaitMs, UnreadablePlace::ReadImmutable), path,
+                   connectionName, checkTable);
 }
 
 } // namespace varnel

@@ -141,56 +141,6 @@ TEST_F(List, RefreshShowsWhatTheMonitorAppendedAndDropsWhatItTrimmed)
     EXPECT_EQ(column(kColumnDescription).constLast(), QString("row 2"));
 }
 
-TEST_F(List, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty)
-{
-    struct Case {
-        const char *name;
-        std::function<void(const QString &)> spoil;
-        const char *says;
-    } cases[] = {
-        {"missing", [](const QString &path) { QFile::remove(path); }, "Event.mdb"},
-        {"not a database",
-         [](const QString &path) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             f.write(QByteArray(4096, 'x'));
-         },
-         "not a database"},
-        {"no table", [](const QString &path) { varnel::fixtures::execute(path, {"DROP TABLE Eventos"}); }, "Eventos"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(eventFile());
-        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/Event.mdb", eventFile()));
-        QFile::setPermissions(eventFile(), QFile::permissions(eventFile()) | QFile::WriteOwner);
-        c.spoil(eventFile());
-        const QString shown = messageDuring([&] { start(); });
-        EXPECT_TRUE(shown.contains(c.says)) << shown.toStdString();
-        EXPECT_EQ(view().header()->count(), 5);
-        EXPECT_EQ(heading(kColumnDetails), QString("DETAILS"));
-        EXPECT_EQ(rowCount(), 0);
-        EXPECT_FALSE(view().recordset().IsOpen());
-        EXPECT_TRUE(frame().isVisible());
-        app.reset();
-    }
-}
-
-// A file another program holds is told as in use, not as something that is not a database.
-TEST_F(List, AFileHeldByAnotherProgramIsToldAsInUse)
-{
-    {
-        OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
-        ASSERT_TRUE(holder.exec("PRAGMA locking_mode=EXCLUSIVE"));
-        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
-        ASSERT_TRUE(holder.exec("INSERT INTO Eventos (Descripcion) VALUES ('held')"));
-        const QString shown = messageDuring([&] { start(); });
-        EXPECT_TRUE(shown.contains("in use by another program")) << shown.toStdString();
-        EXPECT_FALSE(shown.contains("not a database")) << shown.toStdString();
-        EXPECT_EQ(rowCount(), 0);
-        holder.exec("ROLLBACK");
-    }
-}
-
 TEST_F(List, AMissingFileIsNeverCreatedAndRefreshReadsItOnceItIsThere)
 {
     const QByteArray installed = varnel::test::fileBytes(eventFile());

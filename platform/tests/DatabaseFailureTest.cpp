@@ -196,3 +196,58 @@ TEST(DatabaseFailure, AnInterruptedSaveIsToldAsSuch)
     }
     closeDatabase("check");
 }
+
+// A reader that may read a file immutable where it cannot read it in place does so when no
+// "-wal" file lies beside it, and reads all of it; with one (rows not yet in the file), the file
+// is still told as one that cannot be read there.
+TEST(DatabaseFailure, AReaderReadsASoundWalFileImmutableInAFolderThatRefusesWrites)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("archive");
+    const QString copied = dir.filePath("copied");
+    ASSERT_TRUE(QDir().mkpath(archive) && QDir().mkpath(copied));
+    const QString log = archive + "/Event.mdb";
+    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    {
+        // Copied while a writer had a row in the write-ahead file only.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        db.setDatabaseName(log);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA wal_autocheckpoint=0"));
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (0, 'in the wal')"));
+        ASSERT_TRUE(QFile::copy(log, copied + "/Event.mdb"));
+        ASSERT_TRUE(QFile::copy(log + "-wal", copied + "/Event.mdb-wal"));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("writer");
+    ASSERT_FALSE(QFile::exists(log + "-wal"));  // the writer's close moved its row into the file
+
+    test::ImmutableFile frozen(archive);
+    test::ImmutableFile frozenCopy(copied);
+    if (!frozen.ok() || !frozenCopy.ok())
+        GTEST_SKIP() << "the immutable attribute cannot be set on " << dir.path().toStdString();
+
+    {
+        QSqlDatabase db = openReadOnlyDatabase(log, "immutable", 50, UnreadablePlace::ReadImmutable);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT count(*), sum(y = 'in the wal') FROM t"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 2001);
+        EXPECT_EQ(q.value(1).toInt(), 1);
+    }
+    closeDatabase("immutable");
+    EXPECT_FALSE(QFile::exists(log + "-shm"));
+
+    const QString withWal = copied + "/Event.mdb";
+    try {
+        openReadOnlyDatabase(withWal, "immutable", 50, UnreadablePlace::ReadImmutable);
+        ADD_FAILURE() << "a file whose rows are partly beside it was read without them";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.fault(), DatabaseFault::CannotRead) << e.description().toStdString();
+    }
+    EXPECT_FALSE(QSqlDatabase::contains("immutable"));
+    // Not asked to, a reader refuses the sound file as before.
+    EXPECT_EQ(tryOpen(log, true).fault, DatabaseFault::CannotRead);
+}
