@@ -29,39 +29,29 @@ void plainMessage(QWidget *parent, const QString &message)
 QString logFailureText(const varnel::DatabaseFailure &failure, const QString &path, QString *detail)
 {
     using varnel::DatabaseFault;
-    const QString file = QDir::toNativeSeparators(path);
-    QString shown = failure.detail;
+    // The viewer never writes: a refusal to write is one to read. Any other fault is told with
+    // its cause.
+    static constexpr struct {
+        DatabaseFault fault;
+        int text;
+    } kTexts[] = {{DatabaseFault::Missing, kStrLogMissing},       {DatabaseFault::Damaged, kStrLogDamaged},
+                  {DatabaseFault::InUse, kStrLogInUse},           {DatabaseFault::CannotRead, kStrLogCannotRead},
+                  {DatabaseFault::CannotWrite, kStrLogCannotRead}, {DatabaseFault::InterruptedSave, kStrLogInterruptedSave}};
+    QString cause = failure.detail;
     if (failure.systemError != 0)
-        shown += (shown.isEmpty() ? QString() : QStringLiteral(" ")) +
+        cause += (cause.isEmpty() ? QString() : QStringLiteral(" ")) +
                  QStringLiteral("(%1)").arg(qt_error_string(failure.systemError));
-    QString message;
-    switch (failure.fault) {
-    case DatabaseFault::Missing:
-        message = text(kStrLogMissing).arg(file);
-        break;
-    case DatabaseFault::Damaged:
-        message = text(kStrLogDamaged).arg(file);
-        break;
-    case DatabaseFault::InUse:
-        message = text(kStrLogInUse).arg(file);
-        break;
-    case DatabaseFault::CannotRead:
-    case DatabaseFault::CannotWrite:  // the viewer never writes; a refusal is one to read
-        message = text(kStrLogCannotRead).arg(file);
-        break;
-    case DatabaseFault::InterruptedSave:
-        message = text(kStrLogInterruptedSave).arg(file);
-        break;
-    case DatabaseFault::None:
-    case DatabaseFault::Other:
-        // The cause is the message: it goes in whole.
-        message = text(kStrLogOther).arg(file, shown);
-        shown.clear();
-        break;
+    const QString file = QDir::toNativeSeparators(path);
+    for (const auto &t : kTexts) {
+        if (t.fault == failure.fault) {
+            if (detail)
+                *detail = cause;
+            return text(t.text).arg(file);
+        }
     }
     if (detail)
-        *detail = shown;
-    return message;
+        detail->clear();
+    return text(kStrLogOther).arg(file, cause);
 }
 
 void setUpLogFailureBox(QMessageBox &box, const varnel::DatabaseFailure &failure, const QString &path)
