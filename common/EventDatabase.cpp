@@ -40,13 +40,13 @@ Refusal prepareForAppend(const QSqlDatabase &db)
     // SQLite opens a file that refuses writes for reading only, without a word, and a read-only
     // WAL connection even begins a write transaction: ask the connection itself.
     if (isReadOnlyConnection(db))
-        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written: the file is read-only")};
+        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written: the file is read-only"), {}, 0, 0};
     QSqlQuery q(db);
     // WAL lets the viewer read while rows are committed; switching to it needs write access,
     // so a file that cannot be written fails here rather than at the first event.
     auto refusal = [&q, &db](const QString &what) {
         const DatabaseFailure f = databaseFailure(db, q.lastError(), true);
-        return Refusal{f.fault, what.arg(f.detail), f.detail, f.systemError};
+        return Refusal{f.fault, what.arg(f.detail), f.detail, f.systemError, 0};
     };
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
         return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
@@ -56,7 +56,7 @@ Refusal prepareForAppend(const QSqlDatabase &db)
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
         q.exec(QStringLiteral("ROLLBACK"));
-        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written (no WAL mode)")};
+        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written (no WAL mode)"), {}, 0, 0};
     }
     q.finish();
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))

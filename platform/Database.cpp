@@ -2,6 +2,7 @@
 
 #include "DatabaseFailure.h"
 
+#include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -91,6 +92,23 @@ QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connection
     }
     // What the immutable open finds is the file's own state; a refusal again is told as such.
     return openExisting(path, connectionName, Access::Immutable, busyWaitMs);
+}
+
+DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs)
+{
+    static QAtomicInt count;
+    const QString connection = QStringLiteral("undo-interrupted-save-%1").arg(count.fetchAndAddRelaxed(1));
+    DatabaseFailure failure;
+    try {
+        // The open's first read plays the interrupted save back.
+        openExistingDatabase(path, connection, busyWaitMs);
+    } catch (const DatabaseError &e) {
+        failure.fault = e.fault();
+        failure.systemError = e.systemError();
+        failure.detail = e.detail();
+    }
+    closeDatabase(connection);
+    return failure;
 }
 
 bool isLockError(const QSqlError &error)

@@ -53,7 +53,10 @@ DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writ
     default:
         break;
     }
-    // An I/O error is a refusal only when the system refused for want of a right.
+    // An I/O error is a refusal only when the system refused for want of a right. The system's
+    // error number belongs to the last failed I/O call: after any other result it is stale.
+    if ((extendedCode & 0xFF) != SQLITE_IOERR)
+        return DatabaseFault::Other;
     switch (systemError) {
     case EACCES:
     case EPERM:

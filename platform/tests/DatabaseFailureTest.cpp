@@ -45,6 +45,9 @@ TEST(DatabaseFailure, CodesAreToldAsTheyAre)
         {SQLITE_IOERR, EIO, true, DatabaseFault::Other},
         {SQLITE_IOERR_WRITE, ENOSPC, true, DatabaseFault::Other},
         {SQLITE_FULL, ENOSPC, true, DatabaseFault::Other},
+        // The number of an earlier failed call says nothing of a later result.
+        {SQLITE_FULL, EACCES, true, DatabaseFault::Other},
+        {SQLITE_ERROR, EPERM, false, DatabaseFault::Other},
         {SQLITE_NOMEM, 0, false, DatabaseFault::Other},
         {SQLITE_ERROR, 0, false, DatabaseFault::Other},
         {SQLITE_OK, 0, false, DatabaseFault::None},
