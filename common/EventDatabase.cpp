@@ -14,8 +14,8 @@ namespace {
 
 struct Refusal {
     DatabaseFault fault = DatabaseFault::None;
-    QString why{};
-    QString detail{};
+    QString why;
+    QString detail;
     int systemError = 0;
     int number = 0;
 };
