@@ -36,8 +36,10 @@ constexpr auto kLookInterval = std::chrono::milliseconds(10);
 constexpr int kClosingSeconds = 4 * kWaitSeconds;
 
 // While a button is held the pointer's events go to the window that took the press; a popup
-// holds the pointer while it is open. A scenario starts with no button held.
+// holds the pointer while it is open. A scenario that stops with a button held lets it go.
 QPointer<QWindow> pressedIn;
+Qt::MouseButton pressedButton = Qt::NoButton;
+QPoint pressedAt;
 
 std::atomic<int> fatalFailures{0};
 
@@ -74,16 +76,27 @@ void deliverMouse(Mouse what, QPoint global, Qt::MouseButton button, Qt::Keyboar
         break;
     case Mouse::Press:
         pressedIn = window;
+        pressedButton = button;
+        pressedAt = global;
         QTest::mousePress(window, button, modifiers, local);
         break;
     case Mouse::Release:
         pressedIn = nullptr;
+        pressedButton = Qt::NoButton;
         QTest::mouseRelease(window, button, modifiers, local);
         break;
     case Mouse::DoubleClick:
         QTest::mouseDClick(window, button, modifiers, local);
         break;
     }
+}
+
+void releaseHeldButton()
+{
+    if (pressedIn && pressedButton != Qt::NoButton)
+        deliverMouse(Mouse::Release, pressedAt, pressedButton, {});
+    pressedIn = nullptr;
+    pressedButton = Qt::NoButton;
 }
 
 QWindow *keyboardWindow()
@@ -327,6 +340,7 @@ bool looksDrawn(const QImage &image)
 void runScenario(const std::function<void(Person &)> &scenario)
 {
     pressedIn = nullptr;
+    pressedButton = Qt::NoButton;
     Person person;
     QEventLoop loop;
     // What the scenario leaves open closes, innermost first, so that every nested loop
@@ -368,6 +382,7 @@ void runScenario(const std::function<void(Person &)> &scenario)
         QMetaObject::invokeMethod(
             qApp,
             [&] {
+                releaseHeldButton();
                 giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kClosingSeconds);
                 closeLeftovers();
             },
