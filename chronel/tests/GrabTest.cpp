@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSemaphore>
 #include <QTest>
+#include <QToolBar>
 
 using namespace chronel;
 using namespace chronel::test;
@@ -85,6 +86,33 @@ TEST_F(ViewerFolder, GrabWindows)
             EXPECT_TRUE(varnel::test::saveGrabs(*menu, dir, QStringLiteral("menu%1_").arg(i) + suffix));
             menu->hide();
         }
+        app.reset();
+    }
+}
+
+// A command's status prompt in the status bar and its tool tip over its tool-bar button, in
+// English and Russian.
+TEST_F(ViewerFolder, GrabPrompts)
+{
+    const QString dir = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    for (const char *language : {"ENG", "RUS"}) {
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), program.path(), QLatin1String(kLanguageFileStem),
+                                       QLatin1String(language));
+        varnel::writeLanguage(QLatin1String(language));
+        start();
+        const QString suffix = QString::fromLatin1(language).toLower();
+        frame().showNormal();
+        frame().resize(1000, 420);
+        frame().show();
+        QAction *preview = frame().command(ID_FILE_PRINT_PREVIEW);
+        preview->showStatusText(&frame());
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "prompt_" + suffix));
+        QWidget *button = frame().findChild<QToolBar *>(QString::number(AFX_IDW_TOOLBAR))->widgetForAction(preview);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(varnel::test::saveToolTipGrabs(*button, dir, "tooltip_" + suffix));
         app.reset();
     }
 }

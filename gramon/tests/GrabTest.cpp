@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QLabel>
+#include <QStatusTipEvent>
 
 using namespace gramon;
 
@@ -129,6 +130,35 @@ TEST_F(Monitor, GrabWindows)
         save(restricted, dir, "emulation_restricted_" + suffix);
         restricted.reject();
         }
+        app.reset();
+    }
+}
+
+// The status prompts of a menu command and of a dialog-bar button, in English and Russian.
+TEST_F(Monitor, GrabPrompts)
+{
+    const QString dir = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    QDir().mkpath(dir);
+    for (const char *language : {"ENG", "RUS"}) {
+        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), this->dir.path(), QLatin1String(kLanguageFileStem),
+                                       QLatin1String(language));
+        varnel::writeLanguage(QLatin1String(language));
+        ASSERT_TRUE(start());
+        const QString suffix = QString::fromLatin1(language).toLower();
+        frame().watchdogTimer()->stop();
+        frame().resize(1280, 720);
+        frame().show();
+        QAction *viewer = frame().findChild<QAction *>(QString::number(ID_EVENT_VIEWER));
+        ASSERT_NE(viewer, nullptr);
+        viewer->showStatusText(&frame());
+        save(frame(), dir, "prompt_menu_" + suffix);
+        QWidget *up = frame().findChild<QWidget *>(QString::number(IDC_UP), Qt::FindChildrenRecursively);
+        ASSERT_NE(up, nullptr);
+        QStatusTipEvent tip(up->statusTip());
+        QApplication::sendEvent(up, &tip);
+        save(frame(), dir, "prompt_button_" + suffix);
         app.reset();
     }
 }

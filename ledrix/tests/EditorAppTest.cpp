@@ -2,6 +2,7 @@
 // their widgets.
 #include "AboutBox.h"
 #include "AnsiCodePage.h"
+#include "CommandPrompts.h"
 #include "DevicePropertiesDlg.h"
 #include "DialogTestSupport.h"
 #include "DrawView.h"
@@ -167,7 +168,8 @@ TEST(LedrixLanguageFiles, CoverTheEnglishTable)
 }
 
 // Started in each language with the shipped file, the editor's menus, its own message-box
-// buttons and Qt's standard ones speak that language, and no menu has two items on one key.
+// buttons and Qt's standard ones speak that language, no menu has two items on one key, and
+// each command's status prompt and tool tip are the two parts of its prompt text.
 TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
@@ -192,6 +194,13 @@ TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(text(kStrYes), QString::fromUtf8(c.yes)) << c.code;
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "") << c.code;
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel)) << c.code;
+        const varnel::test::PromptCheck prompts =
+            varnel::test::commandPromptFaults(*app->mainFrame(), [](int id) { return text(id); });
+        EXPECT_EQ(prompts.faults, "") << c.code;
+        for (int id : {ID_DRAW_LINE, ID_EDIT_COPY, ID_FILE_PRINT, ID_VIEW_GRID})
+            EXPECT_TRUE(prompts.prompts.contains(id)) << c.code << " " << id;
+        // The menu entries show their keys after a real tab.
+        EXPECT_EQ(view().action(ID_EDIT_COPY)->text().section(QLatin1Char('\t'), 1), QStringLiteral("Ctrl+C")) << c.code;
         app.reset();
     }
     // Ended, the program leaves Qt's own texts in English.
