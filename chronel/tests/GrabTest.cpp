@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QSemaphore>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -68,6 +69,14 @@ TEST_F(ViewerFolder, GrabWindows)
         frame().showNormal();
         frame().resize(1000, 420);
         EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "main_" + suffix));
+        // A command's status prompt in the status bar, its tool tip over its tool-bar button.
+        QAction *preview = frame().command(ID_FILE_PRINT_PREVIEW);
+        preview->showStatusText(&frame());
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "prompt_" + suffix));
+        QWidget *button = frame().findChild<QToolBar *>(QString::number(AFX_IDW_TOOLBAR))->widgetForAction(preview);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(varnel::test::saveToolTipGrabs(*button, dir, "tooltip_" + suffix));
+        frame().statusBar()->clearMessage();
         // Halfway through a read: the status bar counts the rows read.
         QSemaphore gate;
         view().recordset().setSliceHook([&] { gate.tryAcquire(1, 60000); });
@@ -90,29 +99,3 @@ TEST_F(ViewerFolder, GrabWindows)
     }
 }
 
-// A command's status prompt in the status bar and its tool tip over its tool-bar button, in
-// English and Russian.
-TEST_F(ViewerFolder, GrabPrompts)
-{
-    const QString dir = qEnvironmentVariable("VARNEL_GRAB_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
-    QDir().mkpath(dir);
-    for (const char *language : {"ENG", "RUS"}) {
-        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), program.path(), QLatin1String(kLanguageFileStem),
-                                       QLatin1String(language));
-        varnel::writeLanguage(QLatin1String(language));
-        start();
-        const QString suffix = QString::fromLatin1(language).toLower();
-        frame().showNormal();
-        frame().resize(1000, 420);
-        frame().show();
-        QAction *preview = frame().command(ID_FILE_PRINT_PREVIEW);
-        preview->showStatusText(&frame());
-        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "prompt_" + suffix));
-        QWidget *button = frame().findChild<QToolBar *>(QString::number(AFX_IDW_TOOLBAR))->widgetForAction(preview);
-        ASSERT_NE(button, nullptr);
-        EXPECT_TRUE(varnel::test::saveToolTipGrabs(*button, dir, "tooltip_" + suffix));
-        app.reset();
-    }
-}

@@ -12,14 +12,17 @@
 #include "Language.h"
 #include "GramonTexts.h"
 #include "LanguageFiles.h"
+#include "PlanView.h"
 #include "Resources.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QLabel>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 
 using namespace gramon;
@@ -58,6 +61,10 @@ TEST_F(Monitor, GrabWindows)
         frame().resize(1280, 720);  // as on a screen, also where no window manager maximises
         frame().watchdogTick();  // the communication error on line 1
         save(frame(), dir, "mainframe_" + suffix);
+        // The status prompt of a menu command (a dialog-bar button's at the end).
+        frame().findChild<QAction *>(QString::number(ID_EVENT_VIEWER))->showStatusText(&frame());
+        save(frame(), dir, "prompt_menu_" + suffix);
+        frame().statusBar()->clearMessage();
         frame().ResetToNormal();
         frame().setLabelBackground(IDC_DISPLAY_LINE1, CMainFrame::kNormalBackground);
         frame().label(IDC_DISPLAY_LINE1)->setText("Incident: 1 Of 1 at 12:05");
@@ -130,35 +137,13 @@ TEST_F(Monitor, GrabWindows)
         save(restricted, dir, "emulation_restricted_" + suffix);
         restricted.reject();
         }
-        app.reset();
-    }
-}
-
-// The status prompts of a menu command and of a dialog-bar button, in English and Russian.
-TEST_F(Monitor, GrabPrompts)
-{
-    const QString dir = qEnvironmentVariable("VARNEL_GRAB_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
-    QDir().mkpath(dir);
-    for (const char *language : {"ENG", "RUS"}) {
-        varnel::test::copyLanguageFile(varnel::fixtures::binDir(), this->dir.path(), QLatin1String(kLanguageFileStem),
-                                       QLatin1String(language));
-        varnel::writeLanguage(QLatin1String(language));
-        ASSERT_TRUE(start());
-        const QString suffix = QString::fromLatin1(language).toLower();
-        frame().watchdogTimer()->stop();
-        frame().resize(1280, 720);
-        frame().show();
-        QAction *viewer = frame().findChild<QAction *>(QString::number(ID_EVENT_VIEWER));
-        ASSERT_NE(viewer, nullptr);
-        viewer->showStatusText(&frame());
-        save(frame(), dir, "prompt_menu_" + suffix);
-        QWidget *up = frame().findChild<QWidget *>(QString::number(IDC_UP), Qt::FindChildrenRecursively);
-        ASSERT_NE(up, nullptr);
+        // The plan view, as the program makes it, gives the dialog-bar buttons their prompts.
+        frame().setViewWidget(new CGramonView(frame()));
+        QWidget *up = frame().findChild<QAbstractButton *>(QString::number(IDC_UP));
         QStatusTipEvent tip(up->statusTip());
         QApplication::sendEvent(up, &tip);
         save(frame(), dir, "prompt_button_" + suffix);
         app.reset();
     }
 }
+

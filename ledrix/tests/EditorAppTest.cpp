@@ -8,6 +8,7 @@
 #include "DrawView.h"
 #include "EditorApp.h"
 #include "FontDialog.h"
+#include "Grab.h"
 #include "GraphicTestSupport.h"
 #include "InfoObjectDlg.h"
 #include "LinePropsPage.h"
@@ -578,6 +579,14 @@ TEST_F(EditorAppTest, GrabWindows)
         frame->show();
         QApplication::processEvents();
         EXPECT_TRUE(frame->grab().save(QStringLiteral("%1/ledrix_main_%2.png").arg(out, language)));
+        // A command's status prompt in the status bar, its tool tip over its tool-bar button.
+        QAction *line = view().action(ID_DRAW_LINE);
+        line->showStatusText(frame);
+        EXPECT_TRUE(frame->grab().save(QStringLiteral("%1/ledrix_prompt_%2.png").arg(out, language)));
+        frame->statusBar()->clearMessage();
+        QWidget *lineButton = frame->toolBar()->widgetForAction(line);
+        ASSERT_NE(lineButton, nullptr);
+        EXPECT_TRUE(varnel::test::saveToolTipGrabs(*lineButton, out, QStringLiteral("ledrix_tooltip_") + language));
         const QList<QAction *> popups = frame->menuBar()->actions();
         for (int i = 0; i < popups.size(); ++i) {
             QMenu *menu = popups[i]->menu();
