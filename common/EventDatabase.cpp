@@ -1,7 +1,7 @@
 #include "EventDatabase.h"
 
 #include "Database.h"
-#include "HostError.h"
+#include "DatabaseFailure.h"
 #include "ProgramFolder.h"
 
 #include <QSqlError>
@@ -13,44 +13,50 @@ namespace varnel {
 namespace {
 
 struct Refusal {
-    int number = 0;
+    DatabaseFault fault = DatabaseFault::None;
     QString why;
+    QString detail;
+    int systemError = 0;
+    int number = 0;
 };
 
 Refusal checkTable(const QSqlDatabase &db)
 {
     const QSqlRecord columns = db.record(QLatin1String(kEventTable));
     if (columns.isEmpty())
-        return {HostError::TableNotFound, QStringLiteral("no table %1").arg(QLatin1String(kEventTable))};
+        return {DatabaseFault::Damaged, QStringLiteral("no table %1").arg(QLatin1String(kEventTable)), {}, 0,
+                HostError::TableNotFound};
     for (const char *column : kEventColumns) {
         if (!columns.contains(QLatin1String(column)))
-            return {HostError::TableNotFound, QStringLiteral("table %1 has no column %2")
-                                                  .arg(QLatin1String(kEventTable), QLatin1String(column))};
+            return {DatabaseFault::Damaged,
+                    QStringLiteral("table %1 has no column %2").arg(QLatin1String(kEventTable), QLatin1String(column)),
+                    {}, 0, HostError::TableNotFound};
     }
     return {};
 }
 
 Refusal prepareForAppend(const QSqlDatabase &db)
 {
+    // SQLite opens a file that refuses writes for reading only, without a word, and a read-only
+    // WAL connection even begins a write transaction: ask the connection itself.
+    if (isReadOnlyConnection(db))
+        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written: the file is read-only"), {}, 0, 0};
     QSqlQuery q(db);
     // WAL lets the viewer read while rows are committed; switching to it needs write access,
     // so a file that cannot be written fails here rather than at the first event.
-    // A lock held by another program is told apart from a file that cannot be written at all.
-    auto refusal = [&q](const QString &what) {
-        const QSqlError error = q.lastError();
-        if (isLockError(error))
-            return Refusal{HostError::DatabaseInUse, QStringLiteral("in use by another program: %1").arg(error.text())};
-        return Refusal{HostError::CannotOpenDatabase, what.arg(error.text())};
+    auto refusal = [&q, &db](const QString &what) {
+        const DatabaseFailure f = databaseFailure(db, q.lastError(), true);
+        return Refusal{f.fault, what.arg(f.detail), f.detail, f.systemError, 0};
     };
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
-        return refusal(QStringLiteral("cannot be written (no WAL mode) %1"));
+        return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
     if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
         // SQLite keeps the old mode without an error when another connection holds the file.
         q.finish();
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
         q.exec(QStringLiteral("ROLLBACK"));
-        return {HostError::CannotOpenDatabase, QStringLiteral("cannot be written (no WAL mode)")};
+        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written (no WAL mode)"), {}, 0, 0};
     }
     q.finish();
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
@@ -66,11 +72,11 @@ template <typename Check>
 QSqlDatabase checked(QSqlDatabase db, const QString &path, const QString &connectionName, Check check)
 {
     const Refusal r = check(db);
-    if (r.number == 0)
+    if (r.fault == DatabaseFault::None)
         return db;
     db = QSqlDatabase();
     closeDatabase(connectionName);
-    throw HostError::runtime(r.number, QStringLiteral("'%1': %2").arg(path, r.why));
+    throw DatabaseError(r.fault, QStringLiteral("'%1': %2").arg(path, r.why), r.detail, r.systemError, r.number);
 }
 
 } // namespace

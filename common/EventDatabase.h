@@ -36,10 +36,8 @@ QString eventDatabasePath(const ProgramFolder &folder);
 
 // Opens the log for appending: an existing file, never created, in WAL mode with
 // synchronous=FULL (a committed row is on disk when the commit returns). Throws
-// varnel::HostError: CannotOpenDatabase when the file is missing or cannot be written,
-// DatabaseInUse when another program holds it locked, NotADatabase when it is not a database
-// (or is damaged), TableNotFound when Eventos or one of its columns is
-// missing.
+// varnel::DatabaseError with its fault (DatabaseFailure.h); a missing Eventos table or column is
+// Damaged under the number TableNotFound.
 QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName,
                                         int busyWaitMs = kEventWriterBusyMs);
 // Opens the log for reading only, as the viewer does: it never blocks the writer's commits

@@ -6,9 +6,12 @@
 #include "ProgramFolder.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
+
+#include <sqlite3.h>
 
 namespace varnel {
 
@@ -120,7 +123,69 @@ bool projectReadable(const QString &connectionName, Binding binding)
     return PlanoActivo(connectionName).readableWithout("FileName") &&
            DispositivosActivos(connectionName, binding).readableWithout("FileName");
 }
+// The reads of checkProjectFile on an open read-only connection.
+ProjectFileCheck examineProject(const QSqlDatabase &db, const QString &connectionName, Binding binding,
+                                const QString &path)
+{
+    ProjectFileCheck check;
+    const auto damaged = [&](const QString &detail) {
+        check.failure.fault = DatabaseFault::Damaged;
+        check.failure.detail = detail;
+        return check;
+    };
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        check.failure = databaseFailure(db, q.lastError(), false);
+        return check;
+    }
+    const QString verdict = q.next() ? q.value(0).toString() : QString();
+    if (verdict != QLatin1String("ok"))
+        return damaged(verdict);
+    // A file cut short by less than a page still checks: SQLite reads what it lacks as zeros.
+    qint64 pageCount = 0;
+    qint64 pageSize = 0;
+    if (q.exec(QStringLiteral("PRAGMA page_count")) && q.next())
+        pageCount = q.value(0).toLongLong();
+    if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
+        pageSize = q.value(0).toLongLong();
+    q.finish();
+    if (pageCount * pageSize > QFileInfo(path).size())
+        return damaged(QStringLiteral("%1 pages of %2 bytes in a file of %3 bytes")
+                           .arg(pageCount).arg(pageSize).arg(QFileInfo(path).size()));
+    const PlanoActivo planos(connectionName);
+    const DispositivosActivos devices(connectionName, binding);
+    for (const Recordset *set : {static_cast<const Recordset *>(&planos), static_cast<const Recordset *>(&devices)}) {
+        QSqlError error;
+        if (set->readableWithout("FileName", &error))
+            continue;
+        check.failure = databaseFailure(db, error, false);
+        // A table or column the recordsets name is not there: SQLite's plain error.
+        if (check.failure.fault == DatabaseFault::Other && (check.failure.sqliteCode & 0xFF) == SQLITE_ERROR) {
+            check.failure = {};
+            check.notAProject = true;
+            check.failure.detail = error.text();
+        }
+        return check;
+    }
+    return check;
+}
 } // namespace
+
+ProjectFileCheck checkProjectFile(const QString &path, Binding binding, int busyWaitMs)
+{
+    const QString connection = QStringLiteral("graphic-project-check-%1").arg(g_projectCount.fetchAndAddRelaxed(1));
+    ProjectFileCheck check;
+    try {
+        const QSqlDatabase db = openReadOnlyDatabase(path, connection, busyWaitMs);
+        check = examineProject(db, connection, binding, path);
+    } catch (const DatabaseError &e) {
+        check.failure.fault = e.fault();
+        check.failure.systemError = e.systemError();
+        check.failure.detail = e.detail();
+    }
+    closeDatabase(connection);
+    return check;
+}
 
 GraphicProject::GraphicProject(Binding binding, const QString &tag) : binding_(binding)
 {

@@ -5,6 +5,7 @@
 // view that the project operations act on. Each program holds one GraphicProject and builds its
 // own open and close on these steps (the editor through its working copy, the monitor on the
 // project file itself).
+#include "DatabaseFailure.h"
 #include "GraphicRecordsets.h"
 
 #include <QPointer>
@@ -53,6 +54,18 @@ QString informationFile(const ProgramFolder &folder, const QString &fileName);
 // The schema upgrade every open runs: adds Dispositivos.FileName when it is missing.
 enum class SchemaUpgrade { Added, AlreadyThere, Failed };
 SchemaUpgrade upgradeProjectSchema(const QString &connectionName);
+
+// What stands in the way of opening a file as a graphic project, found by reading it only:
+// nothing is written, created or undone (an interrupted save is reported, not rolled back).
+struct ProjectFileCheck {
+    // The file as a database: missing, damaged (also cut short), in use, unreadable, holding an
+    // interrupted save, or another cause; fault None when it reads whole.
+    DatabaseFailure failure;
+    // A sound database whose tables or columns are not those of a project.
+    bool notAProject = false;
+    bool ok() const { return failure.fault == DatabaseFault::None && !notAProject; }
+};
+ProjectFileCheck checkProjectFile(const QString &path, Binding binding, int busyWaitMs);
 
 class GraphicProject {
 public:

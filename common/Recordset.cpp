@@ -76,7 +76,7 @@ QString Recordset::selectList(const char *omitted) const
     return names.join(QStringLiteral(", "));
 }
 
-bool Recordset::readRows(std::vector<Row> &out, QString *why, const char *omitted) const
+bool Recordset::readRows(std::vector<Row> &out, QString *why, const char *omitted, QSqlError *error) const
 {
     const QSqlDatabase db = database();
     if (!db.isOpen()) {
@@ -89,6 +89,8 @@ bool Recordset::readRows(std::vector<Row> &out, QString *why, const char *omitte
                             .arg(selectList(omitted), table_, quoted(fields_[size_t(sortField_)]->name()));
     if (!q.exec(sql)) {
         *why = QStringLiteral("[%1]: %2").arg(table_, q.lastError().text());
+        if (error)
+            *error = q.lastError();
         return false;
     }
     out.clear();
@@ -102,6 +104,8 @@ bool Recordset::readRows(std::vector<Row> &out, QString *why, const char *omitte
     }
     if (q.lastError().isValid()) {
         *why = QStringLiteral("[%1]: %2").arg(table_, q.lastError().text());
+        if (error)
+            *error = q.lastError();
         return false;
     }
     return true;
@@ -122,11 +126,11 @@ void Recordset::open()
     standOn(0);
 }
 
-bool Recordset::readableWithout(const char *omitted) const
+bool Recordset::readableWithout(const char *omitted, QSqlError *error) const
 {
     std::vector<Row> rows;
     QString why;
-    return readRows(rows, &why, omitted);
+    return readRows(rows, &why, omitted, error);
 }
 
 void Recordset::close()

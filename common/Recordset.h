@@ -12,6 +12,7 @@
 // the row was loaded; add-new followed by update inserts only those, so the table's defaults
 // fill the rest.
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
 
@@ -154,8 +155,10 @@ public:
     // Reads the rows again and stands on the first; false (the set unchanged) on a database error.
     bool requery();
     // Makes the read open() makes, without the column `omitted`, and keeps nothing: whether the
-    // set would open once that column is there. The set itself is left as it is.
-    bool readableWithout(const char *omitted) const;
+    // set would open once that column is there. The set itself is left as it is. On failure
+    // `error` (when given) gets the database's error, which tells a missing table or column
+    // from a damaged or locked file.
+    bool readableWithout(const char *omitted, QSqlError *error = nullptr) const;
 
     void moveFirst();
     void moveLast();
@@ -207,7 +210,8 @@ private:
     bool find(const std::vector<FindTerm> &terms, qsizetype from);
     QSqlDatabase database() const;
     // `omitted` names a bound column the read leaves out (its value reads as null); none when null.
-    bool readRows(std::vector<Row> &out, QString *why, const char *omitted = nullptr) const;
+    bool readRows(std::vector<Row> &out, QString *why, const char *omitted = nullptr,
+                  QSqlError *error = nullptr) const;
     QString selectList(const char *omitted = nullptr) const;
     Row rowFromFields() const;
     void loadFields(qsizetype index);

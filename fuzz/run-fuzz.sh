@@ -32,7 +32,14 @@ mkdir -p "$ARTIFACTS"
 CORPUS="$(mktemp -d "$BUILD/corpus-$TARGET.XXXXXX")"
 trap 'rm -rf "$CORPUS"' EXIT
 [ -d "$SEEDS" ] && cp -p "$SEEDS"/. "$CORPUS"/ -r
+# The compound-file reader may take no more memory than its input accounts for. libFuzzer's own
+# bound on one allocation is its RSS limit, 2 GB, under which a 7 KB file asking for nearly 2 GB
+# would pass unseen.
+LIMITS=()
+case "$TARGET" in
+  compound_fuzz) LIMITS=(-malloc_limit_mb=512) ;;
+esac
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-"$BUILD/$TARGET" -max_total_time="$SECONDS_TO_RUN" -print_final_stats=1 \
+"$BUILD/$TARGET" -max_total_time="$SECONDS_TO_RUN" -print_final_stats=1 "${LIMITS[@]}" \
   -artifact_prefix="$ARTIFACTS" "$CORPUS"

@@ -2,7 +2,7 @@
 
 #include "Database.h"
 #include "GramonTexts.h"
-#include "HostError.h"
+#include "DatabaseFailure.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -53,24 +53,35 @@ bool CTabEvent::openConnection()
     varnel::closeDatabase(connection_);
     try {
         varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs_);
-    } catch (const varnel::HostError &e) {
+    } catch (const varnel::DatabaseError &e) {
         error_ = e.description();
+        openCause_ = e.detail().isEmpty() ? e.description() : e.detail();
+        if (e.systemError() != 0)
+            openCause_ += QStringLiteral(" (%1)").arg(qt_error_string(e.systemError()));
         qCWarning(lcEvents) << "event log not opened:" << error_;
-        switch (e.number()) {
-        case varnel::HostError::DatabaseInUse:
+        switch (e.fault()) {
+        case varnel::DatabaseFault::InUse:
             openFailure_ = OpenFailure::InUse;
             break;
-        case varnel::HostError::NotADatabase:
-        case varnel::HostError::TableNotFound:
+        case varnel::DatabaseFault::Damaged:
             openFailure_ = OpenFailure::Damaged;
             break;
+        case varnel::DatabaseFault::Missing:
+            openFailure_ = OpenFailure::Missing;
+            break;
+        case varnel::DatabaseFault::Other:
+        case varnel::DatabaseFault::None:
+            openFailure_ = OpenFailure::Other;
+            break;
         default:
-            openFailure_ = QFileInfo::exists(path_) ? OpenFailure::ReadOnly : OpenFailure::Missing;
+            // Refused writes, and an interrupted save the monitor would undo itself if it could write.
+            openFailure_ = OpenFailure::ReadOnly;
             break;
         }
         return false;
     }
     error_.clear();
+    openCause_.clear();
     openFailure_ = OpenFailure::None;
     return true;
 }

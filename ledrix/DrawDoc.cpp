@@ -208,20 +208,23 @@ bool CDrawDoc::OnSaveDocument(const QString &path)
 {
     updateSummaryForSave();
     saveFailure_ = {};
+    // The file first, then the picture the monitor shows of it, then the rows: the monitor
+    // never shows a drawing no file holds, and no row is committed for a plan whose file or
+    // picture was not written.
+    if (!writeFile(path)) {
+        tellSaveFailure(kStrPlanNotSaved);
+        return false;
+    }
     QString reason;
     if (hooks.writePlanPicture && !hooks.writePlanPicture(path, &reason)) {
         saveFailure_ = {varnel::planPicturePath(path), reason};
-        showMessage(kStrDiskWriteError);
-        return false;
-    }
-    if (hooks.commitWorkingCopy)
-        hooks.commitWorkingCopy();
-    if (!writeFile(path)) {
-        showMessage(kStrFailedToSave);
+        tellSaveFailure(kStrPlanNotSaved);
         return false;
     }
     pathName_ = path;
     modified_ = false;
+    if (hooks.commitWorkingCopy)
+        hooks.commitWorkingCopy();
     return true;
 }
 
@@ -230,10 +233,16 @@ bool CDrawDoc::SaveExport(const QString &path)
     updateSummaryForSave();
     saveFailure_ = {};
     if (!writeFile(path)) {
-        showMessage(kStrFailedToSave);
+        tellSaveFailure(kStrPlanNotExported);
         return false;
     }
     return true;
+}
+
+void CDrawDoc::tellSaveFailure(int textId)
+{
+    if (prompts_)
+        prompts_->showText(textId, text(textId).arg(QDir::toNativeSeparators(saveFailure_.file), saveFailure_.reason));
 }
 
 bool CDrawDoc::OnCmdMsg(int id)

@@ -34,8 +34,8 @@ inline constexpr QSize kDefaultPlanArea{865, 525};
 // What the save runs between the summary update and the file, and the commands that belong
 // to the project store. Unset hooks do nothing.
 struct DocumentHooks {
-    // False stops the save before the commit and the file: the picture could not be made
-    // or written; `reason` then says why, when the system told.
+    // False stops the save before the commit: the picture could not be made or written;
+    // `reason` then says why.
     std::function<bool(const QString &path, QString *reason)> writePlanPicture;
     std::function<void()> commitWorkingCopy;
     std::function<void()> closeProject;
@@ -125,10 +125,13 @@ public:
     // failure stay, and a message says so: for a file that is there, which file could not be
     // read and where its first save will keep it.
     bool OnOpenDocument(const QString &path);
-    // The summary update, the plan picture, the working-copy commit and the file, in that order.
+    // The summary update, the file, the plan picture and the working-copy commit, in that
+    // order; a failed step ends the save (after message 19031, which names the file and the
+    // cause) and the document stays modified. A failed commit is the commit's to tell: the
+    // plan's file and picture are written then.
     bool OnSaveDocument(const QString &path);
-    // The summary update and the file, to another path; the plan's own file stays the
-    // target of later saves.
+    // The summary update and the file, to another path (19032 when it fails); the plan's own
+    // file stays the target of later saves.
     bool SaveExport(const QString &path);
     // What the last failed save could not write, and the system's reason.
     struct SaveFailure {
@@ -164,6 +167,8 @@ private:
     void updateSummaryForSave();
     bool writeFile(const QString &path);
     void showMessage(int textId);
+    // Message `textId` naming the file and the reason of saveFailure().
+    void tellSaveFailure(int textId);
 
     bool modified_ = false;
     QList<PlanViewInterface *> views_;

@@ -54,6 +54,28 @@ inline constexpr int kStrWorkingCopyFailed = 19020;
 inline constexpr int kStrCauseDiscFull = 19021;
 inline constexpr int kStrCauseNoWriteRight = 19022;
 inline constexpr int kStrDamagedPlanKept = 19023;
+// A project refused at its open (%1 the project file, %2 the cause), and the causes: damaged,
+// a database without a project's tables, unreadable, in use, an interrupted save that could not
+// be undone (%1 why), the object library (%1) unusable (%2 why), a missing file.
+inline constexpr int kStrProjectRefused = 19024;
+inline constexpr int kStrCauseDamaged = 19025;
+inline constexpr int kStrCauseNotAProject = 19026;
+inline constexpr int kStrCauseCannotRead = 19027;
+inline constexpr int kStrCauseInUse = 19028;
+inline constexpr int kStrCauseInterruptedSave = 19029;
+inline constexpr int kStrCauseLibrary = 19030;
+inline constexpr int kStrCauseMissing = 19037;
+// Failed saves: of the plan (%1 the file that was not written, %2 why), of an export, of the
+// commit into the project file.
+inline constexpr int kStrPlanNotSaved = 19031;
+inline constexpr int kStrPlanNotExported = 19032;
+inline constexpr int kStrCommitFailed = 19033;
+// A size change undone but for files that could not be put back (%1 the plan that failed, %2
+// one line per file: %1 its plan, %2 the file, %3 its kept copy).
+inline constexpr int kStrAreaPlansNotPutBack = 19034;
+inline constexpr int kStrAreaPlanKeptAs = 19035;
+// The Open Project dialog's filter.
+inline constexpr int kStrProjectFilter = 19036;
 inline constexpr int kStrIndicatorCaps = 59137;      // the lock-key panes: 59137 to 59139
 // Dialog 130, the plan tree: caption, the line below the tree.
 inline constexpr int kStrPlanTreeCaption = 13000;    // "Hierarchic overview of plans"

@@ -242,59 +242,75 @@ void CProjectCommands::DeleteDevice(qint32 deviceId)
 
 namespace {
 
-// The plan files of a size change as they were before it: "<file>.undo" beside each file
-// that existed, put back when the change fails.
+// The plan files of a size change as they were before it: a copy beside each file that
+// existed, put back when the change fails. A copy that could not be put back stays where it is,
+// under a name no later change takes.
 class KeptPlanFiles {
 public:
-    static QString keptName(const QString &path) { return path + QStringLiteral(".undo"); }
+    struct File {
+        QString path;
+        QString plan;  // the name of the plan it belongs to
+        QString kept;  // empty when there was no file
+    };
     // False, with the file and the reason, when a file could not be copied; what was
     // copied is dropped again then.
-    bool keep(const QStringList &paths, QString *failedFile, QString *reason)
+    bool keep(const QList<std::pair<QString, QString>> &paths, QString *failedFile, QString *reason)
     {
-        for (const QString &path : paths) {
-            const QString kept = keptName(path);
-            QFile::remove(kept);
+        for (const auto &[path, plan] : paths) {
             // Only files: what else stands there cannot be kept, nor is it replaced.
             QFile file(path);
-            const bool existed = QFileInfo(path).isFile();
-            if (existed && !file.copy(kept)) {
+            const QString kept = QFileInfo(path).isFile() ? freeName(path) : QString();
+            if (!kept.isEmpty() && !file.copy(kept)) {
                 *failedFile = path;
                 *reason = file.errorString();
                 drop();
                 return false;
             }
-            files_.append({path, existed});
+            files_.append({path, plan, kept});
         }
         return true;
     }
     // Every file back as it was: the kept copy renamed over it, or, when there was none, the
-    // file the change made removed.
-    void restore()
+    // file the change made removed. The files that could not be put back, their copies kept.
+    QList<File> restore()
     {
-        for (const auto &[path, existed] : std::as_const(files_)) {
-            if (!existed) {
-                QFile::remove(path);
+        QList<File> failed;
+        for (const File &f : std::as_const(files_)) {
+            if (f.kept.isEmpty()) {
+                QFile::remove(f.path);
                 continue;
             }
             std::error_code error;
-            std::filesystem::rename(QFile::encodeName(keptName(path)).toStdString(),
-                                    QFile::encodeName(path).toStdString(), error);
-            if (error)
-                qCWarning(lcPlanHierarchy) << "cannot put back" << path << ":" << error.message().c_str();
+            std::filesystem::rename(QFile::encodeName(f.kept).toStdString(), QFile::encodeName(f.path).toStdString(),
+                                    error);
+            if (error) {
+                qCWarning(lcPlanHierarchy) << "cannot put back" << f.path << ":" << error.message().c_str();
+                failed.append(f);
+            }
         }
         files_.clear();
+        return failed;
     }
     void drop()
     {
-        for (const auto &[path, existed] : std::as_const(files_)) {
-            if (existed)
-                QFile::remove(keptName(path));
+        for (const File &f : std::as_const(files_)) {
+            if (!f.kept.isEmpty())
+                QFile::remove(f.kept);
         }
         files_.clear();
     }
 
 private:
-    QList<std::pair<QString, bool>> files_;
+    // "<file>.undo", or "<file>.undo2", ... when an earlier change left its copy there.
+    static QString freeName(const QString &path)
+    {
+        QString name = path + QStringLiteral(".undo");
+        for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+            name = path + QStringLiteral(".undo%1").arg(n);
+        return name;
+    }
+
+    QList<File> files_;
 };
 
 } // namespace
@@ -312,14 +328,16 @@ bool CProjectCommands::forEachPlan(const std::function<bool()> &work, bool write
     }
     const QList<qint32> startChain = plansAbove(shownPlanId_);
     QList<qint32> plans;
-    QStringList files;
+    QList<std::pair<QString, QString>> files; // each file with the name of its plan
     if (planos->requery()) {
         for (planos->moveFirst(); !planos->isEOF(); planos->moveNext()) {
             if (!planos->hasCurrent())
                 continue;
             plans.append(planos->ID_Plano);
-            if (const QString path = store_.planFilePath(planos->Fondo); !path.isEmpty())
-                files << path << planPicturePath(path);
+            if (const QString path = store_.planFilePath(planos->Fondo); !path.isEmpty()) {
+                files.append({path, planos->Denominacion});
+                files.append({planPicturePath(path), planos->Denominacion});
+            }
         }
     }
     KeptPlanFiles kept;
@@ -357,14 +375,23 @@ bool CProjectCommands::forEachPlan(const std::function<bool()> &work, bool write
         return true;
     }
     const QString name = FindPlan(*planos, failed) ? QString(planos->Denominacion) : QString();
+    QList<KeptPlanFiles::File> notPutBack;
     if (writes) {
         // The drawing shown is the failed plan's changed one: it goes with the rest.
-        kept.restore();
+        notPutBack = kept.restore();
         leaveDeletedPlan(firstSurvivor(startChain));
     } else {
         FindPlan(*planos, shownPlanId_);
     }
-    showMessage(&frame_, kStrAreaPlanNotSaved, {name});
+    if (notPutBack.isEmpty()) {
+        showMessage(&frame_, kStrAreaPlanNotSaved, {name});
+        return false;
+    }
+    QStringList lines;
+    for (const KeptPlanFiles::File &f : std::as_const(notPutBack))
+        lines << text(kStrAreaPlanKeptAs)
+                     .arg(f.plan, QDir::toNativeSeparators(f.path), QDir::toNativeSeparators(f.kept));
+    showText(&frame_, kStrAreaPlansNotPutBack, text(kStrAreaPlansNotPutBack).arg(name, lines.join(QLatin1Char('\n'))));
     return false;
 }
 

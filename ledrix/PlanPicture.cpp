@@ -15,6 +15,7 @@
 #include "ProjectCommands.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,7 +23,9 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 Q_LOGGING_CATEGORY(lcPlanPicture, "varnel.plan.picture", QtCriticalMsg)
@@ -92,9 +95,13 @@ bool WritePlanBitmap(CDrawView &view, QIODevice &file)
 bool WritePlanBitmapFile(CDrawView &view, const QString &path, QString *reason)
 {
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly) && WritePlanBitmap(view, file);
-    // Read before cancelWriting, which puts its own error in place of the system's.
-    const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QString();
+    const bool opened = file.open(QIODevice::WriteOnly);
+    bool ok = opened && WritePlanBitmap(view, file);
+    // Read before cancelWriting, which puts its own error in place of the system's. A file that
+    // opened and took every byte failed for want of the memory to paint the picture.
+    const QString why = file.error() != QFileDevice::NoError ? file.errorString()
+                        : opened && !ok                      ? QString::fromLocal8Bit(std::strerror(ENOMEM))
+                                                             : QString();
     if (!ok)
         file.cancelWriting();
     ok = ok && file.commit();
@@ -180,8 +187,8 @@ void CPlanGraphicCommands::OnExportGraphic()
         document_.SaveExport(target);
         return;
     }
-    if (!WritePlanBitmapFile(view_, target))
-        showMessage(&view_, kStrDiskWriteError);
+    if (QString reason; !WritePlanBitmapFile(view_, target, &reason))
+        showMessage(&view_, kStrPlanNotExported, {QDir::toNativeSeparators(target), reason});
 }
 
 void CPlanGraphicCommands::OnImportGraphic()

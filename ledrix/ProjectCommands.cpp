@@ -66,8 +66,7 @@ CProjectCommands::CProjectCommands(ProgramFolder folder, GraphicProject &project
         return dialog.m_name;
     };
     askProjectFile = [this](const QString &start) {
-        return QFileDialog::getOpenFileName(&frame_, QString(), start,
-                                            QStringLiteral("Archivos de proyecto (*.prj)"));
+        return QFileDialog::getOpenFileName(&frame_, QString(), start, text(kStrProjectFilter));
     };
 
     document_.hooks.commitWorkingCopy = [this] {
@@ -283,7 +282,12 @@ void CProjectCommands::OnNewProject()
     const QString home = store_.planDocumentPath(0);
     commitFailed_ = false;
     document_.SetPathName(home);
-    if (!document_.OnSaveDocument(home)) {
+    // A failure is told once, below, with the project it leaves uncreated.
+    DocumentPrompts *prompts = document_.prompts();
+    document_.setPrompts(nullptr);
+    const bool saved = document_.OnSaveDocument(home);
+    document_.setPrompts(prompts);
+    if (!saved) {
         const CDrawDoc::SaveFailure failure = document_.saveFailure();
         store_.discardNewProject({home, planPicturePath(home)});
         document_.SetPathName(QString());

@@ -100,7 +100,8 @@ public:
     // saves each plan: the plan shown is saved first and every plan file kept, and when a
     // plan cannot be left or saved the walk stops, every file is put back as it was and the
     // plan shown before is shown again from its file. False then, after the message that
-    // names the plan.
+    // names the plan, and, for each file that could not be put back, its plan and where the
+    // copy of it from before the walk is kept (the copy stays).
     bool forEachPlan(const std::function<bool()> &work, bool writes);
     // The plan tree dialog.
     void OnViewTree();

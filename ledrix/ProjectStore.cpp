@@ -1,6 +1,7 @@
 #include "ProjectStore.h"
 
 #include "Database.h"
+#include "DatabaseFailure.h"
 #include "HostError.h"
 #include "LedrixTexts.h"
 
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sqlite3.h>
 #include <utility>
 
@@ -45,19 +48,18 @@ QStringList columnsOf(const QSqlDatabase &db, const QString &schema, const QStri
     return names;
 }
 
-bool exec(QSqlQuery &q, const QString &sql)
-{
-    return q.exec(sql);
-}
-
 // Replaces every table's rows of `main` by those of `work`, keeping main's live device
-// columns. Runs inside the caller's transaction.
-bool replaceTables(QSqlDatabase &db)
+// columns. Runs inside the caller's transaction. `failure` gets what failed.
+bool replaceTables(QSqlDatabase &db, DatabaseFailure *failure)
 {
+    const auto failed = [&](const QSqlQuery &query) {
+        *failure = databaseFailure(db, query.lastError(), true);
+        return false;
+    };
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT name FROM work.sqlite_master WHERE type = 'table' "
                                "AND name NOT LIKE 'sqlite_%'")))
-        return false;
+        return failed(q);
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString();
@@ -65,12 +67,16 @@ bool replaceTables(QSqlDatabase &db)
 
     for (const QString &table : tables) {
         QStringList mainColumns = columnsOf(db, QStringLiteral("main"), table);
-        if (mainColumns.isEmpty())
-            return false; // a table the project file lacks: its schema differs, keep it whole
+        if (mainColumns.isEmpty()) {
+            // A table the project file lacks: its schema differs, keep it whole.
+            failure->fault = DatabaseFault::Damaged;
+            failure->detail = table;
+            return false;
+        }
         // Columns a schema upgrade added to the working copy reach the project file too.
         QSqlQuery info(db);
         if (!info.exec(QStringLiteral("PRAGMA work.table_info(%1)").arg(quoted(table))))
-            return false;
+            return failed(info);
         QStringList shared;
         while (info.next()) {
             const QString column = info.value(1).toString();
@@ -78,7 +84,7 @@ bool replaceTables(QSqlDatabase &db)
                 QSqlQuery add(db);
                 if (!add.exec(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2 %3")
                                   .arg(quoted(table), quoted(column), info.value(2).toString())))
-                    return false;
+                    return failed(add);
                 mainColumns << column;
             }
             shared << quoted(column);
@@ -88,58 +94,97 @@ bool replaceTables(QSqlDatabase &db)
         const bool devices = table == QLatin1String("Dispositivos") &&
                              mainColumns.contains(QLatin1String("Estado")) &&
                              mainColumns.contains(QLatin1String("ValorPunto"));
-        if (devices) {
-            if (!exec(q, QStringLiteral("CREATE TEMP TABLE ledrix_live AS SELECT ID_Dispositivo, "
-                                        "Estado, ValorPunto FROM main.Dispositivos")))
-                return false;
-        }
-        if (!exec(q, QStringLiteral("DELETE FROM main.%1").arg(quoted(table))) ||
-            !exec(q, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM work.%1").arg(quoted(table), list)))
-            return false;
-        if (devices) {
-            const bool ok =
-                exec(q, QStringLiteral("UPDATE main.Dispositivos SET "
-                                       "Estado = (SELECT l.Estado FROM temp.ledrix_live l WHERE "
-                                       "l.ID_Dispositivo = Dispositivos.ID_Dispositivo), "
-                                       "ValorPunto = (SELECT l.ValorPunto FROM temp.ledrix_live l WHERE "
-                                       "l.ID_Dispositivo = Dispositivos.ID_Dispositivo) "
-                                       "WHERE ID_Dispositivo IN (SELECT ID_Dispositivo FROM temp.ledrix_live)")) &&
-                exec(q, QStringLiteral("DROP TABLE temp.ledrix_live"));
-            if (!ok)
-                return false;
-        }
+        if (devices && !q.exec(QStringLiteral("CREATE TEMP TABLE ledrix_live AS SELECT ID_Dispositivo, "
+                                              "Estado, ValorPunto FROM main.Dispositivos")))
+            return failed(q);
+        if (!q.exec(QStringLiteral("DELETE FROM main.%1").arg(quoted(table))) ||
+            !q.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM work.%1").arg(quoted(table), list)))
+            return failed(q);
+        if (devices && (!q.exec(QStringLiteral("UPDATE main.Dispositivos SET "
+                                               "Estado = (SELECT l.Estado FROM temp.ledrix_live l WHERE "
+                                               "l.ID_Dispositivo = Dispositivos.ID_Dispositivo), "
+                                               "ValorPunto = (SELECT l.ValorPunto FROM temp.ledrix_live l WHERE "
+                                               "l.ID_Dispositivo = Dispositivos.ID_Dispositivo) "
+                                               "WHERE ID_Dispositivo IN (SELECT ID_Dispositivo FROM temp.ledrix_live)"))
+                        || !q.exec(QStringLiteral("DROP TABLE temp.ledrix_live"))))
+            return failed(q);
     }
     return true;
 }
 
-// Why a file step failed, in the user's words: the two causes a user can act on by name,
-// else the system's own text.
-QString failureCause(int systemError, int sqliteCode)
+bool discFull(int systemError)
 {
-    switch (systemError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
+    return systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG;
+}
+
+// Why a step on a file (not through SQLite) failed, from its system error, in the user's words.
+QString fileCause(int systemError)
+{
+    if (discFull(systemError))
         return text(kStrCauseDiscFull);
+    switch (systemError) {
     case EACCES:
     case EPERM:
     case EROFS:
         return text(kStrCauseNoWriteRight);
     default:
-        break;
-    }
-    if ((sqliteCode & 0xFF) == SQLITE_FULL)
-        return text(kStrCauseDiscFull);
-    if ((sqliteCode & 0xFF) == SQLITE_READONLY)
-        return text(kStrCauseNoWriteRight);
-    if (systemError != 0)
         return QString::fromLocal8Bit(std::strerror(systemError));
-    return QString::fromUtf8(sqlite3_errstr(sqliteCode));
+    }
 }
 
-QString sqliteCause(sqlite3 *db, int rc)
+// Why a database step failed, in the user's words: the causes users can act on by name, the
+// rest with SQLite's or the system's own text.
+QString databaseCause(const DatabaseFailure &f)
 {
-    return failureCause(db ? sqlite3_system_errno(db) : 0, db ? sqlite3_extended_errcode(db) : rc);
+    const int primary = f.sqliteCode & 0xFF;
+    // The system's error number tells of the last failed I/O call only.
+    const bool systemTold = f.systemError != 0 && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN);
+    if (primary == SQLITE_FULL || (systemTold && discFull(f.systemError)))
+        return text(kStrCauseDiscFull);
+    switch (f.fault) {
+    case DatabaseFault::Damaged:
+        return text(kStrCauseDamaged);
+    case DatabaseFault::InUse:
+        return text(kStrCauseInUse);
+    case DatabaseFault::CannotWrite:
+        return text(kStrCauseNoWriteRight);
+    case DatabaseFault::Missing:
+        return text(kStrCauseMissing);
+    case DatabaseFault::CannotRead:
+        return text(kStrCauseCannotRead);
+    case DatabaseFault::InterruptedSave:
+        // Told where the undo was tried; here the file took no writes for it.
+        return text(kStrCauseInterruptedSave).arg(text(kStrCauseNoWriteRight));
+    default:
+        break;
+    }
+    if (systemTold)
+        return QString::fromLocal8Bit(std::strerror(f.systemError));
+    if (!f.detail.isEmpty())
+        return f.detail;
+    return QString::fromUtf8(sqlite3_errstr(f.sqliteCode));
+}
+
+// The failure of a call on a raw SQLite connection that returned `rc`, classified.
+DatabaseFailure sqliteFailure(sqlite3 *db, int rc, bool writing)
+{
+    DatabaseFailure f;
+    f.sqliteCode = db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF) ? sqlite3_extended_errcode(db) : rc;
+    const int primary = f.sqliteCode & 0xFF;
+    if (db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN))
+        f.systemError = sqlite3_system_errno(db);
+    f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, writing);
+    f.detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return f;
+}
+
+DatabaseFailure failureOf(const DatabaseError &e)
+{
+    DatabaseFailure f;
+    f.fault = e.fault();
+    f.systemError = e.systemError();
+    f.detail = e.detail();
+    return f;
 }
 
 // What SQLite keeps beside a database file.
@@ -317,17 +362,29 @@ bool CProjectStore::makeWorkingCopy(const QString &prjPath, const QString &work,
     // can never be played into the new copy.
     const QString fresh = work + QStringLiteral(".new");
     removeDatabaseFiles(fresh);
+    // Made here rather than by SQLite, which tries again read-only when the creation fails and
+    // keeps only that second call's error (a full disc would read "No such file or directory").
+    const int made = ::open(QFile::encodeName(fresh).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (made < 0) {
+        *cause = fileCause(errno);
+        return false;
+    }
+    ::close(made);
     sqlite3 *source = nullptr;
     sqlite3 *target = nullptr;
     bool ok = false;
-    if (sqlite3_open_v2(QFile::encodeName(prjPath).constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        *cause = sqliteCause(source, SQLITE_CANTOPEN);
-    } else if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &target,
-                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        *cause = sqliteCause(target, SQLITE_CANTOPEN);
+    if (const int rc = sqlite3_open_v2(QFile::encodeName(prjPath).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+        rc != SQLITE_OK) {
+        *cause = databaseCause(sqliteFailure(source, rc, false));
+    } else if (const int rc = sqlite3_open_v2(QFile::encodeName(fresh).constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
+               rc != SQLITE_OK) {
+        *cause = databaseCause(sqliteFailure(target, rc, true));
     } else {
-        // The copy is made again at every open: it need not wait for the disc.
-        sqlite3_exec(target, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_extended_result_codes(source, 1);
+        sqlite3_extended_result_codes(target, 1);
+        // The copy is made again at every open: it need not wait for the disc, nor keep a
+        // journal, whose creation would fail on a full disc with the same wrong error.
+        sqlite3_exec(target, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
         // The online backup reads a consistent picture of the project file even while the
         // monitor writes to it; the busy wait bounds how long the monitor may hold it.
         sqlite3_busy_timeout(source, commitBusyWaitMs);
@@ -338,10 +395,11 @@ bool CProjectStore::makeWorkingCopy(const QString &prjPath, const QString &work,
             } while (rc == SQLITE_OK);
             const int finished = sqlite3_backup_finish(backup);
             ok = rc == SQLITE_DONE && finished == SQLITE_OK;
+            // The backup leaves its error on the target's connection, whichever file failed.
             if (!ok)
-                *cause = rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? sqliteCause(source, rc) : sqliteCause(target, rc);
+                *cause = databaseCause(sqliteFailure(target, rc == SQLITE_DONE ? finished : rc, true));
         } else {
-            *cause = sqliteCause(target, SQLITE_ERROR);
+            *cause = databaseCause(sqliteFailure(target, sqlite3_errcode(target), true));
         }
     }
     ok = sqlite3_close(target) == SQLITE_OK && ok;
@@ -349,7 +407,7 @@ bool CProjectStore::makeWorkingCopy(const QString &prjPath, const QString &work,
     if (ok) {
         removeCompanionFiles(work);
         if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(work).constData()) != 0) {
-            *cause = failureCause(errno, SQLITE_OK);
+            *cause = fileCause(errno);
             ok = false;
         }
     }
@@ -358,17 +416,28 @@ bool CProjectStore::makeWorkingCopy(const QString &prjPath, const QString &work,
     return ok;
 }
 
-bool CProjectStore::CopyWorkToDb(const QString &prjPath)
+bool CProjectStore::CopyWorkToDb(const QString &prjPath, QString *cause)
 {
     if (editingProjectFile_ || databasePath_.isEmpty() || !isWorkingCopyPath(databasePath_))
         return true; // nothing apart from the project file itself to commit
     bool ok = false;
+    DatabaseFailure failure;
     {
         QSqlDatabase db;
         try {
             db = openExistingDatabase(prjPath, QLatin1String(kCommitConnection), commitBusyWaitMs);
-        } catch (const HostError &) {
+        } catch (const DatabaseError &e) {
             closeDatabase(QLatin1String(kCommitConnection));
+            if (cause)
+                *cause = databaseCause(failureOf(e));
+            return false;
+        }
+        // A project file that refuses writes opens for reading without a word.
+        if (isReadOnlyConnection(db)) {
+            db = QSqlDatabase();
+            closeDatabase(QLatin1String(kCommitConnection));
+            if (cause)
+                *cause = text(kStrCauseNoWriteRight);
             return false;
         }
         QSqlQuery attach(db);
@@ -377,16 +446,25 @@ bool CProjectStore::CopyWorkToDb(const QString &prjPath)
         if (attach.exec()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-                ok = replaceTables(db);
-                ok = ok && q.exec(QStringLiteral("COMMIT"));
+                ok = replaceTables(db, &failure);
+                if (ok && !q.exec(QStringLiteral("COMMIT"))) {
+                    ok = false;
+                    failure = databaseFailure(db, q.lastError(), true);
+                }
                 if (!ok)
                     q.exec(QStringLiteral("ROLLBACK"));
+            } else {
+                failure = databaseFailure(db, q.lastError(), true);
             }
             q.finish();
             q.exec(QStringLiteral("DETACH DATABASE work"));
+        } else {
+            failure = databaseFailure(db, attach.lastError(), true);
         }
     }
     closeDatabase(QLatin1String(kCommitConnection));
+    if (!ok && cause)
+        *cause = databaseCause(failure);
     return ok;
 }
 
@@ -395,8 +473,10 @@ bool CProjectStore::commitWorkingCopy()
     if (!project_.projectOpen() && !project_.projectDatabaseOpen())
         return true;
     step(QStringLiteral("commit"));
-    if (!CopyWorkToDb(prjPathOf(databasePath_))) {
-        message(kStrDiskWriteError);
+    const QString prj = prjPathOf(databasePath_);
+    QString cause;
+    if (!CopyWorkToDb(prj, &cause)) {
+        message(kStrCommitFailed, text(kStrCommitFailed).arg(QDir::toNativeSeparators(prj), cause));
         return false;
     }
     step(QStringLiteral("committed"));
@@ -423,23 +503,55 @@ bool CProjectStore::OpenProjectDb()
 {
     CloseProject();
     const QString prj = prjPathOf(databasePath_);
-    CopyDbToWork(prj);
-    try {
-        if (project_.openProjectDatabase(databasePath_) == SchemaUpgrade::Added && !editingProjectFile_)
-            CopyWorkToDb(prj);
-        project_.openSymbolLibrary(graphic::symbolLibrary(folder_));
-        project_.openRecordsets();
-        // The states are the monitor's: only a working copy starts from normal.
-        if (!editingProjectFile_ && !project_.resetDeviceStates()) {
-            project_.close();
+    // The project file is read as it is before anything is made beside it or written into it.
+    ProjectFileCheck check = checkProjectFile(prj, project_.binding(), commitBusyWaitMs);
+    if (check.failure.fault == DatabaseFault::InterruptedSave) {
+        // A commit cut off: a writer's open plays it back, as SQLite always does.
+        const DatabaseFailure undo = undoInterruptedSave(prj, commitBusyWaitMs);
+        if (undo.fault != DatabaseFault::None) {
+            refuseProject(prj, text(kStrCauseInterruptedSave).arg(undo.fault == DatabaseFault::InterruptedSave
+                                                                      ? text(kStrCauseNoWriteRight)
+                                                                      : databaseCause(undo)));
             return false;
         }
-    } catch (const HostError &) {
+        check = checkProjectFile(prj, project_.binding(), commitBusyWaitMs);
+    }
+    if (!check.ok()) {
+        refuseProject(prj, check.notAProject ? text(kStrCauseNotAProject) : databaseCause(check.failure));
+        return false;
+    }
+    const bool copied = CopyDbToWork(prj);
+    const QString library = graphic::symbolLibrary(folder_);
+    bool libraryStep = false;
+    try {
+        const SchemaUpgrade upgrade = project_.openProjectDatabase(databasePath_);
+        libraryStep = true;
+        project_.openSymbolLibrary(library);
+        project_.openRecordsets();
+        libraryStep = false;
+        // The states are the monitor's: only a working copy starts from normal.
+        if (!editingProjectFile_ && !project_.resetDeviceStates())
+            throw HostError::runtime(HostError::CannotOpenDatabase, text(kStrDiskWriteError));
+        // The project file gets the upgrade once the project has opened whole.
+        if (upgrade == SchemaUpgrade::Added && !editingProjectFile_)
+            CopyWorkToDb(prj);
+    } catch (const HostError &e) {
         project_.close();
+        // A working copy made for a project that does not open is of no use to anyone.
+        if (copied)
+            removeDatabaseFiles(databasePath_);
+        const auto *database = dynamic_cast<const DatabaseError *>(&e);
+        const QString why = database ? databaseCause(failureOf(*database)) : e.description();
+        refuseProject(prj, libraryStep ? text(kStrCauseLibrary).arg(QDir::toNativeSeparators(library), why) : why);
         return false;
     }
     project_.setProjectOpen(true);
     return true;
+}
+
+void CProjectStore::refuseProject(const QString &prjPath, const QString &cause)
+{
+    message(kStrProjectRefused, text(kStrProjectRefused).arg(QDir::toNativeSeparators(prjPath), cause));
 }
 
 void CProjectStore::CloseProject()

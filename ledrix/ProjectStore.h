@@ -59,13 +59,18 @@ public:
     // in it, and the store names no project.
     void discardNewProject(const QStringList &files);
 
-    // Closes any open project, makes the working copy, opens it (committing the FileName
-    // upgrade at once when it ran), the library and the recordsets, and resets every Estado
-    // of the working copy (never of the project file, whose states are the monitor's).
-    // False when a database step failed: what was opened is closed again.
+    // Closes any open project and reads the project file as it is: a file that is not a sound
+    // project (damaged or cut short, without a project's tables, unreadable, in use, or holding
+    // an interrupted commit that cannot be undone) is refused after message 19024 with the
+    // cause, and nothing is made beside it or written into it. An interrupted commit is undone
+    // first by a writer's open. Then makes the working copy, opens it, the library and the
+    // recordsets, resets every Estado of the working copy (never of the project file, whose
+    // states are the monitor's) and commits the FileName upgrade when it ran. False when a step
+    // failed, after 19024: what was opened is closed again and the working copy removed.
     bool OpenProjectDb();
     void CloseProject();
-    // Commits the working copy; false (after 129) when it failed. Nothing to commit (no
+    // Commits the working copy; false (after 19033, which names the project file and the
+    // cause) when it failed. Nothing to commit (no
     // project, or the project file itself is being edited) is success. After a commit the
     // files given to removeAfterCommit go.
     bool commitWorkingCopy();
@@ -78,8 +83,9 @@ public:
     // a message that names the cause.
     bool CopyDbToWork(const QString &prjPath);
     // Writes the working copy into `prjPath` in one transaction; keeps the project file's
-    // Estado and ValorPunto of devices present in both.
-    bool CopyWorkToDb(const QString &prjPath);
+    // Estado and ValorPunto of devices present in both. On failure `cause` gets why, in the
+    // user's words.
+    bool CopyWorkToDb(const QString &prjPath, QString *cause = nullptr);
     // Deletes the regular files and links (never a link's target) of `folder`.
     static void DeleteFolderFiles(const QString &folder);
     // Closes the project and deletes its files, then its folder unless sub-folders remain.
@@ -109,6 +115,8 @@ private:
     void message(int textId);
     void step(const QString &name);
     void message(int textId, const QString &shown);
+    // Message 19024: the project `prjPath` is not opened, for `cause`.
+    void refuseProject(const QString &prjPath, const QString &cause);
     // False with the cause in user's words when the copy could not be made.
     bool makeWorkingCopy(const QString &prjPath, const QString &work, QString *cause);
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 static void initStringResources()
 {
     Q_INIT_RESOURCE(pagrel_strings);
@@ -50,10 +52,25 @@ int keepManual(const QString &manualFolder, const Manual &chosen, QTextStream &e
     // The chosen copy first: the others go only once it is the neutral manual, so a failure
     // never leaves the folder without a manual.
     const QString path = manualFolder + QLatin1Char('/') + QLatin1String(chosen.file);
-    if (!QFileInfo::exists(path)) {
+    // Only a regular file is a manual, seen without following a link: a folder, a link or a
+    // pipe under its name would take the neutral name and leave no manual once the others go.
+    struct stat status {};
+    const bool found = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    const int lookupError = found ? 0 : errno;
+    if (!found || !S_ISREG(status.st_mode)) {
         if (QFileInfo(neutral).isFile())
             return kExitDone;  // a second run: the manual already has its name
-        err << text(kStrManualMissing).arg(path) << Qt::endl;
+        if (!found && lookupError != ENOENT)
+            err << text(kStrManualUnreadable).arg(path, QString::fromLocal8Bit(std::strerror(lookupError)));
+        else if (!found)
+            err << text(kStrManualMissing).arg(path);
+        else if (S_ISDIR(status.st_mode))
+            err << text(kStrManualIsFolder).arg(path);
+        else if (S_ISLNK(status.st_mode))
+            err << text(kStrManualIsLink).arg(path);
+        else
+            err << text(kStrManualIsSpecial).arg(path);
+        err << Qt::endl;
         return kExitNoManual;
     }
     // rename(2) replaces the neutral file in one step, so a manual is always there.

@@ -39,12 +39,17 @@ inline constexpr int kStrValueNotText = 2;
 inline constexpr int kStrNoFolder = 3;
 inline constexpr int kStrManualMissing = 4;
 inline constexpr int kStrRenameFailed = 5;
+inline constexpr int kStrManualIsFolder = 6;
+inline constexpr int kStrManualIsLink = 7;
+inline constexpr int kStrManualIsSpecial = 8;
+inline constexpr int kStrManualUnreadable = 9;
 
 // The manual of a Language value: the first exact, case-sensitive match, else English.
 const Manual &chooseManual(const QString &language);
 
 // Sorts the manuals of `manualFolder`: the chosen one is renamed over the neutral name, then
-// every other language's copy is deleted. When the chosen copy is missing or cannot be
+// every other language's copy is deleted. A chosen copy that is not a regular file (a folder,
+// a symbolic link, a pipe) counts as missing. When the chosen copy is missing or cannot be
 // renamed nothing is deleted: that is fine when the neutral manual is already there (a second
 // run), otherwise `err` says what is wrong. Failed deletions are ignored. Returns the exit code.
 int keepManual(const QString &manualFolder, const Manual &chosen, QTextStream &err);

@@ -1,7 +1,13 @@
 #pragma once
 // Compound (structured-storage) files: a storage is a folder of named streams and storages.
-// A file is read whole into a tree and written whole from one; plan files are small, and a
-// tree lets a storage that nobody here understands be copied exactly as it was read.
+// A file is read into a tree of its storages and streams and written from one: the tree lets a
+// storage that nobody here understands be copied back exactly as it was read. One stream of the
+// root may stay out of the tree, so that a large one (a plan's Contents) never lies in memory
+// whole: read, its bytes are handed over in pieces as they are asked for (StreamPieces); written,
+// they are made in pieces as the file is written (ProducedStream). A file on the disc is read
+// where its sectors lie rather than loaded first. A damaged file (chains that loop, meet or run
+// off the file, sizes the file cannot hold, a directory tree that loops) is refused with the
+// reason; no size a file claims makes the reader take more memory than the file's length allows.
 #include <QByteArray>
 #include <QString>
 #include <array>

@@ -1,7 +1,8 @@
 #include "Database.h"
 
-#include "HostError.h"
+#include "DatabaseFailure.h"
 
+#include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,12 +12,40 @@ namespace varnel {
 
 namespace {
 
+[[noreturn]] void refuse(const QString &connectionName, QSqlDatabase &db, const DatabaseFailure &f,
+                         const QString &path)
+{
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+    QString what;
+    switch (f.fault) {
+    case DatabaseFault::Damaged:
+        what = QStringLiteral("'%1' is not a database or is damaged: %2");
+        break;
+    case DatabaseFault::InUse:
+        what = QStringLiteral("'%1' is in use by another program: %2");
+        break;
+    case DatabaseFault::CannotWrite:
+        what = QStringLiteral("'%1' cannot be written: %2");
+        break;
+    case DatabaseFault::CannotRead:
+        what = QStringLiteral("'%1' cannot be read: %2");
+        break;
+    case DatabaseFault::InterruptedSave:
+        what = QStringLiteral("'%1' holds an interrupted save that must be undone first: %2");
+        break;
+    default:
+        what = QStringLiteral("Could not open '%1': %2");
+        break;
+    }
+    throw DatabaseError(f.fault, what.arg(path, f.detail), f.detail, f.systemError);
+}
+
 QSqlDatabase openExisting(const QString &path, const QString &connectionName, bool readOnly, int busyWaitMs)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
-        throw HostError::runtime(HostError::CannotOpenDatabase,
-                                 QStringLiteral("Could not find file '%1'.").arg(path));
+        throw DatabaseError(DatabaseFault::Missing, QStringLiteral("Could not find file '%1'.").arg(path));
     closeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     // mode=rw or ro: SQLite itself refuses to create the file if it vanished meanwhile.
@@ -25,26 +54,16 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, bo
     db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
                                    : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"))
                              .arg(qMax(0, busyWaitMs)));
-    if (!db.open()) {
-        const QString why = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        throw HostError::runtime(HostError::CannotOpenDatabase,
-                                 QStringLiteral("Could not open '%1': %2").arg(path, why));
-    }
+    if (!db.open())
+        refuse(connectionName, db, databaseFailure(db, db.lastError(), !readOnly), path);
+    useExtendedResultCodes(db);
     // SQLite opens lazily; a first read tells whether the file is a database at all.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QSqlError error = probe.lastError();
+        const DatabaseFailure f = databaseFailure(db, probe.lastError(), !readOnly);
         probe = QSqlQuery();
         db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connectionName);
-        if (isLockError(error))
-            throw HostError::runtime(HostError::DatabaseInUse,
-                                     QStringLiteral("'%1' is in use by another program: %2").arg(path, error.text()));
-        throw HostError::runtime(HostError::NotADatabase,
-                                 QStringLiteral("'%1' is not a database: %2").arg(path, error.text()));
+        refuse(connectionName, db, f, path);
     }
     return db;
 }
@@ -59,6 +78,23 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
 QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
     return openExisting(path, connectionName, true, busyWaitMs);
+}
+
+DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs)
+{
+    static QAtomicInt count;
+    const QString connection = QStringLiteral("undo-interrupted-save-%1").arg(count.fetchAndAddRelaxed(1));
+    DatabaseFailure failure;
+    try {
+        // The open's first read plays the interrupted save back.
+        openExistingDatabase(path, connection, busyWaitMs);
+    } catch (const DatabaseError &e) {
+        failure.fault = e.fault();
+        failure.systemError = e.systemError();
+        failure.detail = e.detail();
+    }
+    closeDatabase(connection);
+    return failure;
 }
 
 bool isLockError(const QSqlError &error)

@@ -1,6 +1,8 @@
 #pragma once
 // Project databases are SQLite files opened through Qt SQL. Opening never creates a file:
 // a missing or unreadable database is an error for the caller.
+#include "DatabaseFailure.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -12,9 +14,9 @@ inline constexpr int kDefaultBusyWaitMs = 5000;
 
 // Opens an existing database file for reading and writing under connectionName; a statement
 // waits up to busyWaitMs for a lock another connection holds.
-// Throws varnel::HostError: CannotOpenDatabase when the file is missing or cannot be
-// opened, NotADatabase when it is not a database, DatabaseInUse when another program holds it
-// locked past the wait.
+// Throws varnel::DatabaseError (DatabaseFailure.h), a HostError that keeps the classified fault:
+// NotADatabase when the file is damaged, DatabaseInUse when another program holds it locked past
+// the wait, CannotOpenDatabase for everything else (missing, cannot be written, ...).
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs);
 // The same, for reading only: a file the user can read but not write opens, and nothing
@@ -27,6 +29,11 @@ QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connection
 // above all, opens as openExistingDatabase opens it.
 QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connectionName,
                                      int busyWaitMs = kDefaultBusyWaitMs);
+// Opens an existing database for writing once and reads it, so that SQLite undoes a save that
+// was interrupted (a hot journal, or a WAL left unrecovered) the way it always does, journal and
+// super-journal files included; nothing is deleted by hand. The failure of that open, with
+// fault None when it went (DatabaseFailure.h); InterruptedSave means the file took no writes.
+DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs = kDefaultBusyWaitMs);
 // True for the name of a working copy (extension ".tmp" or ".rus", any letter case).
 bool isWorkingCopyPath(const QString &path);
 // True when a statement failed because another connection held the file locked (SQLite's

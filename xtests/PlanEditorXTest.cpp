@@ -130,8 +130,15 @@ protected:
         EXPECT_TRUE(floor.OnSaveDocument(dir + QStringLiteral("XX1.prt")));
         return prj;
     }
+    // The number of objects a plan file holds, read by the editor's own code; -1 when it
+    // cannot be read.
+    static qsizetype objectsIn(const QString &planFile)
+    {
+        CDrawDoc read;
+        return read.OnOpenDocument(planFile) ? read.objects.size() : -1;
+    }
     // File > Open Project with the mouse; the path typed into the file box, Return.
-    void openProject(Person &person, const QString &prj)
+    void chooseProject(Person &person, const QString &prj)
     {
         const QPointer<QMenuBar> bar = person.gui([&] { return QPointer<QMenuBar>(app->mainFrame()->menuBar()); });
         const QPointer<QAction> item = person.gui([&] { return QPointer<QAction>(app->mainFrame()->view()->action(ID_OPEN_PROJECT)); });
@@ -139,8 +146,23 @@ protected:
         ASSERT_TRUE(person.waitForFocusedWindow<QFileDialog>());
         person.type(prj);
         person.key(Qt::Key_Return);
+    }
+    void openProject(Person &person, const QString &prj)
+    {
+        chooseProject(person, prj);
         ASSERT_TRUE(person.waitFor([&] { return app->project().projectOpen(); }, "the project to open"));
         person.waitForFocusedWindow<CMainFrame>();
+    }
+    // The focused message box, as the X server shows it, saved as a picture named `name`; then
+    // Return closes it. Its text, read through the program.
+    QString grabAndAnswer(Person &person, const QString &name)
+    {
+        const QPointer<QMessageBox> box = person.waitForFocusedWindow<QMessageBox>();
+        if (!box)
+            return {};
+        person.waitUntilDrawn(box, name.toStdString());
+        saveGrab(person, box, name);
+        return answerWithReturn(person);
     }
     // The button of device `id` on the plan shown (null when it has none).
     QPointer<QWidget> deviceButton(Person &person, int id)
@@ -360,9 +382,7 @@ TEST_P(PlanEditorXTest, ANavigationObjectDeletedAndNotSavedKeepsItsSubPlansDrawi
         ASSERT_TRUE(person.waitFor([&] { return varnel::deviceButtons(app->mainFrame()->view()).size() == 1; },
                                    "the navigation object back on the home plan"));
     });
-    CDrawDoc floor;
-    ASSERT_TRUE(floor.OnOpenDocument(floorFile));
-    EXPECT_EQ(floor.objects.size(), 1);
+    EXPECT_EQ(objectsIn(floorFile), 1);
     OtherConnection file(prj);
     EXPECT_EQ(file.one(QStringLiteral("SELECT COUNT(*) FROM Planos WHERE ID_Plano = 1")).toInt(), 1);
 }
@@ -388,9 +408,12 @@ TEST_P(PlanEditorXTest, APlanThatCannotBeSavedKeepsItsDrawingWhenThePersonGoesHo
         person.drag(plan(person, {200, 60}), plan(person, {300, 140}));
         waitForObjects(person, 2, "the new rectangle");
 
-        // Home from the toolbar: the save fails, the box says so and Return closes it.
+        // Home from the toolbar: the save fails, the box names the file and the cause, and
+        // Return closes it.
         button(person, ID_GO_HOME);
-        EXPECT_EQ(answerWithReturn(person), person.gui([] { return text(kStrFailedToSave); }));
+        EXPECT_EQ(answerWithReturn(person), person.gui([&] {
+            return text(kStrPlanNotSaved).arg(QDir::toNativeSeparators(floorFile), app->document().saveFailure().reason);
+        }));
         person.waitForFocusedWindow<CMainFrame>();
         const auto [shown, objects, modified] = person.gui([&] {
             return std::tuple{app->projectCommands()->shownPlanId(), int(app->document().objects.size()),
@@ -400,6 +423,74 @@ TEST_P(PlanEditorXTest, APlanThatCannotBeSavedKeepsItsDrawingWhenThePersonGoesHo
         EXPECT_EQ(objects, 2);
         EXPECT_TRUE(modified);
     });
+}
+
+// Save Project writes the plan file, then its picture, then the rows. A picture that cannot be
+// written stops the save there: the box on the screen names the picture and the cause, the
+// file holds the drawing and the project file keeps its rows.
+TEST_P(PlanEditorXTest, ASaveWhosePictureCannotBeWrittenCommitsNothing)
+{
+    const QString prj = projectWithSubPlan();
+    const QString home = QFileInfo(prj).absolutePath() + QStringLiteral("/XX0.prt");
+    const QString picture = QFileInfo(prj).absolutePath() + QStringLiteral("/XX0.prd");
+    runScenario([&](Person &person) {
+        const QPointer<QWidget> door = startOnHomePlan(person, prj);
+        ASSERT_TRUE(door) << "no button for the navigation object";
+        // A folder where the picture belongs: no save can replace it.
+        QFile::remove(picture);
+        ASSERT_TRUE(QDir().mkpath(picture));
+
+        // The door dragged 60 pixels to the right (a row), a rectangle drawn (the file).
+        const QPoint from = person.at(door);
+        person.drag(from, from + QPoint(60, 0));
+        ASSERT_TRUE(person.waitFor([&] { return app->document().IsModified(); }, "the door to move"));
+        button(person, ID_DRAW_RECT);
+        person.drag(plan(person, {300, 200}), plan(person, {380, 260}));
+        waitForObjects(person, 1, "the rectangle");
+
+        button(person, ID_SAVE_PROJECT);
+        const QString shown = grabAndAnswer(person, QStringLiteral("ledrix_picture_not_saved"));
+        EXPECT_EQ(shown, person.gui([&] {
+            return text(kStrPlanNotSaved).arg(QDir::toNativeSeparators(picture), app->document().saveFailure().reason);
+        }));
+        person.waitForFocusedWindow<CMainFrame>();
+        EXPECT_TRUE(person.gui([&] { return app->document().IsModified(); }));
+    });
+    EXPECT_EQ(objectsIn(home), 1);
+    OtherConnection file(prj);
+    EXPECT_EQ(file.one(QStringLiteral("SELECT X FROM Dispositivos WHERE ID_Dispositivo = 101")).toInt(), 200);
+}
+
+// A file that is no project is refused with its cause in a box on the screen; nothing is made
+// beside it and nothing opens.
+TEST_P(PlanEditorXTest, AProjectCutShortIsRefusedWithItsCause)
+{
+    const QString prj = projectWithSubPlan();
+    const QString folder = QFileInfo(prj).absolutePath();
+    QByteArray bytes;
+    {
+        QFile file(prj);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        bytes = file.readAll();
+        ASSERT_GT(bytes.size(), 3 * 4096);
+        bytes.truncate(3 * 4096);
+        ASSERT_TRUE(file.resize(bytes.size()));
+    }
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    runScenario([&](Person &person) {
+        ASSERT_TRUE(start(person));
+        chooseProject(person, prj);
+        const QString shown = grabAndAnswer(person, QStringLiteral("ledrix_project_refused"));
+        EXPECT_EQ(shown, person.gui([&] {
+            return text(kStrProjectRefused).arg(QDir::toNativeSeparators(prj), text(kStrCauseDamaged));
+        }));
+        person.waitForFocusedWindow<CMainFrame>();
+        EXPECT_FALSE(person.gui([&] { return app->project().projectOpen(); }));
+    });
+    QFile file(prj);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
 }
 
 VARNEL_IN_EVERY_LANGUAGE(PlanEditorXTest);

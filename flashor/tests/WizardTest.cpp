@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace flashor;
 using namespace flashor::test;
 using varnel::sim::BootFault;
@@ -263,10 +265,19 @@ TEST(Wizard, AccessCode)
     }
     {
         WizardFixture f;
-        ASSERT_TRUE(fijarCodigoAcceso("8642"));
+        // The write that makes the file gives it owner-only rights itself, whatever the umask:
+        // the reads below narrow a wider file too, so they cannot be what shows it.
+        const auto where = varnel::locateKey(QLatin1String(kClaveAjustes));
+        ASSERT_FALSE(QFileInfo::exists(where.file));
+        const mode_t umaskBefore = ::umask(022);
+        const bool written = fijarCodigoAcceso("8642");
+        ::umask(umaskBefore);
+        ASSERT_TRUE(written);
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(where.file).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << std::oct << (status.st_mode & 0777);
         EXPECT_FALSE(codigoAccesoValido("3517"));
         EXPECT_TRUE(codigoAccesoValido("8642"));
-        const auto where = varnel::locateKey(QLatin1String(kClaveAjustes));
         QFile ini(where.file);
         ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
         const QByteArray content = ini.readAll();
@@ -480,9 +491,15 @@ TEST(Wizard, SetAccessCodeRunsWithoutADisplay)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
         return p.exitCode();
     };
+    // Started with the usual umask, the program still makes the file for its owner only.
+    const mode_t umaskBefore = ::umask(022);
     EXPECT_EQ(run("2468\n"), 0);
+    ::umask(umaskBefore);
     const QByteArray before = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(varnel::locateKey(QLatin1String(kClaveAjustes)).file).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << std::oct << (status.st_mode & 0777);
     EXPECT_TRUE(codigoAccesoValido("2468"));
     EXPECT_FALSE(codigoAccesoValido("3517"));
     // No code on the input: refused, and the code set stays.

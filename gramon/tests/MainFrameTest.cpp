@@ -542,6 +542,7 @@ TEST_F(Monitor, AnEventFileThatIsNoLogIsToldAsDamagedAndLeftAsItWas)
 TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
 {
     timings.logRetry = 50;
+    timings.watchdog = 3600000;  // a silent link's row is not this test's: none at any speed
     auto holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
     ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
     ASSERT_TRUE(start());
@@ -562,17 +563,18 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
 }
 
 // Started in each language with the shipped file, the menus, the display and Qt's standard
-// buttons speak that language, no menu has two items on one key, and each command's status
-// prompt and tool tip are the two parts of its prompt text.
+// buttons speak that language, the menus stand as File, Edit, View, Tools, About, no menu has
+// two items on one key, and each command's status prompt and tool tip are the two parts of its
+// prompt text.
 TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
         const char *code;
-        const char *viewMenu;
+        const char *fileMenu;
         const char *qtCancel;
     } cases[] = {
-        {"ENG", "&View", "Cancel"}, {"ESP", "&Ver", "Cancelar"}, {"ITA", "&Visualizza", "Annulla"},
-        {"RUS", "&Вид", "Отмена"},  {"PL", "&Widok", "Anuluj"},  {"DK", "&Vis", "Annuller"},
+        {"ENG", "&File", "Cancel"},  {"ESP", "&Archivo", "Cancelar"}, {"ITA", "&File", "Annulla"},
+        {"RUS", "&Файл", "Отмена"}, {"PL", "&Plik", "Anuluj"},         {"DK", "&Filer", "Annuller"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -582,7 +584,13 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
         ASSERT_TRUE(start());
         const QMenuBar *bar = frame().menuBar();
         ASSERT_FALSE(bar->actions().isEmpty());
-        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.viewMenu));
+        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
+        QStringList titles, expected;
+        for (const QAction *title : bar->actions())
+            titles << title->text();
+        for (int id : {kStrMenuFile, kStrMenuEdit, kStrMenuView, kStrMenuTools, kStrMenuAbout})
+            expected << text(id);
+        EXPECT_EQ(titles, expected);
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
         frame().setViewWidget(new CGramonView(frame()));  // as the program starts: its buttons take their prompts

@@ -780,7 +780,7 @@ TEST_F(PlacementTest, ASubPlanThatCannotBeSavedLeavesNoRowsAndTheEditorOnItsPlan
     QFile::remove(home);
     ASSERT_TRUE(QDir().mkdir(home));
     clickView({300, 300});
-    EXPECT_EQ(boxes, QStringList{QString::number(kStrFailedToSave)});
+    EXPECT_EQ(boxes, QStringList{QString::number(kStrPlanNotSaved)});
     EXPECT_EQ(commands().shownPlanId(), 0);
     EXPECT_EQ(app->document().objects.size(), 1);
     EXPECT_TRUE(app->document().IsModified());
@@ -798,7 +798,7 @@ TEST_F(PlacementTest, ASubPlanThatCannotBeSavedLeavesNoRowsAndTheEditorOnItsPlan
     const QString cellar = projectDir + QStringLiteral("XX%1.prt").arg(plan);
     ASSERT_TRUE(QDir().mkdir(cellar));
     clickView({300, 300});
-    EXPECT_EQ(boxes, QStringList{QString::number(kStrFailedToSave)});
+    EXPECT_EQ(boxes, QStringList{QString::number(kStrPlanNotSaved)});
     EXPECT_EQ(commands().shownPlanId(), 0);
     EXPECT_EQ(app->mainFrame()->planPane()->text(), QStringLiteral("Plan: Office"));
     EXPECT_EQ(app->document().objects.size(), 1);

@@ -16,6 +16,7 @@
 #include "LedrixTexts.h"
 #include "Lookups.h"
 #include "MenuMnemonics.h"
+#include "MessageBoxes.h"
 #include "MainFrame.h"
 #include "PlanCommands.h"
 #include "PropertySheet.h"
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -169,8 +171,9 @@ TEST(LedrixLanguageFiles, CoverTheEnglishTable)
 }
 
 // Started in each language with the shipped file, the editor's menus, its own message-box
-// buttons and Qt's standard ones speak that language, no menu has two items on one key, and
-// each command's status prompt and tool tip are the two parts of its prompt text.
+// buttons, the Open Project filter and Qt's standard buttons speak that language, no menu has
+// two items on one key, and each command's status prompt and tool tip are the two parts of its
+// prompt text.
 TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
@@ -178,11 +181,15 @@ TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
         const char *fileMenu;
         const char *yes;        // the editor's own button text
         const char *qtCancel;   // Qt's standard button, from Qt's catalogue
+        const char *projects;   // the filter of Open Project
     };
     const Case cases[] = {
-        {"ENG", "&File", "&Yes", "Cancel"},   {"ESP", "&Archivo", "&Sí", "Cancelar"},
-        {"ITA", "&File", "&Sì", "Annulla"},   {"RUS", "&Файл", "&Да", "Отмена"},
-        {"PL", "&Plik", "&Tak", "Anuluj"},    {"DK", "&Filer", "&Ja", "Annuller"},
+        {"ENG", "&File", "&Yes", "Cancel", "Archivos de proyecto (*.prj)"},
+        {"ESP", "&Archivo", "&Sí", "Cancelar", "Archivos de proyecto (*.prj)"},
+        {"ITA", "&File", "&Sì", "Annulla", "File di progetto (*.prj)"},
+        {"RUS", "&Файл", "&Да", "Отмена", "Файлы проектов (*.prj)"},
+        {"PL", "&Plik", "&Tak", "Anuluj", "Pliki projektów (*.prj)"},
+        {"DK", "&Filer", "&Ja", "Annuller", "Projektfiler (*.prj)"},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(varnel::test::copyLanguageFile(varnel::fixtures::binDir(), dir.path(), QLatin1String(kLanguageStem),
@@ -202,6 +209,13 @@ TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
             EXPECT_TRUE(prompts.prompts.contains(id)) << c.code << " " << id;
         // The menu entries show their keys after a real tab.
         EXPECT_EQ(view().action(ID_EDIT_COPY)->text().section(QLatin1Char('\t'), 1), QStringLiteral("Ctrl+C")) << c.code;
+        QStringList filters;
+        whenModal<QFileDialog>([&](QFileDialog *dialog) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        });
+        view().OnCmdMsg(ID_OPEN_PROJECT);
+        EXPECT_EQ(filters, QStringList{QString::fromUtf8(c.projects)}) << c.code;
         app.reset();
     }
     // Ended, the program leaves Qt's own texts in English.
@@ -637,6 +651,36 @@ TEST_F(EditorAppTest, GrabWindows)
             PropertySheet lines(text(kStrProperties));
             lines.addPage(new CLinePropsPage);
             grabDialog(lines, "lineproperties");
+        }
+        // Message boxes that name files and causes, with paths as long as real ones.
+        const QString projectDir = QDir::toNativeSeparators(dir.path() + QStringLiteral("/Projects/Edificio Norte/"));
+        const QString prj = projectDir + QStringLiteral("Edificio Norte.prj");
+        const struct {
+            const char *name;
+            int id;
+            QString shown;
+        } boxes[] = {
+            {"box_refused", kStrProjectRefused, text(kStrProjectRefused).arg(prj, text(kStrCauseNotAProject))},
+            {"box_interrupted", kStrProjectRefused,
+             text(kStrProjectRefused).arg(prj, text(kStrCauseInterruptedSave).arg(text(kStrCauseNoWriteRight)))},
+            {"box_plan_not_saved", kStrPlanNotSaved,
+             text(kStrPlanNotSaved).arg(projectDir + QStringLiteral("XX12.prd"), text(kStrCauseDiscFull))},
+            {"box_commit", kStrCommitFailed, text(kStrCommitFailed).arg(prj, text(kStrCauseInUse))},
+            {"box_not_put_back", kStrAreaPlansNotPutBack,
+             text(kStrAreaPlansNotPutBack)
+                 .arg(QStringLiteral("Planta 2"),
+                      text(kStrAreaPlanKeptAs).arg(QStringLiteral("Planta 1"), projectDir + QStringLiteral("XX1.prt"),
+                                                   projectDir + QStringLiteral("XX1.prt.undo")) +
+                          QLatin1Char('\n') +
+                          text(kStrAreaPlanKeptAs).arg(QStringLiteral("Planta 1"), projectDir + QStringLiteral("XX1.prd"),
+                                                       projectDir + QStringLiteral("XX1.prd.undo")))},
+        };
+        for (const auto &b : boxes) {
+            whenModal<QMessageBox>([&](QMessageBox *box) {
+                EXPECT_TRUE(box->grab().save(QStringLiteral("%1/ledrix_%2_%3.png").arg(out, QLatin1String(b.name), language)));
+                box->accept();
+            });
+            showText(frame, b.id, b.shown);
         }
         for (qreal ratio : {1.0, 2.0}) {
             QPixmap pixmap(frame->toolBar()->size() * ratio);

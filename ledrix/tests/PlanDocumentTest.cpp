@@ -3,6 +3,7 @@
 #include "ByteStream.h"
 #include "Files.h"
 #include "CompoundFile.h"
+#include "Dib.h"
 #include "EditorContext.h"
 #include "LedrixTexts.h"
 #include "PlanArchive.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -378,7 +380,8 @@ TEST_F(PlanDocumentTest, SavingRunsItsStepsInOrderAndCountsRevisionsAndEditTime)
     EXPECT_TRUE(doc.IsModified());
     now += 5 * kTicksPerMinute;
     ASSERT_TRUE(doc.OnSaveDocument(file));
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("picture 1 revision 1 file 0"), QStringLiteral("commit file 0")}));
+    // The file first: the picture shows what it holds, and the commit follows both.
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("picture 1 revision 1 file 1"), QStringLiteral("commit file 1")}));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.summary->lastAuthor(), QStringLiteral("Ana"));
     EXPECT_EQ(doc.summary->editTimeTicks(), 5 * kTicksPerMinute);
@@ -428,10 +431,86 @@ TEST_F(PlanDocumentTest, ASaveThatCannotBeWrittenLeavesTheOldFile)
     }
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(prompts.messages, QList<int>{kStrFailedToSave});
+    // The file and the system's cause are named.
+    EXPECT_EQ(prompts.messages, QList<int>{kStrPlanNotSaved});
+    EXPECT_EQ(doc.saveFailure().file, file);
+    EXPECT_FALSE(doc.saveFailure().reason.isEmpty());
+    EXPECT_EQ(prompts.texts, QStringList{text(kStrPlanNotSaved).arg(QDir::toNativeSeparators(file), doc.saveFailure().reason)});
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(varnel::test::fileBytes(file), before);
     EXPECT_FALSE(doc.OnSaveDocument(path(QStringLiteral("no/such/folder/x.prt"))));
+}
+
+// Each step of a save runs only when the one before it went: the file, the picture of what the
+// file holds, the commit of the rows. A failed step says which file and why, once.
+TEST_F(PlanDocumentTest, AFailedStepEndsTheSaveAndNamesItsFileAndCause)
+{
+    const QString file = path(QStringLiteral("plan.prt"));
+    const QString picture = varnel::planPicturePath(file);
+    QStringList steps;
+    bool pictureGoes = true;
+    doc.hooks.writePlanPicture = [&](const QString &, QString *reason) {
+        steps << QStringLiteral("picture");
+        if (!pictureGoes)
+            *reason = QStringLiteral("the picture's own reason");
+        return pictureGoes;
+    };
+    doc.hooks.commitWorkingCopy = [&] { steps << QStringLiteral("commit"); };
+    doc.OnNewDocument();
+    const struct {
+        const char *name;
+        bool fileGoes;
+        bool pictureGoes;
+        QStringList steps;
+        QString failed; // the file the message names; none when the save went
+    } cases[] = {
+        {"the plan file cannot be written", false, true, {}, file},
+        {"the picture cannot be written", true, false, {QStringLiteral("picture")}, picture},
+        {"every step goes", true, true, {QStringLiteral("picture"), QStringLiteral("commit")}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        prompts.messages.clear();
+        prompts.texts.clear();
+        QFile::remove(file);
+        QDir().rmdir(file);
+        if (!c.fileGoes) {
+            ASSERT_TRUE(QDir().mkdir(file)); // a folder where the file belongs
+        }
+        pictureGoes = c.pictureGoes;
+        doc.AddObject(new CDrawRect(PlanRect{0, 1, 1, 0}));
+        const qsizetype objects = doc.objects.size();
+
+        EXPECT_EQ(doc.OnSaveDocument(file), c.failed.isEmpty());
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(doc.IsModified(), !c.failed.isEmpty());
+        if (c.failed.isEmpty()) {
+            EXPECT_TRUE(prompts.messages.isEmpty());
+        } else {
+            EXPECT_EQ(doc.saveFailure().file, c.failed);
+            EXPECT_FALSE(doc.saveFailure().reason.isEmpty());
+            EXPECT_EQ(prompts.messages, QList<int>{kStrPlanNotSaved});
+            EXPECT_EQ(prompts.texts, QStringList{text(kStrPlanNotSaved)
+                                                      .arg(QDir::toNativeSeparators(c.failed), doc.saveFailure().reason)});
+        }
+        // A written file holds the drawing, whatever came after it.
+        if (c.fileGoes) {
+            CDrawDoc read;
+            ASSERT_TRUE(read.OnOpenDocument(file));
+            EXPECT_EQ(read.objects.size(), objects);
+        }
+    }
+
+    // An export names its own file.
+    prompts.messages.clear();
+    prompts.texts.clear();
+    const QString exported = path(QStringLiteral("no/such/folder/x.drw"));
+    EXPECT_FALSE(doc.SaveExport(exported));
+    EXPECT_EQ(prompts.messages, QList<int>{kStrPlanNotExported});
+    EXPECT_EQ(prompts.texts, QStringList{text(kStrPlanNotExported)
+                                              .arg(QDir::toNativeSeparators(exported), doc.saveFailure().reason)});
+    EXPECT_FALSE(doc.saveFailure().reason.isEmpty());
 }
 
 constexpr int kKilledPlanSize = 2500; // the kills follow the save, whatever it takes

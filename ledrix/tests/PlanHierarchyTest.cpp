@@ -53,6 +53,7 @@ protected:
         QObject::connect(&boxWatch, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); box && box->isVisible()) {
                 boxes << box->objectName();
+                boxTexts << box->text();
                 box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
             }
         });
@@ -124,6 +125,7 @@ protected:
     QString prj;
     QString projectDir;
     QStringList boxes;
+    QStringList boxTexts;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
     QTimer boxWatch;
     QString treeSelection;
@@ -327,7 +329,7 @@ TEST_F(PlanHierarchyTest, APlanThatCannotBeSavedIsNotLeftAndKeepsItsDrawing)
         boxes.clear();
         treeSelection.clear();
         c.leave();
-        EXPECT_EQ(boxes, QStringList{QString::number(kStrFailedToSave)}) << c.how;
+        EXPECT_EQ(boxes, QStringList{QString::number(kStrPlanNotSaved)}) << c.how;
         EXPECT_EQ(commands().shownPlanId(), c.from) << c.how;
         EXPECT_EQ(graphic().planos()->ID_Plano.value(), c.from) << c.how;
         EXPECT_EQ(planPane(), pane) << c.how;
@@ -529,6 +531,26 @@ protected:
         }
         commands().ChangePlan(1);
     }
+    // A folder in the way of the wing's file (plan 2), the file kept aside; and the file back.
+    void blockWing()
+    {
+        ASSERT_TRUE(QFile::copy(wing(), wing() + QStringLiteral(".away")));
+        blockFile(wing());
+    }
+    void unblockWing()
+    {
+        ASSERT_TRUE(QDir().rmdir(wing()));
+        ASSERT_TRUE(QFile::rename(wing() + QStringLiteral(".away"), wing()));
+    }
+    QString wing() const { return projectDir + QStringLiteral("XX2.prt"); }
+    // A change to `size` that goes through without a message.
+    void changeGoesThrough(QSize size)
+    {
+        boxes.clear();
+        view().ApplyProjectSize(size);
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_EQ(EditorContext::current().g_projectSize, size);
+    }
     // The rectangles of every plan file, and the area each file stores.
     QList<PlanRect> rectangles(QList<QSize> *areas = nullptr)
     {
@@ -621,7 +643,6 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
     addRectangle(unsaved);
     answer = QMessageBox::Yes;
 
-    const QString wing = projectDir + QStringLiteral("XX2.prt");
     const auto pictures = [this](bool withFloor) {
         QByteArray all;
         for (int plan : {0, 1, 2}) {
@@ -632,8 +653,7 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
     };
     for (const QSize size : {QSize(965, 625), QSize(500, 525)}) {
         const bool first = size.width() == 965;
-        ASSERT_TRUE(QFile::copy(wing, wing + QStringLiteral(".away")));
-        blockFile(wing);
+        blockWing();
         QList<QSize> areasBefore;
         QList<PlanRect> before = rectangles(&areasBefore);
         if (first)
@@ -644,7 +664,7 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
         boxes.clear();
 
         view().ApplyProjectSize(size);
-        const QStringList failure{QString::number(kStrFailedToSave), QString::number(kStrAreaPlanNotSaved)};
+        const QStringList failure{QString::number(kStrPlanNotSaved), QString::number(kStrAreaPlanNotSaved)};
         EXPECT_EQ(boxes.mid(boxes.size() - 2), failure) << size.width();
         EXPECT_EQ(EditorContext::current().g_projectSize, kArea);
         QList<QSize> areas;
@@ -660,17 +680,52 @@ TEST_F(SizeChangeTest, AChangeThatCannotSaveEveryPlanIsUndoneWholly)
         EXPECT_EQ(app->document().objects.size(), 2);
         EXPECT_FALSE(app->document().IsModified());
         EXPECT_TRUE(QDir(projectDir).entryList({QStringLiteral("*.undo")}).isEmpty());
-
-        ASSERT_TRUE(QDir().rmdir(wing));
-        ASSERT_TRUE(QFile::rename(wing + QStringLiteral(".away"), wing));
+        unblockWing();
     }
     // With every file writable the change goes through.
-    boxes.clear();
-    view().ApplyProjectSize(QSize(965, 625));
-    EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_EQ(EditorContext::current().g_projectSize, QSize(965, 625));
+    changeGoesThrough(QSize(965, 625));
     EXPECT_EQ(rectangles().size(), 4);
     EXPECT_TRUE(QDir(projectDir).entryList({QStringLiteral("*.undo")}).isEmpty());
+}
+
+// When a plan file cannot be put back after a failed change, the person is told which plan and
+// where the file's copy from before the change is, and the copy stays, also through the next
+// change.
+TEST_F(SizeChangeTest, AFileThatCannotBePutBackIsNamedWithItsKeptCopy)
+{
+    const QString home = projectDir + QStringLiteral("XX0.prt");
+    const QByteArray homeBefore = varnel::test::fileBytes(home);
+    blockWing();
+    // Once the walk has saved the home plan, its file refuses every change, the putting back too.
+    std::unique_ptr<varnel::test::ImmutableFile> frozen;
+    commands().store().stepHook = [&](const QString &step) {
+        if (step == QStringLiteral("committed") && commands().shownPlanId() == 0 && !frozen)
+            frozen = std::make_unique<varnel::test::ImmutableFile>(home);
+    };
+    view().ApplyProjectSize(QSize(965, 625));
+    commands().store().stepHook = nullptr;
+    ASSERT_TRUE(frozen) << "the home plan was not saved";
+    if (!frozen->ok())
+        GTEST_SKIP() << "the immutable attribute cannot be set on " << home.toStdString();
+    frozen.reset();
+
+    const QString kept = home + QStringLiteral(".undo");
+    EXPECT_EQ(boxes.mid(boxes.size() - 2),
+              (QStringList{QString::number(kStrPlanNotSaved), QString::number(kStrAreaPlansNotPutBack)}));
+    EXPECT_EQ(boxTexts.value(boxTexts.size() - 1),
+              text(kStrAreaPlansNotPutBack)
+                  .arg(QStringLiteral("Wing"), text(kStrAreaPlanKeptAs)
+                                                   .arg(QStringLiteral("Office"), QDir::toNativeSeparators(home),
+                                                        QDir::toNativeSeparators(kept))));
+    EXPECT_EQ(EditorContext::current().g_projectSize, kArea);
+    EXPECT_EQ(varnel::test::fileBytes(kept), homeBefore);
+    // Every other file is back; only the kept copy is left over.
+    EXPECT_EQ(QDir(projectDir).entryList({QStringLiteral("*.undo*")}), QStringList{QStringLiteral("XX0.prt.undo")});
+
+    // The next change goes through and leaves the kept copy alone.
+    unblockWing();
+    changeGoesThrough(QSize(965, 625));
+    EXPECT_EQ(varnel::test::fileBytes(kept), homeBefore);
 }
 
 } // namespace

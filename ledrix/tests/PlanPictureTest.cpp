@@ -194,18 +194,82 @@ TEST_F(PlanPictureTest, ThePictureHasNoGridNorHandlesAndOnlyAPlanSwitchSaveHasTh
     EXPECT_EQ(edged.pixel(100, 60), plain.pixel(100, 60));
 }
 
-TEST_F(PlanPictureTest, APictureThatCannotBeMadeFailsTheSaveAndKeepsTheFiles)
+// Save Project writes the plan file, then its picture, then commits the rows. When the file
+// fails, the monitor keeps the picture of what the file still holds; when the picture fails,
+// the rows stay in the working copy. The box names the file and the cause.
+TEST_F(PlanPictureTest, ASaveStopsAtTheFirstFileThatFailsAndCommitsNothing)
 {
     newProject();
-    doc().AddObject(new CDrawRect(PlanRect{0, 10, 10, 0}));
-    const QByteArray plan = varnel::test::fileBytes(planFile());
-    const QByteArray picture = varnel::test::fileBytes(projectFolder() + QStringLiteral("XX0.prd"));
-    // An area no picture can hold.
-    EditorContext::current().g_projectSize = QSize(200000, 200000);
-    EXPECT_EQ(run(ID_SAVE_PROJECT), QStringList{QStringLiteral("129")});
-    EXPECT_EQ(varnel::test::fileBytes(planFile()), plan);
-    EXPECT_EQ(varnel::test::fileBytes(projectFolder() + QStringLiteral("XX0.prd")), picture);
-    EXPECT_TRUE(doc().IsModified());
+    const QString picturePath = projectFolder() + QStringLiteral("XX0.prd");
+    const QString prj = projectFolder() + QStringLiteral("Tower.prj");
+    enum Failing { PlanFile, Picture, PictureTooLarge };
+    const struct {
+        const char *name;
+        Failing failing;
+    } cases[] = {
+        {"a folder where the plan file belongs", PlanFile},
+        {"a folder where the picture belongs", Picture},
+        {"a picture too large to be made", PictureTooLarge},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setArea(QSize(40, 30));
+        ASSERT_TRUE(run(ID_SAVE_PROJECT).isEmpty());
+        const QByteArray plan = varnel::test::fileBytes(planFile());
+        const QByteArray picture = varnel::test::fileBytes(picturePath);
+        // A change of the rows and of the drawing.
+        varnel::PlanoActivo &planos = *app->project().planos();
+        ASSERT_TRUE(planos.edit());
+        planos.Denominacion = QStringLiteral("Changed");
+        ASSERT_TRUE(planos.update());
+        doc().AddObject(new CDrawRect(PlanRect{0, 10, 10, 0}));
+        const qsizetype objects = doc().objects.size();
+
+        const QString blocked = c.failing == PlanFile ? planFile() : picturePath;
+        if (c.failing == PictureTooLarge) {
+            setArea(QSize(200000, 200000));
+        } else {
+            ASSERT_TRUE(QFile::rename(blocked, blocked + QStringLiteral(".away")));
+            ASSERT_TRUE(QDir().mkdir(blocked));
+        }
+        AnswerBoxes watch;
+        view().OnCmdMsg(ID_SAVE_PROJECT);
+        const CDrawDoc::SaveFailure failure = doc().saveFailure();
+        if (c.failing != PictureTooLarge) {
+            ASSERT_TRUE(QDir().rmdir(blocked));
+            ASSERT_TRUE(QFile::rename(blocked + QStringLiteral(".away"), blocked));
+        }
+
+        EXPECT_EQ(watch.shown, QStringList{QString::number(kStrPlanNotSaved)});
+        EXPECT_EQ(failure.file, c.failing == PlanFile ? planFile() : picturePath);
+        EXPECT_FALSE(failure.reason.isEmpty());
+        EXPECT_EQ(watch.texts, QStringList{text(kStrPlanNotSaved).arg(QDir::toNativeSeparators(failure.file), failure.reason)});
+        EXPECT_TRUE(doc().IsModified());
+        // The picture is the one of the last save whatever failed; the file has the drawing
+        // only when it was written.
+        EXPECT_EQ(varnel::test::fileBytes(picturePath), picture);
+        if (c.failing == PlanFile) {
+            EXPECT_EQ(varnel::test::fileBytes(planFile()), plan);
+        } else {
+            CDrawDoc written;
+            ASSERT_TRUE(written.OnOpenDocument(planFile()));
+            EXPECT_EQ(written.objects.size(), objects);
+        }
+        {
+            OtherConnection file(prj);
+            EXPECT_EQ(file.one(QStringLiteral("SELECT Denominacion FROM Planos WHERE ID_Plano = 0")).toString(),
+                      QStringLiteral("Tower"));
+        }
+        // Once the cause is gone the next save commits.
+        setArea(QSize(40, 30));
+        EXPECT_TRUE(run(ID_SAVE_PROJECT).isEmpty());
+        OtherConnection file(prj);
+        EXPECT_EQ(file.one(QStringLiteral("SELECT Denominacion FROM Planos WHERE ID_Plano = 0")).toString(),
+                  QStringLiteral("Changed"));
+        ASSERT_TRUE(planos.edit());
+        planos.Denominacion = QStringLiteral("Tower");
+        ASSERT_TRUE(planos.update());
+    }
 }
 
 TEST_F(PlanPictureTest, ExportWritesABitmapOrACopyOfThePlanAndLaterSavesGoToThePlan)
@@ -250,6 +314,28 @@ TEST_F(PlanPictureTest, ExportWritesABitmapOrACopyOfThePlanAndLaterSavesGoToTheP
     CDrawDoc saved;
     ASSERT_TRUE(saved.OnOpenDocument(planFile()));
     EXPECT_EQ(saved.objects.size(), 2);
+}
+
+// An export that cannot be written names its file and the cause, as a bitmap and as a plan.
+TEST_F(PlanPictureTest, AnExportThatCannotBeWrittenNamesItsFileAndCause)
+{
+    newProject();
+    setArea(QSize(30, 20));
+    for (const int filter : {int(FilterBitmap), int(FilterDrw)}) {
+        SCOPED_TRACE(filter);
+        const QString target = work.filePath(QStringLiteral("missing/plan")) +
+                               (filter == FilterDrw ? QStringLiteral(".drw") : QStringLiteral(".bmp"));
+        graphic().askExportFile = [&](const QString &) { return CPlanGraphicCommands::FileChoice{target, filter}; };
+        AnswerBoxes watch;
+        view().OnCmdMsg(ID_FILE_EXPORT_GRAPHIC);
+        ASSERT_EQ(watch.shown, QStringList{QString::number(kStrPlanNotExported)});
+        const QString start = text(kStrPlanNotExported).arg(QDir::toNativeSeparators(target), QString());
+        const QString shown = watch.texts.value(0);
+        // The reason is the system's: it fills the brackets.
+        EXPECT_TRUE(shown.startsWith(start.left(start.indexOf(QLatin1Char('('))))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("()"))) << shown.toStdString();
+        EXPECT_FALSE(doc().IsModified());
+    }
 }
 
 TEST_F(PlanPictureTest, ImportedBitmapsMustBeNamedBmpAndReadable)

@@ -33,9 +33,16 @@ inline const QByteArray kDefaultRectRecord = hex(
 class RecordingPrompts : public DocumentPrompts {
 public:
     QList<int> messages;
+    // The texts of messages that carry names, as shown.
+    QStringList texts;
     std::optional<Colorref> colour;
     QList<Colorref> colourAskedAt;
     void showMessage(int textId) override { messages.append(textId); }
+    void showText(int textId, const QString &shown) override
+    {
+        messages.append(textId);
+        texts.append(shown);
+    }
     std::optional<Colorref> chooseColour(Colorref initial) override
     {
         colourAskedAt.append(initial);

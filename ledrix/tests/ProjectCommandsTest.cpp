@@ -159,8 +159,9 @@ TEST_F(ProjectCommandsTest, ANewProjectWhoseHomePlanCannotBeSavedLeavesNothingBe
     setrlimit(RLIMIT_FSIZE, &normal);
     std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_EQ(boxes, (QStringList{QString::number(kStrDiskWriteError), QString::number(kStrNewProjectNotSaved)}));
-    const QString message = texts.value(1);
+    // One message, which names the project, the file and the cause.
+    EXPECT_EQ(boxes, QStringList{QString::number(kStrNewProjectNotSaved)});
+    const QString message = texts.value(0);
     EXPECT_TRUE(message.contains(QStringLiteral("\"Tower\""))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("XX0.prd"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
@@ -254,21 +255,25 @@ TEST_F(ProjectCommandsTest, RevertRestoresTheLastSaveAndCloseAsksOnlyWhenModifie
     EXPECT_FALSE(app->project().projectOpen());
 }
 
-TEST_F(ProjectCommandsTest, AFailedCommitShows129OnceAndSaveReportsIt)
+TEST_F(ProjectCommandsTest, AFailedCommitIsToldOnceWithTheProjectFileAndItsCauseAndSaveReportsIt)
 {
     newProject(QStringLiteral("Tower"));
     addRectangle();
-    OtherConnection monitor(projectsDir() + QStringLiteral("/Tower/Tower.prj"));
+    const QString prj = projectsDir() + QStringLiteral("/Tower/Tower.prj");
+    OtherConnection monitor(prj);
     ASSERT_TRUE(monitor.exec(QStringLiteral("BEGIN IMMEDIATE")));
     QStringList boxes;
+    QStringList texts;
     auto watch = whenModal<QMessageBox>([&](QMessageBox *box) {
         boxes << box->objectName();
+        texts << box->text();
         box->button(QMessageBox::Ok)->click();
     });
     EXPECT_FALSE(commands().OnSaveProject());
     delete watch.data();
     monitor.exec(QStringLiteral("ROLLBACK"));
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("129")});
+    EXPECT_EQ(boxes, QStringList{QString::number(kStrCommitFailed)});
+    EXPECT_EQ(texts, QStringList{text(kStrCommitFailed).arg(QDir::toNativeSeparators(prj), text(kStrCauseInUse))});
 }
 
 TEST_F(ProjectCommandsTest, DeleteProjectRemovesItsFolderAndResetsTheDocument)
@@ -341,7 +346,7 @@ TEST_F(ProjectCommandsTest, UpAndHomeSwitchPlansAndAMissingOrForeignPlanFileIsNe
     EXPECT_FALSE(commands().SaveProject());
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/keep.prt")));
     EXPECT_EQ(varnel::test::fileBytes(folder + QStringLiteral("XX0.prt")), home);
-    EXPECT_EQ(boxes.size(), 1); // the document could not be saved
+    EXPECT_EQ(boxes, QStringList{QString::number(kStrPlanNotSaved)}); // the document has no file to go to
 }
 
 } // namespace

@@ -186,15 +186,21 @@ TEST_F(ProjectStoreTest, CommitWritesTheWorkingCopyAndKeepsTheMonitorsLiveValues
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(ProjectStoreTest, ACommitThatCannotGetTheProjectFileFailsWith129AndLeavesIt)
+TEST_F(ProjectStoreTest, ACommitThatCannotGetTheProjectFileFailsWithItsCauseAndLeavesIt)
 {
     const QString prj = projectWithDevices();
     ASSERT_TRUE(openProject(prj));
     moveDevice(1, 150);
     OtherConnection monitor(prj);
     ASSERT_TRUE(monitor.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    QStringList texts;
+    store->showText = [&](int id, const QString &shown) {
+        messages << id;
+        texts << shown;
+    };
     EXPECT_FALSE(store->commitWorkingCopy());
-    EXPECT_EQ(messages, QList<int>{kStrDiskWriteError});
+    EXPECT_EQ(messages, QList<int>{kStrCommitFailed});
+    EXPECT_EQ(texts, QStringList{text(kStrCommitFailed).arg(QDir::toNativeSeparators(prj), text(kStrCauseInUse))});
     ASSERT_TRUE(monitor.exec(QStringLiteral("ROLLBACK")));
     EXPECT_EQ(monitor.one(QStringLiteral("SELECT X FROM Dispositivos WHERE ID_Dispositivo = 1")).toInt(), 100);
     messages.clear();
@@ -225,11 +231,23 @@ TEST_F(ProjectStoreTest, AFailureInTheMiddleOfOpenClosesWhatItOpened)
 {
     const QString prj = projectWithDevices();
     QDir(dir.path() + QStringLiteral("/Objects")).removeRecursively();
+    QStringList texts;
+    store->showText = [&](int id, const QString &shown) {
+        messages << id;
+        texts << shown;
+    };
     EXPECT_FALSE(openProject(prj));
     EXPECT_FALSE(store->projectOpen());
     EXPECT_FALSE(graphicProject.projectDatabaseOpen());
     EXPECT_FALSE(graphicProject.libraryOpen());
     EXPECT_EQ(store->planPaneText(), QStringLiteral("Plan: [ Without name]"));
+    // Said, with the library that is missing; the working copy made for it is gone again.
+    const QString library = QDir::toNativeSeparators(varnel::graphic::symbolLibrary(folder()));
+    EXPECT_EQ(messages, QList<int>{kStrProjectRefused});
+    EXPECT_EQ(texts, QStringList{text(kStrProjectRefused)
+                                     .arg(QDir::toNativeSeparators(prj),
+                                          text(kStrCauseLibrary).arg(library, text(kStrCauseMissing)))});
+    EXPECT_EQ(QDir(QFileInfo(prj).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("Office.prj")});
 }
 
 TEST_F(ProjectStoreTest, DeleteProjectRemovesFilesAndLinksButNotWhatLinksPointTo)

@@ -10,7 +10,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <functional>
+
+#include <sys/stat.h>
 #include <unistd.h>
+
+// Folder contents read as text in failure messages.
+void PrintTo(const QByteArray &bytes, std::ostream *os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -43,14 +59,25 @@ protected:
             f.write("manual " + code.toLatin1());
         }
     }
-    // The folder's files and their contents.
+    // The folder's entries and the contents of its files; links, folders and pipes are named
+    // as such (a pipe is not opened: that would wait for a writer).
     QMap<QString, QByteArray> contents(const QString &path) const
     {
         QMap<QString, QByteArray> out;
         const QDir d(path);
-        for (const QString &name : d.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile f(d.filePath(name));
-            out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<dir>"));
+        for (const QFileInfo &info : d.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            QByteArray what;
+            if (info.isSymLink()) {
+                what = "<link to " + info.symLinkTarget().toUtf8() + ">";
+            } else if (info.isDir()) {
+                what = "<dir>";
+            } else if (!info.isFile()) {
+                what = "<special>";
+            } else {
+                QFile f(info.filePath());
+                what = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+            }
+            out.insert(info.fileName(), what);
         }
         return out;
     }
@@ -155,6 +182,93 @@ TEST_F(Pagrel, AMissingChosenManualDeletesNothing)
             EXPECT_TRUE(r.err.contains(manualName("ESP").toUtf8())) << r.err.toStdString();
         }
     }
+}
+
+// Only a regular file under the chosen name is a manual: whatever else stands there (looked at
+// without following a link) counts as missing, so no manual is deleted and none is renamed.
+TEST_F(Pagrel, AChosenManualThatIsNotARegularFileCountsAsMissing)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString outsideFile = elsewhere.filePath("manual.pdf");
+    {
+        QFile f(outsideFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("manual elsewhere");
+    }
+    const QString outsideFolder = elsewhere.filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(outsideFolder + "/inside"));
+
+    struct Kind {
+        const char *what;
+        std::function<bool(const QString &)> make;
+        const char *cause;  // empty: a manual, taken
+    };
+    const Kind kinds[] = {
+        {"a regular file",
+         [](const QString &p) {
+             QFile f(p);
+             return f.open(QIODevice::WriteOnly) && f.write("manual DK") == 9;
+         },
+         ""},
+        {"a folder", [](const QString &p) { return QDir().mkpath(p + "/inside"); }, "is a folder"},
+        {"a link to a file", [&](const QString &p) { return QFile::link(outsideFile, p); }, "is a symbolic link"},
+        {"a link to a folder", [&](const QString &p) { return QFile::link(outsideFolder, p); }, "is a symbolic link"},
+        {"a named pipe", [](const QString &p) { return ::mkfifo(QFile::encodeName(p).constData(), 0644) == 0; },
+         "is a pipe"},
+    };
+    setLanguage(QString("DK"));
+    const QString chosen = manualName("DK");
+    for (const Kind &kind : kinds) {
+        for (const bool neutralThere : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (neutralThere ? ", the neutral manual there" : ", no neutral manual"));
+            QDir(manuals.path()).removeRecursively();
+            QDir().mkpath(manuals.path());
+            put(neutralThere ? QStringList{"neutral", "ENG", "RUS"} : QStringList{"ENG", "RUS"});
+            ASSERT_TRUE(kind.make(manuals.filePath(chosen)));
+            const auto before = contents(manuals.path());
+            const Result r = run({manuals.path()});
+            const bool manual = *kind.cause == 0;
+            EXPECT_EQ(r.exitCode, manual || neutralThere ? 0 : 3);
+            if (manual) {
+                EXPECT_EQ(contents(manuals.path()), (QMap<QString, QByteArray>{{kNeutral, "manual DK"}}));
+            } else {
+                EXPECT_EQ(contents(manuals.path()), before);
+            }
+            if (manual || neutralThere) {
+                EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+            } else {
+                EXPECT_TRUE(r.err.contains(manuals.filePath(chosen).toUtf8())) << r.err.toStdString();
+                EXPECT_TRUE(r.err.contains(kind.cause)) << r.err.toStdString();
+            }
+        }
+    }
+    // What the links point at is left alone.
+    QFile outside(outsideFile);
+    ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outside.readAll(), QByteArray("manual elsewhere"));
+    EXPECT_TRUE(QFileInfo(outsideFolder + "/inside").isDir());
+}
+
+// A chosen manual that cannot be looked at is told with the cause, not as missing: here its
+// path is longer than the system takes, in a folder whose own path is not.
+TEST_F(Pagrel, AChosenManualThatCannotBeLookedAtIsToldWithItsCause)
+{
+    setLanguage(QString("DK"));
+    const QString chosen = manualName("DK");
+    QString folder = manuals.path();
+    const int wanted = PATH_MAX - 2 - int(chosen.size()) / 2;
+    while (QFile::encodeName(folder).size() < wanted) {
+        const int room = wanted - int(QFile::encodeName(folder).size()) - 1;
+        folder += '/' + QString(std::min(room < 1 ? 1 : room, 200), 'd');
+    }
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    ASSERT_GE(QFile::encodeName(folder + '/' + chosen).size(), PATH_MAX);
+    const Result r = run({folder});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.err.contains(std::strerror(ENAMETOOLONG))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("is missing")) << r.err.toStdString();
 }
 
 TEST_F(Pagrel, RefusesWithoutTouchingAnything)

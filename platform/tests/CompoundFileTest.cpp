@@ -735,7 +735,15 @@ struct Damage {
     const char *what;
     const QByteArray &file;
     std::function<void(QByteArray &)> apply;
+    const char *reason;          // what the refusal says
+    const char *seed = nullptr;  // the fuzz target's seed that holds this damaged file
 };
+
+QByteArray fuzzSeed(const char *name)
+{
+    QFile file(QStringLiteral(VARNEL_COMPOUND_FUZZ_CORPUS) + u'/' + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 std::uint32_t startOf(const QByteArray &bytes, const char *name)
 {
@@ -749,9 +757,10 @@ TEST(CompoundFile, RefusesDamagedFiles)
     const QByteArray base = bytesOf(damageTree());
     const QByteArray deepest = bytesOf(deepestTree());
     const QByteArray huge = bytesOf(twoDifatTree());
+    const QByteArray small = fuzzSeed("ours_v3");  // 7 KB
     ASSERT_EQ(u32(huge, 0x48), 2u);
     // The files as written read; the damage alone makes them fail.
-    for (const QByteArray &bytes : {base, deepest, huge})
+    for (const QByteArray &bytes : {base, deepest, huge, small})
         ASSERT_TRUE(CompoundFile::fromBytes(bytes));
 
     const auto setEntry = [](QByteArray &bytes, const char *name, int field, std::uint32_t value) {
@@ -763,47 +772,67 @@ TEST(CompoundFile, RefusesDamagedFiles)
          [&](QByteArray &b) {
              const std::uint32_t s = startOf(b, "Big");
              setU32(b, fatEntryAt(b, s + 3), s + 1);
-         }},
+         },
+         "the sectors of Big are damaged"},
         {"a stream's chain runs past the end of the file", base,
-         [&](QByteArray &b) { setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), std::uint32_t(b.size() / 512 + 10)); }},
+         [&](QByteArray &b) { setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), std::uint32_t(b.size() / 512 + 10)); },
+         "the sectors of Big are damaged"},
         {"a stream's chain ends before its size", base,
-         [&](QByteArray &b) { setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), kEndOfChain); }},
+         [&](QByteArray &b) { setU32(b, fatEntryAt(b, startOf(b, "Big") + 2), kEndOfChain); },
+         "the sectors of Big are damaged"},
         {"two streams share their sectors", base,
-         [&](QByteArray &b) { setEntry(b, "Big2", 0x74, startOf(b, "Big")); }},
+         [&](QByteArray &b) { setEntry(b, "Big2", 0x74, startOf(b, "Big")); }, "the sectors of Big2 are damaged"},
         {"the directory's chain loops", base,
          [&](QByteArray &b) {
              const std::uint32_t dir = u32(b, 0x30);
              setU32(b, fatEntryAt(b, dir), dir);
-         }},
+         },
+         "the directory's sectors are damaged"},
         {"a sibling is its own left", base,
-         [&](QByteArray &b) { setEntry(b, "A", 0x44, entryNamed(b, QStringLiteral("A"))); }},
+         [&](QByteArray &b) { setEntry(b, "A", 0x44, entryNamed(b, QStringLiteral("A"))); },
+         "the directory's tree is damaged"},
         {"a storage holds itself", base,
-         [&](QByteArray &b) { setEntry(b, "A", 0x4C, entryNamed(b, QStringLiteral("A"))); }},
-        {"a storage's child is the root", base, [&](QByteArray &b) { setEntry(b, "A", 0x4C, 0); }},
+         [&](QByteArray &b) { setEntry(b, "A", 0x4C, entryNamed(b, QStringLiteral("A"))); },
+         "the directory's tree is damaged"},
+        {"a storage's child is the root", base, [&](QByteArray &b) { setEntry(b, "A", 0x4C, 0); },
+         "the directory's tree is damaged"},
         {"two storages hold the same entry", base,
          [&](QByteArray &b) {
              setEntry(b, "B", 0x4C, u32(b, entryAt(b, entryNamed(b, QStringLiteral("A"))) + 0x4C));
-         }},
+         },
+         "the directory's tree is damaged"},
         {"an entry of an unknown type", base,
-         [&](QByteArray &b) { b[entryAt(b, entryNamed(b, QStringLiteral("Small"))) + 0x42] = 3; }},
+         [&](QByteArray &b) { b[entryAt(b, entryNamed(b, QStringLiteral("Small"))) + 0x42] = 3; },
+         "directory entry 3 is of unknown type 3"},
         {"a stream larger than the file", base,
-         [&](QByteArray &b) { setEntry(b, "Big", 0x78, std::uint32_t(b.size() + 512)); }},
+         [&](QByteArray &b) { setEntry(b, "Big", 0x78, std::uint32_t(b.size() + 512)); },
+         "stream Big has an impossible size"},
         {"a mini stream's chain loops", base,
          [&](QByteArray &b) {
              const std::uint32_t s = startOf(b, "Small");
              setU32(b, miniFatEntryAt(b, s + 2), s);
-         }},
+         },
+         "the sectors of Small are damaged"},
         {"the mini stream is larger than the file", base,
-         [&](QByteArray &b) { setU32(b, entryAt(b, 0) + 0x78, std::uint32_t(b.size() * 2)); }},
+         [&](QByteArray &b) { setU32(b, entryAt(b, 0) + 0x78, std::uint32_t(b.size() * 2)); },
+         "the mini stream is larger than the file"},
         {"storages nest deeper than allowed", deepest,
-         [&](QByteArray &b) { b[entryAt(b, entryNamed(b, QStringLiteral("Leaf"))) + 0x42] = 1; }},
-        {"a table sector past the end of the file", base, [&](QByteArray &b) { setU32(b, 0x4C, 0x10000); }},
+         [&](QByteArray &b) { b[entryAt(b, entryNamed(b, QStringLiteral("Leaf"))) + 0x42] = 1; },
+         "storages nest too deep"},
+        {"a table sector past the end of the file", base, [&](QByteArray &b) { setU32(b, 0x4C, 0x10000); },
+         "a table sector lies past the end of the file"},
         {"the chain of table-of-table sectors loops", huge,
-         [&](QByteArray &b) { setU32(b, sectorAt(firstDifat) + 4 * 127, firstDifat); }},
+         [&](QByteArray &b) { setU32(b, sectorAt(firstDifat) + 4 * 127, firstDifat); },
+         "the table of table sectors loops"},
         {"the chain of table-of-table sectors ends early", huge,
-         [&](QByteArray &b) { setU32(b, sectorAt(firstDifat) + 4 * 127, kEndOfChain); }},
+         [&](QByteArray &b) { setU32(b, sectorAt(firstDifat) + 4 * 127, kEndOfChain); },
+         "the table of table sectors ends early"},
         {"the header counts fewer table-of-table sectors than the table needs", huge,
-         [&](QByteArray &b) { setU32(b, 0x48, 1); }},
+         [&](QByteArray &b) { setU32(b, 0x48, 1); }, "the table of table sectors ends early"},
+        // Nothing is asked of memory for a size the file cannot hold.
+        {"a stream of 2 GB in a file of 7 KB", small,
+         [&](QByteArray &b) { setEntry(b, "CONTENTS", 0x78, 0x7FFFF000); },
+         "stream CONTENTS has an impossible size", "ours_v3_stream_of_2gb"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("damaged.prt"));
@@ -813,15 +842,19 @@ TEST(CompoundFile, RefusesDamagedFiles)
         damage.apply(bytes);
         CompoundError error;
         EXPECT_FALSE(CompoundFile::fromBytes(bytes, &error));
-        EXPECT_FALSE(error.message.isEmpty());
+        EXPECT_EQ(error.message.toStdString(), damage.reason);
         writeFile(path, bytes);
         CompoundError discError;
         EXPECT_FALSE(CompoundFile::read(path, &discError));
-        EXPECT_FALSE(discError.message.isEmpty());
+        EXPECT_EQ(discError.message.toStdString(), damage.reason);
+        if (damage.seed) {
+            EXPECT_EQ(bytes, fuzzSeed(damage.seed)) << "the fuzz seed " << damage.seed << " is not this damaged file";
+        }
     }
 }
 
-// The fuzz target's seeds stay files that read as the trees they were written from.
+// The fuzz target's whole seeds stay files that read as the trees they were written from (its
+// damaged one is in the table of damaged files).
 TEST(CompoundFile, FuzzSeedsReadAsTheirTrees)
 {
     const QString corpus = QStringLiteral(VARNEL_COMPOUND_FUZZ_CORPUS);

@@ -5,7 +5,11 @@
 #include <QString>
 
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace varnel::test {
 
@@ -45,6 +49,43 @@ public:
 private:
     rlimit old_{};
     void (*handler_)(int);
+};
+
+// While it lives, the file or folder at `path` refuses every change, even by root (the
+// immutable attribute): a file or folder the code under test cannot write. ok() is false where
+// the file system or the process's rights do not allow the attribute; tests then skip.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const QString &path)
+    {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) != 0)
+            return;
+        const int set = flags | FS_IMMUTABLE_FL;
+        ok_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &set) == 0;
+    }
+    ~ImmutableFile()
+    {
+        if (ok_) {
+            int flags = 0;
+            if (::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
+            }
+        }
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int fd_ = -1;
+    bool ok_ = false;
 };
 
 } // namespace varnel::test

@@ -1,0 +1,68 @@
+#pragma once
+// What a failed database step means to the person in front of the program. Every program tells
+// a database's trouble through this one classification, so that a sound file is never called
+// damaged because of where it lies or who holds it.
+#include "HostError.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace varnel {
+
+enum class DatabaseFault {
+    None,
+    Missing,         // there is no such file
+    Damaged,         // not a database, corrupt, cut short, or a required table is missing
+    InUse,           // another program holds a lock on it
+    CannotWrite,     // writing is wanted and the file, or the folder SQLite writes beside it, refuses
+    CannotRead,      // reading only, and the file or what SQLite needs beside it cannot be opened
+    InterruptedSave, // a save was interrupted and must be undone by a writer before anyone reads
+    Other,           // anything else (I/O error, disc full, out of memory): told with its cause
+};
+
+// The fault of a failed SQLite call from its extended result code and the system error of the
+// call that failed (errno, 0 when none); `writing` tells whether the caller wanted to write.
+DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writing);
+
+struct DatabaseFailure {
+    DatabaseFault fault = DatabaseFault::None;
+    int sqliteCode = 0;  // extended result code
+    int systemError = 0; // errno of the failed system call, 0 when none
+    QString detail;      // SQLite's own text
+};
+
+// The failure `error` of a statement on `db` (opened by Database.h), classified.
+DatabaseFailure databaseFailure(const QSqlDatabase &db, const QSqlError &error, bool writing);
+
+// Makes the connection's errors carry SQLite's extended result codes, which tell an interrupted
+// save apart from a file without write access.
+void useExtendedResultCodes(const QSqlDatabase &db);
+
+// True when SQLite opened the file for reading only, as it does without a word when the file
+// itself refuses writes though writing was asked for.
+bool isReadOnlyConnection(const QSqlDatabase &db);
+
+// The host error number a fault has always been reported under.
+int hostErrorNumber(DatabaseFault fault);
+
+// A database error that keeps its classification for the programs that tell it.
+class DatabaseError : public HostError {
+public:
+    DatabaseError(DatabaseFault fault, const QString &description, const QString &detail = {},
+                  int systemError = 0, int number = 0)
+        : HostError(HostError::runtime(number != 0 ? number : hostErrorNumber(fault), description)),
+          fault_(fault), detail_(detail), systemError_(systemError) {}
+
+    DatabaseFault fault() const { return fault_; }
+    // SQLite's or the system's own text, for a detail line.
+    const QString &detail() const { return detail_; }
+    int systemError() const { return systemError_; }
+
+private:
+    DatabaseFault fault_;
+    QString detail_;
+    int systemError_;
+};
+
+} // namespace varnel

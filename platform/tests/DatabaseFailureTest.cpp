@@ -1,0 +1,201 @@
+#include "Database.h"
+#include "DatabaseFailure.h"
+#include "Files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+
+using namespace varnel;
+
+TEST(DatabaseFailure, CodesAreToldAsTheyAre)
+{
+    struct Case {
+        int code;
+        int systemError;
+        bool writing;
+        DatabaseFault fault;
+    };
+    const Case cases[] = {
+        {SQLITE_NOTADB, 0, true, DatabaseFault::Damaged},
+        {SQLITE_CORRUPT, 0, false, DatabaseFault::Damaged},
+        {SQLITE_CORRUPT_INDEX, 0, true, DatabaseFault::Damaged},
+        {SQLITE_BUSY, 0, true, DatabaseFault::InUse},
+        {SQLITE_BUSY_SNAPSHOT, 0, false, DatabaseFault::InUse},
+        {SQLITE_LOCKED, 0, false, DatabaseFault::InUse},
+        {SQLITE_CANTOPEN, 0, true, DatabaseFault::CannotWrite},
+        {SQLITE_CANTOPEN, 0, false, DatabaseFault::CannotRead},
+        {SQLITE_READONLY, 0, true, DatabaseFault::CannotWrite},
+        {SQLITE_READONLY_DBMOVED, 0, true, DatabaseFault::CannotWrite},
+        {SQLITE_PERM, 0, true, DatabaseFault::CannotWrite},
+        {SQLITE_IOERR_WRITE, EROFS, true, DatabaseFault::CannotWrite},
+        {SQLITE_IOERR_WRITE, EACCES, true, DatabaseFault::CannotWrite},
+        {SQLITE_IOERR_READ, EACCES, false, DatabaseFault::CannotRead},
+        // An interrupted save is never a missing right, whoever asks.
+        {SQLITE_READONLY_ROLLBACK, 0, false, DatabaseFault::InterruptedSave},
+        {SQLITE_READONLY_RECOVERY, 0, true, DatabaseFault::InterruptedSave},
+        // Told with their cause, never as damaged.
+        {SQLITE_IOERR, EIO, true, DatabaseFault::Other},
+        {SQLITE_IOERR_WRITE, ENOSPC, true, DatabaseFault::Other},
+        {SQLITE_FULL, ENOSPC, true, DatabaseFault::Other},
+        // The number of an earlier failed call says nothing of a later result.
+        {SQLITE_FULL, EACCES, true, DatabaseFault::Other},
+        {SQLITE_ERROR, EPERM, false, DatabaseFault::Other},
+        {SQLITE_NOMEM, 0, false, DatabaseFault::Other},
+        {SQLITE_ERROR, 0, false, DatabaseFault::Other},
+        {SQLITE_OK, 0, false, DatabaseFault::None},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(classifySqliteFailure(c.code, c.systemError, c.writing), c.fault)
+            << c.code << " errno " << c.systemError << (c.writing ? " writing" : " reading");
+}
+
+namespace {
+
+bool sql(const QString &path, const QStringList &statements)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &s : statements)
+            ok = ok && q.exec(s);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("make");
+    return ok;
+}
+
+// A database of many pages, so that cutting it leaves its header promising pages it lacks.
+bool makeLargeDatabase(const QString &path, const QString &journalMode = "DELETE")
+{
+    return sql(path, {"PRAGMA journal_mode=" + journalMode, "CREATE TABLE t (x INTEGER, y TEXT)",
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                      "INSERT INTO t SELECT i, hex(randomblob(64)) FROM n"});
+}
+
+struct Opened {
+    DatabaseFault fault = DatabaseFault::None;
+    int number = 0;
+    QString description;
+};
+
+Opened tryOpen(const QString &path, bool readOnly)
+{
+    Opened o;
+    try {
+        QSqlDatabase db = readOnly ? openReadOnlyDatabase(path, "probe", 50) : openExistingDatabase(path, "probe", 50);
+        // What the probe read is not the whole file: a first real read finds the rest.
+        QSqlQuery q(db);
+        if (!q.exec("SELECT count(*), sum(length(y)) FROM t")) {
+            const DatabaseFailure f = databaseFailure(db, q.lastError(), !readOnly);
+            o.fault = f.fault;
+        }
+    } catch (const DatabaseError &e) {
+        o.fault = e.fault();
+        o.number = e.number();
+        o.description = e.description();
+    }
+    closeDatabase("probe");
+    return o;
+}
+
+} // namespace
+
+// Files in each state are opened for writing and for reading, and the fault names the state.
+TEST(DatabaseFailure, FilesAreToldByTheirState)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.mdb");
+    ASSERT_TRUE(makeLargeDatabase(good));
+    EXPECT_EQ(tryOpen(good, false).fault, DatabaseFault::None);
+    EXPECT_EQ(tryOpen(good, true).fault, DatabaseFault::None);
+
+    const QString missing = dir.filePath("missing.mdb");
+    EXPECT_EQ(tryOpen(missing, false).fault, DatabaseFault::Missing);
+    EXPECT_EQ(tryOpen(missing, true).fault, DatabaseFault::Missing);
+    EXPECT_FALSE(QFile::exists(missing));
+
+    const QString junk = dir.filePath("junk.mdb");
+    ASSERT_TRUE(test::writeFileBytes(junk, QByteArray(4096, 'x')));
+    for (bool readOnly : {false, true}) {
+        const Opened o = tryOpen(junk, readOnly);
+        EXPECT_EQ(o.fault, DatabaseFault::Damaged) << readOnly;
+        EXPECT_EQ(o.number, HostError::NotADatabase) << readOnly;
+    }
+
+    const QString cut = dir.filePath("cut.mdb");
+    ASSERT_TRUE(QFile::copy(good, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(good).size() / 3 / 4096 * 4096));
+    EXPECT_EQ(tryOpen(cut, false).fault, DatabaseFault::Damaged);
+    EXPECT_EQ(tryOpen(cut, true).fault, DatabaseFault::Damaged);
+}
+
+// A sound log in WAL mode, in a folder nobody may write, is sound: it cannot be written, and a
+// reader that cannot make the shared-memory file beside it cannot read it there. Never damaged.
+TEST(DatabaseFailure, ASoundWalFileInAFolderThatRefusesWritesIsNotDamaged)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("archive");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString log = folder + "/Event.mdb";
+    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    ASSERT_FALSE(QFile::exists(log + "-shm")); // the last connection removed it
+    test::ImmutableFile frozen(folder);
+    if (!frozen.ok())
+        GTEST_SKIP() << "the immutable attribute cannot be set on " << folder.toStdString();
+    const Opened writing = tryOpen(log, false);
+    EXPECT_EQ(writing.fault, DatabaseFault::CannotWrite) << writing.description.toStdString();
+    EXPECT_EQ(writing.number, HostError::CannotOpenDatabase);
+    const Opened reading = tryOpen(log, true);
+    EXPECT_EQ(reading.fault, DatabaseFault::CannotRead) << reading.description.toStdString();
+}
+
+// A file whose last save was cut off holds a hot journal: a reader must not be told that it
+// lacks a right, and a writer rolls the save back and reads the file as it was before.
+TEST(DatabaseFailure, AnInterruptedSaveIsToldAsSuch)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.prj");
+    ASSERT_TRUE(makeLargeDatabase(path));
+    const QString copy = dir.filePath("copy.prj");
+    {
+        // A save caught in the middle: the changed pages have reached the file, the journal holds
+        // the old ones. Copying both then is what a power cut leaves behind.
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "saver");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("PRAGMA cache_size=1"));
+        ASSERT_TRUE(q.exec("BEGIN"));
+        ASSERT_TRUE(q.exec("UPDATE t SET y = 'changed'"));
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
+        q.exec("ROLLBACK");
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("saver");
+
+    const Opened reading = tryOpen(copy, true);
+    EXPECT_EQ(reading.fault, DatabaseFault::InterruptedSave) << reading.description.toStdString();
+    EXPECT_TRUE(QFile::exists(copy + "-journal"));
+
+    EXPECT_EQ(tryOpen(copy, false).fault, DatabaseFault::None);
+    {
+        QSqlDatabase db = openReadOnlyDatabase(copy, "check");
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT count(*) FROM t WHERE y = 'changed'"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    closeDatabase("check");
+}
