@@ -1,9 +1,11 @@
 #include "MainFrameTestSupport.h"
 
+#include "CommandPrompts.h"
 #include "GramonTexts.h"
 #include "Language.h"
 #include "LanguageFiles.h"
 #include "MenuMnemonics.h"
+#include "PlanView.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
 
@@ -563,8 +565,9 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
 }
 
 // Started in each language with the shipped file, the menus, the display and Qt's standard
-// buttons speak that language, the menus stand as File, Edit, View, Tools, About, and no menu
-// has two items on one key.
+// buttons speak that language, the menus stand as File, Edit, View, Tools, About, no menu has
+// two items on one key, and each command's status prompt and tool tip are the two parts of its
+// prompt text.
 TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
@@ -592,6 +595,13 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(titles, expected);
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
+        frame().setViewWidget(new CGramonView(frame()));  // as the program starts: its buttons take their prompts
+        const varnel::test::PromptCheck prompts = varnel::test::commandPromptFaults(frame(), [](int id) { return text(id); });
+        EXPECT_EQ(prompts.faults, "");
+        for (int id : {ID_VIEW_HOME, ID_VIEW_UP, ID_VIEW_FIRE_PANEL, ID_EVENT_VIEWER, ID_CONFIGURATION})
+            EXPECT_TRUE(prompts.prompts.contains(id)) << id;
+        // The dialog bar's Home button shows its command's status prompt too.
+        EXPECT_EQ(prompts.prompts.count(IDC_HOME), 2);
         app.reset();
     }
 }
