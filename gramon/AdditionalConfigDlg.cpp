@@ -94,6 +94,8 @@ void CAdditionalConfigDlg::accept()
 {
     m_language = languageOfPosition(language_->currentIndex());
     m_iconSize = sizes_->checkedId();
+    if (saver_ && !saver_(*this))
+        return;
     QDialog::accept();
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // CAdditionalConfigDlg (dialog 189 "Additional configuration"): the size of the device symbols
 // and the interface language. The opener sets both before showing it and reads them back on OK.
+// A saver, when set, writes them on OK; the dialog closes only when it succeeds, so that a value
+// that could not be written is told over the dialog and can be tried again.
 #include <QDialog>
 #include <QString>
+
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -26,6 +30,10 @@ public:
     // The code of list position `index`; "ESP" for the first position and for no selection.
     static QString languageOfPosition(int index);
 
+    // Writes m_iconSize and m_language; false when it told a failure and the dialog stays open.
+    using Saver = std::function<bool(const CAdditionalConfigDlg &)>;
+    void setSaver(Saver saver) { saver_ = std::move(saver); }
+
     void accept() override;
 
 protected:
@@ -35,6 +43,7 @@ private:
     QButtonGroup *sizes_;
     QComboBox *language_;
     bool loaded_ = false;
+    Saver saver_;
 };
 
 } // namespace gramon

@@ -261,6 +261,7 @@ inline constexpr int kStrEventFileReadOnly = 62543;   // "... %1 cannot be writt
 inline constexpr int kStrPasswordNotSaved = 62544;    // password %1, file %2
 inline constexpr int kStrSettingsNotSaved = 62545;    // file %1
 inline constexpr int kStrLanguageNotSaved = 62546;    // file %1
+inline constexpr int kStrEventFileUnusable = 62547;   // "... %1 cannot be used: %2." %2: the cause
 
 // Text `id` in the interface language, else English, else "".
 QString text(int id);

@@ -8,6 +8,7 @@
 #include "EventTexts.h"
 #include "GramonTexts.h"
 #include "HostError.h"
+#include "LabelInk.h"
 #include "LinkFactory.h"
 #include "ModemDial.h"
 #include "MonitorCommands.h"
@@ -91,7 +92,6 @@ QLabel *indicator(QWidget *parent, int id, int textId)
     l->setAutoFillBackground(true);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setMargin(2);
-    l->setIndent(6);
     QPalette p = l->palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     p.setColor(QPalette::WindowText, Qt::black);
@@ -99,6 +99,8 @@ QLabel *indicator(QWidget *parent, int id, int textId)
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
+    // A letter's room on each side, so that the text keeps off the frame.
+    varnel::holdInkInFrame(l, l->fontMetrics().horizontalAdvance(QLatin1Char('x')));
     return l;
 }
 
@@ -302,7 +304,7 @@ void CMainFrame::buildDialogBar()
                        indicator(bar, IDC_INDICATOR_DISABLED, kStrIndicatorDisabled)};
     int lampWidth = 0;
     for (QLabel *l : lamps)
-        lampWidth = std::max(lampWidth, l->sizeHint().width());
+        lampWidth = std::max({lampWidth, l->sizeHint().width(), l->minimumWidth()});
     for (int i = 0; i < 4; ++i) {
         lamps[i]->setMinimumWidth(lampWidth);
         indicators->addWidget(lamps[i], i / 2, i % 2);
@@ -427,39 +429,27 @@ void CMainFrame::setDocumentTitle(const QString &name)
 
 bool CMainFrame::Create()
 {
-    if (!OpenSerialPort()) {
+    // The log is settled before the port opens: a reply tells the panel that its event is kept,
+    // so none goes out while a refusal is on screen, nor before the session's first row.
+    if (!OpenEventLog())
+        return false;
+    const bool inUse = !events_.IsOpen();
+    // Nothing runs the event loop between the port's opening, which empties it, and the session's
+    // start: whatever the panel sends comes after that row.
+    const bool portOpened = OpenSerialPort();
+    startSession();
+    showNormalTexts();
+    if (!portOpened) {
         // The monitor runs without a link; writes to the port do nothing.
         QString message = text(kStrPortError);
         if (portPermissionDenied_)
             message += QStringLiteral("\n\n") + text(kStrPortPermission);
         prompts_.message(message);
     }
-    if (!OpenEventLog()) {
-        const QString file = QDir::toNativeSeparators(events_.path());
-        switch (events_.openFailure()) {
-        case CTabEvent::OpenFailure::InUse:
-            // Only held for now: the monitor watches the panel and its rows wait until the
-            // file takes writes again.
-            prompts_.message(text(kStrEventFileInUse).arg(file));
-            events_.waitForLog(EventLogTrouble::InUse, events_.lastError());
-            startSession();
-            break;
-        case CTabEvent::OpenFailure::Damaged:
-            prompts_.message(text(kStrEventFileDamaged).arg(file));
-            closePort();
-            return false;
-        case CTabEvent::OpenFailure::ReadOnly:
-            prompts_.message(text(kStrEventFileReadOnly).arg(file));
-            closePort();
-            return false;
-        case CTabEvent::OpenFailure::Missing:
-        case CTabEvent::OpenFailure::None:
-            prompts_.message(text(kStrEventFileMissing).arg(file));
-            closePort();
-            return false;
-        }
-    }
-    showNormalTexts();
+    // Panel messages that come while this is on screen are answered: their rows wait behind the
+    // session's start.
+    if (inUse)
+        prompts_.message(text(kStrEventFileInUse).arg(QDir::toNativeSeparators(events_.path())));
     if (app_.settings().UseModem != 0)
         dialModem();
     return true;
@@ -489,10 +479,30 @@ bool CMainFrame::OpenSerialPort()
 
 bool CMainFrame::OpenEventLog()
 {
-    if (!events_.Open())
-        return false;
-    startSession();
-    return true;
+    if (events_.Open())
+        return true;
+    const QString file = QDir::toNativeSeparators(events_.path());
+    switch (events_.openFailure()) {
+    case CTabEvent::OpenFailure::InUse:
+        // Only held for now: the monitor watches the panel, and its rows wait until the file
+        // takes writes again.
+        events_.waitForLog(EventLogTrouble::InUse, events_.lastError());
+        return true;
+    case CTabEvent::OpenFailure::Damaged:
+        prompts_.message(text(kStrEventFileDamaged).arg(file));
+        break;
+    case CTabEvent::OpenFailure::ReadOnly:
+        prompts_.message(text(kStrEventFileReadOnly).arg(file));
+        break;
+    case CTabEvent::OpenFailure::Other:
+        prompts_.message(text(kStrEventFileUnusable).arg(file, events_.openCause()));
+        break;
+    case CTabEvent::OpenFailure::Missing:
+    case CTabEvent::OpenFailure::None:
+        prompts_.message(text(kStrEventFileMissing).arg(file));
+        break;
+    }
+    return false;
 }
 
 void CMainFrame::startSession()

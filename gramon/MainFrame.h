@@ -79,9 +79,10 @@ public:
     CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings timings = {}, QWidget *parent = nullptr);
     ~CMainFrame() override;
 
-    // The creation steps after the bars: the port (a failure is told and the monitor goes on),
-    // the event log (a failure is told and the creation fails), the normal texts and the modem
-    // dial. False: the monitor must not start.
+    // The creation steps after the bars: the event log first (a failure is told and the creation
+    // fails before the port was ever opened), the port, the session's start, the normal texts, a
+    // port that failed (the monitor goes on) and a log in use (with the port open) told, and the
+    // modem dial. False: the monitor must not start.
     bool Create();
 
     // The monitor's parts.
@@ -105,6 +106,8 @@ public:
     const MonitorTimings &timings() const { return timings_; }
 
     bool OpenSerialPort();
+    // Opens the event log. True when it can be used: open, or only held by another program (its
+    // rows then wait); false when it cannot, and the operator has been told why.
     bool OpenEventLog();
     // Logs the session's start and starts the watchdog and the rotation: with the log open, or
     // after CTabEvent::waitForLog when it is only in use (the start row then waits too).

@@ -42,17 +42,7 @@ CMonitorCommands::CMonitorCommands(CMainFrame &frame, MonitorPrompts &prompts)
 
     QMenuBar *bar = frame_.menuBar();
     bar->setObjectName(QString::number(IDR_MAINMENU));
-    QMenu *view = bar->addMenu(text(kStrMenuView));
-    addCommand(view, ID_VIEW_UP, kStrMenuUp, kStrUpPrompt);
-    addCommand(view, ID_VIEW_HOME, kStrMenuHome, kStrHomePrompt);
-    addCommand(view, ID_VIEW_FIRE_PANEL, kStrMenuFirePanel, kStrFirePanelPrompt);
-    QMenu *tools = bar->addMenu(text(kStrMenuTools));
-    addCommand(tools, ID_EVENT_VIEWER, kStrMenuEventViewer, kStrEventViewerPrompt);
-    addCommand(tools, ID_CONFIGURATION, kStrMenuConfiguration, kStrConfigurationPrompt);
-    addCommand(tools, ID_ADDITIONAL_CONFIG, kStrMenuAdditionalConfig, kStrAdditionalConfigPrompt);
-    QMenu *about = bar->addMenu(text(kStrMenuAbout));
-    addCommand(about, ID_APP_ABOUT, kStrMenuAboutItem);
-    // The document's and the project's commands, then the operator's.
+    // File, Edit, View, Tools, About, as desktop programs lay them out.
     QMenu *file = bar->addMenu(text(kStrMenuFile));
     addCommand(file, ID_FILE_NEW, kStrMenuNew);
     addCommand(file, ID_FILE_OPEN, kStrMenuOpen);
@@ -72,6 +62,16 @@ CMonitorCommands::CMonitorCommands(CMainFrame &frame, MonitorPrompts &prompts)
     addCommand(edit, ID_CHANGE_CONDITION, kStrMenuChangeCondition);
     addCommand(edit, ID_RESET, kStrMenuReset, kStrResetPrompt);
     addCommand(edit, ID_SEND, kStrMenuSend);  // has no work of its own
+    QMenu *view = bar->addMenu(text(kStrMenuView));
+    addCommand(view, ID_VIEW_UP, kStrMenuUp, kStrUpPrompt);
+    addCommand(view, ID_VIEW_HOME, kStrMenuHome, kStrHomePrompt);
+    addCommand(view, ID_VIEW_FIRE_PANEL, kStrMenuFirePanel, kStrFirePanelPrompt);
+    QMenu *tools = bar->addMenu(text(kStrMenuTools));
+    addCommand(tools, ID_EVENT_VIEWER, kStrMenuEventViewer, kStrEventViewerPrompt);
+    addCommand(tools, ID_CONFIGURATION, kStrMenuConfiguration, kStrConfigurationPrompt);
+    addCommand(tools, ID_ADDITIONAL_CONFIG, kStrMenuAdditionalConfig, kStrAdditionalConfigPrompt);
+    QMenu *about = bar->addMenu(text(kStrMenuAbout));
+    addCommand(about, ID_APP_ABOUT, kStrMenuAboutItem);
 
     connect(action(ID_VIEW_FIRE_PANEL), &QAction::triggered, this, &CMonitorCommands::OnViewFirePanel);
     connect(action(ID_EVENT_VIEWER), &QAction::triggered, this, &CMonitorCommands::OnEventViewer);
@@ -205,25 +205,28 @@ void CMonitorCommands::OnAdditionalConfig()
     CAdditionalConfigDlg dlg(&frame_);
     dlg.m_iconSize = CAdditionalConfigDlg::iconSizePosition(app.configuredSettings().IconSize);
     dlg.m_language = varnel::Language();
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    GramonSettings written = app.configuredSettings();
-    written.IconSize = CAdditionalConfigDlg::iconSizePixels(dlg.m_iconSize);
-    {
-        const auto s = openMonitorSettings(varnel::KeyAccess::Write);
-        if (!varnel::writeSettings(*s, {{QStringLiteral("IconSize"), written.IconSize}})) {
-            qCWarning(lcCommands) << "icon size not written to" << s->fileName();
-            prompts_.message(text(kStrSettingsNotSaved).arg(s->fileName()));
-            return;
+    // A failed write is told over the dialog, which stays open, as General configuration does.
+    dlg.setSaver([this, &app](const CAdditionalConfigDlg &chosen) {
+        GramonSettings written = app.configuredSettings();
+        written.IconSize = CAdditionalConfigDlg::iconSizePixels(chosen.m_iconSize);
+        {
+            const auto s = openMonitorSettings(varnel::KeyAccess::Write);
+            if (!varnel::writeSettings(*s, {{QStringLiteral("IconSize"), written.IconSize}})) {
+                qCWarning(lcCommands) << "icon size not written to" << s->fileName();
+                prompts_.message(text(kStrSettingsNotSaved).arg(s->fileName()));
+                return false;
+            }
         }
-    }
-    app.setConfiguredSettings(written);
-    if (!varnel::writeLanguage(dlg.m_language)) {
-        qCWarning(lcCommands) << "language not written";
-        prompts_.message(text(kStrLanguageNotSaved).arg(varnel::languageSettingsFile()));
-        return;
-    }
-    prompts_.message(text(kStrRestartNeeded));
+        app.setConfiguredSettings(written);
+        if (!varnel::writeLanguage(chosen.m_language)) {
+            qCWarning(lcCommands) << "language not written";
+            prompts_.message(text(kStrLanguageNotSaved).arg(varnel::languageSettingsFile()));
+            return false;
+        }
+        return true;
+    });
+    if (dlg.exec() == QDialog::Accepted)
+        prompts_.message(text(kStrRestartNeeded));
 }
 
 } // namespace gramon

@@ -1,6 +1,7 @@
 #include "PanelDialog.h"
 
 #include "GramonTexts.h"
+#include "LabelInk.h"
 #include "Resources.h"
 #include "TabEvent.h"
 
@@ -105,6 +106,7 @@ QLabel *panelPrint(const QString &text, QWidget *parent, Qt::Alignment align, qr
     p.setColor(QPalette::WindowText, QColor(0x24, 0x24, 0x24));
     l->setPalette(p);
     l->setAlignment(align);
+    varnel::holdInk(l);  // the accents of capitals rise above the line at this size
     return l;
 }
 

@@ -55,6 +55,9 @@ bool CTabEvent::openConnection()
         varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs_);
     } catch (const varnel::DatabaseError &e) {
         error_ = e.description();
+        openCause_ = e.detail().isEmpty() ? e.description() : e.detail();
+        if (e.systemError() != 0)
+            openCause_ += QStringLiteral(" (%1)").arg(qt_error_string(e.systemError()));
         qCWarning(lcEvents) << "event log not opened:" << error_;
         switch (e.fault()) {
         case varnel::DatabaseFault::InUse:
@@ -66,13 +69,19 @@ bool CTabEvent::openConnection()
         case varnel::DatabaseFault::Missing:
             openFailure_ = OpenFailure::Missing;
             break;
+        case varnel::DatabaseFault::Other:
+        case varnel::DatabaseFault::None:
+            openFailure_ = OpenFailure::Other;
+            break;
         default:
+            // Refused writes, and an interrupted save the monitor would undo itself if it could write.
             openFailure_ = OpenFailure::ReadOnly;
             break;
         }
         return false;
     }
     error_.clear();
+    openCause_.clear();
     openFailure_ = OpenFailure::None;
     return true;
 }

@@ -58,13 +58,16 @@ public:
     CTabEvent &operator=(const CTabEvent &) = delete;
 
     // Why an open failed, as the operator is told it.
-    enum class OpenFailure { None, Missing, Damaged, InUse, ReadOnly };
+    // Other: none of the rest (an I/O error, a full disc, no memory), told with its cause.
+    enum class OpenFailure { None, Missing, Damaged, InUse, ReadOnly, Other };
 
     // Opens the existing "Event.mdb"; false when it is missing, is not a database with
-    // Eventos, is held by another program, or cannot be written (openFailure and lastError
-    // say which).
+    // Eventos, is held by another program, cannot be written, or fails otherwise (openFailure,
+    // openCause and lastError say which).
     bool Open();
     OpenFailure openFailure() const { return openFailure_; }
+    // Why the last open failed, in the database's and the system's words, for the operator.
+    const QString &openCause() const { return openCause_; }
     void Close();
     bool IsOpen() const;
     const QString &path() const { return path_; }
@@ -127,6 +130,7 @@ private:
     std::function<QDateTime()> clock_;
     QString error_;
     OpenFailure openFailure_ = OpenFailure::None;
+    QString openCause_;
     std::deque<EventRow> waiting_;
     int dropped_ = 0;
     EventLogTrouble trouble_ = EventLogTrouble::None;

@@ -1,6 +1,7 @@
 // The graphic monitor on a real X server: broken start-up projects, every command of the menu
 // by the mouse and by the keyboard, and Exit through the password keypad.
 #include "Desk.h"
+#include "Files.h"
 #include "Menus.h"
 #include "OtherConnection.h"
 #include "ProjectFixtures.h"
@@ -9,16 +10,24 @@
 #include "GramonApp.h"
 #include "GramonTexts.h"
 #include "MainFrame.h"
+#include "MonitorPanel.h"
 #include "MonitorPrompts.h"
 #include "PlanView.h"
 #include "ProtocolLibrary.h"
+#include "PtyLink.h"
 #include "Resources.h"
 #include "SettingsStore.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
+
+#include <cerrno>
+#include <deque>
+#include <iostream>
 
 using namespace gramon;
 using namespace varnel::xtest;
@@ -34,14 +43,16 @@ protected:
     }
     void stop()
     {
+        startEnded = false;
         frame = nullptr;
         monitor.reset();
         prompts.reset();
     }
     // Starts the monitor as its main does, without waiting: its start may show message boxes.
-    void start(Person &person)
+    // `refused`: the start must fail.
+    void start(Person &person, bool refused = false)
     {
-        person.post([this] {
+        person.post([this, refused] {
             const ProtocolFunctions protocol{&::ProtocolName, &::RXDecoder, &::TXDecoder};
             prompts = std::make_unique<MessageBoxPrompts>();
             monitor = std::make_unique<CGramonApp>(programFolder(), protocol);
@@ -54,8 +65,9 @@ protected:
                 frame = made.get();
                 return made;
             });
-            if (!started)
-                ADD_FAILURE() << "the monitor did not start";
+            if (started == refused)
+                ADD_FAILURE() << (refused ? "the monitor started" : "the monitor did not start");
+            startEnded = true;
         });
     }
     // Answers the start's message boxes with Return, each once it has drawn, until those
@@ -104,6 +116,7 @@ protected:
     std::unique_ptr<MessageBoxPrompts> prompts;
     std::unique_ptr<CGramonApp> monitor;
     QPointer<CMainFrame> frame;
+    bool startEnded = false;  // on the program's thread
 };
 
 TEST_P(MonitorXTest, ABrokenStartupProjectShowsItsMessageAndTheMonitorRunsOn)
@@ -145,6 +158,111 @@ TEST_P(MonitorXTest, ABrokenStartupProjectShowsItsMessageAndTheMonitorRunsOn)
             EXPECT_TRUE(shown.contains(text(person, c.message))) << shown.join(QLatin1Char('|')).toStdString();
             expectRunning(person);
         });
+        stop();
+    }
+}
+
+// A log the monitor refuses shows its message box on the screen, naming the file, while the
+// panel talks on the monitor's port: the panel gets no reply, and the monitor does not start.
+TEST_P(MonitorXTest, ARefusedEventLogShowsItsMessageAndThePanelGetsNoReplyMeanwhile)
+{
+    const QString log = programFolder().file(QStringLiteral("Event.mdb"));
+    const QByteArray sound = varnel::test::fileBytes(log);
+    ASSERT_FALSE(sound.isEmpty());
+    struct Case {
+        const char *what;
+        int message;
+        std::function<void()> spoil;
+    };
+    std::unique_ptr<varnel::test::ImmutableFile> frozen;
+    std::unique_ptr<varnel::test::FileSizeLimit> full;  // until the message shows
+    const Case cases[] = {
+        {"missing", kStrEventFileMissing, [&] { QFile::remove(log); }},
+        {"damaged", kStrEventFileDamaged, [&] { varnel::test::writeFileBytes(log, QByteArray(4096, 'e')); }},
+        {"cannot be written", kStrEventFileReadOnly, [&] { frozen = std::make_unique<varnel::test::ImmutableFile>(log); }},
+        // A full disc: the file SQLite keeps beside the log cannot grow.
+        {"fails otherwise", kStrEventFileUnusable, [&] { full = std::make_unique<varnel::test::FileSizeLimit>(1024); }},
+    };
+    constexpr int kResendMs = 2000;  // a listening monitor answers far sooner
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *file : {"", "-wal", "-shm"})
+            QFile::remove(log + QLatin1String(file));
+        ASSERT_TRUE(varnel::test::writeFileBytes(log, sound));
+        runScenario([&](Person &person) {
+            SCOPED_TRACE(c.what);
+            // The panel lives on the program's thread, as a port's peer does.
+            std::unique_ptr<varnel::PtyLink> pty;
+            std::unique_ptr<varnel::sim::MonitorPanel> panel;
+            std::deque<std::string> zones;
+            auto sent = std::make_shared<int>(0);
+            auto received = std::make_shared<qsizetype>(0);
+            person.gui([&] {
+                pty = std::make_unique<varnel::PtyLink>();
+                panel = std::make_unique<varnel::sim::MonitorPanel>();
+                panel->attach(pty.get());
+                panel->setDestination(0);
+                panel->setReplyTimeout(kResendMs);
+                panel->setMaxAttempts(1);
+                QObject::connect(panel.get(), &varnel::sim::MonitorPanel::frameSent, [sent] { ++*sent; });
+                QObject::connect(panel.get(), &varnel::sim::MonitorPanel::bytesReceived,
+                                 [received](const QByteArray &b) { *received += b.size(); });
+                QSettings(settingsFolder() + QStringLiteral("/Ports.ini"), QSettings::IniFormat)
+                    .setValue(QStringLiteral("COM9"), pty->slavePath());
+                auto s = varnel::openKey(QLatin1String(kGramonKey) + QLatin1Char('\\') + QLatin1String(kSettingsSection));
+                s->setValue(QStringLiteral("ComPort"), 9);
+                s->setValue(QStringLiteral("HardDir"), 1);
+            });
+            c.spoil();
+            if (frozen && !frozen->ok()) {
+                std::cout << "[ SKIPPED  ] " << c.what << ": the immutable attribute cannot be set on "
+                          << log.toStdString() << " (file system or rights)" << std::endl;
+                person.gui([&] {
+                    panel.reset();
+                    pty.reset();
+                });
+                return;
+            }
+            start(person, true);
+            QPointer<QMessageBox> box = person.waitForFocusedWindow<QMessageBox>();
+            full.reset();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(person.gui([&] { return box->text().toStdString(); }), person.gui([&] {
+                const QString told = gramon::text(c.message).arg(QDir::toNativeSeparators(log));
+                return (c.message == kStrEventFileUnusable
+                            ? told.arg(QStringLiteral("disk I/O error (%1)").arg(qt_error_string(EFBIG)))
+                            : told)
+                    .toStdString();
+            }));
+            EXPECT_FALSE(person.waitUntilDrawn(box, "the message box").isNull());
+            saveGrab(person, box, QStringLiteral("gramon_log_refused_%1").arg(QString::fromLatin1(c.what).replace(' ', '_')));
+            // Three messages while the box is up: each goes unanswered, and the next follows.
+            person.gui([&] {
+                for (int n = 1; n <= 3; ++n) {
+                    ::sim::PanelEvent e;
+                    e.loop = 2;
+                    e.address = 17;
+                    zones.push_back(QStringLiteral("BOX %1").arg(n).leftJustified(20).toStdString());
+                    e.zoneText = zones.back();
+                    e.pointText = "POINT";
+                    panel->post(panel->event(PanelMessageOtherEvent, e));
+                }
+            });
+            EXPECT_TRUE(person.waitFor([&] { return *sent >= 3; }, "three messages from the panel",
+                                       kWaitSeconds + 3 * kResendMs / 1000));
+            EXPECT_EQ(person.gui([&] { return *received; }), 0);
+            person.key(Qt::Key_Return);
+            person.waitFor([&] { return !box || !box->isVisible(); }, "the message box to close");
+            EXPECT_TRUE(person.waitFor([&] { return startEnded && !monitor->mainWindow(); }, "the start to end"));
+            person.gui([&] {
+                panel->abort();
+                *received += pty->readAll().size();
+                panel.reset();
+                pty.reset();
+            });
+            EXPECT_EQ(*received, 0);
+        });
+        frozen.reset();
         stop();
     }
 }

@@ -54,6 +54,13 @@ void click(QWidget &w, int id)
 class Commands : public BrandMonitor {
 protected:
     QAction *action(int id) { return frame().commands().action(id); }
+    QMenu *menuHolding(int id)
+    {
+        for (QAction *title : frame().menuBar()->actions())
+            if (title->menu() && title->menu()->actions().contains(action(id)))
+                return title->menu();
+        return nullptr;
+    }
     void passwords(const char *ps1, const char *ps2)
     {
         ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps1", ps1));
@@ -84,11 +91,6 @@ TEST_F(Commands, MenuHoldsTheCommandsInOrderWithTheirStatesAndPrompts)
         const char *title;
         std::vector<Item> items;
     } popups[] = {
-        {"&View", {{ID_VIEW_UP, "&Up a level", true}, {ID_VIEW_HOME, "&Back to the main page", true},
-                   {ID_VIEW_FIRE_PANEL, "&View fire panel", true}}},
-        {"&Tools", {{ID_EVENT_VIEWER, "&Event viewer", true}, {ID_CONFIGURATION, "&Configuration", true},
-                    {ID_ADDITIONAL_CONFIG, "&Additional configuration", true}}},
-        {"&About", {{ID_APP_ABOUT, "&About the GUI...", true}}},
         {"&File", {{ID_FILE_NEW, "&New", true}, {ID_FILE_OPEN, "&Open...", true}, {ID_FILE_SAVE, "&Save", true},
                    {ID_FILE_SAVE_AS, "Save &as...", true}, {ID_BITMAP, "&Bitmap", false},
                    {IDR_OPEN_PROJECT, "Open &project", true}, {IDR_CLOSE_PROJECT, "&Close project", true},
@@ -97,6 +99,11 @@ TEST_F(Commands, MenuHoldsTheCommandsInOrderWithTheirStatesAndPrompts)
                    {ID_EDIT_COPY, "&Copy", false}, {ID_EDIT_PASTE, "&Paste", false},
                    {ID_CHANGE_CONDITION, "C&hange the condition", true}, {ID_RESET, "&Reset", true},
                    {ID_SEND, "&Send", true}}},
+        {"&View", {{ID_VIEW_UP, "&Up a level", true}, {ID_VIEW_HOME, "&Back to the main page", true},
+                   {ID_VIEW_FIRE_PANEL, "&View fire panel", true}}},
+        {"&Tools", {{ID_EVENT_VIEWER, "&Event viewer", true}, {ID_CONFIGURATION, "&Configuration", true},
+                    {ID_ADDITIONAL_CONFIG, "&Additional configuration", true}}},
+        {"&About", {{ID_APP_ABOUT, "&About the GUI...", true}}},
     };
     const QList<QAction *> tops = bar->actions();
     ASSERT_EQ(tops.size(), int(std::size(popups)));
@@ -363,8 +370,10 @@ TEST_F(Commands, AdditionalConfigurationShowsAndWritesTheIconSizeAndLanguage)
     EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("IconSize").toInt(), 32);
 }
 
-// A value that cannot be written is told by its file, not answered with "must be restarted".
-TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWrite)
+// A value that cannot be written is told by its file, not answered with "must be restarted", and
+// the dialog stays open over the message: Cancel leaves it unsaved, and OK once the file can be
+// written saves it and closes.
+TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWriteAndStaysOpen)
 {
     ASSERT_TRUE(varnel::writeLanguage("PL"));
     ASSERT_TRUE(startBrand());
@@ -378,28 +387,58 @@ TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWrite)
         {"language", varnel::languageSettingsFile(), "The language was not saved: the settings file %1 cannot be written."},
     };
     for (const auto &c : cases) {
-        // A folder where the file should be: nothing can be written to it, even by root.
-        QFile::remove(c.file);
-        ASSERT_TRUE(QDir().mkpath(c.file)) << c.what;
-        prompts.messages.clear();
-        onModal<CAdditionalConfigDlg>([](CAdditionalConfigDlg &d) {
-            click(d, IDC_ICON_32);
-            d.findChild<QComboBox *>(QString::number(IDC_LANGUAGE_LIST))->setCurrentIndex(2);
-            click(d, IDOK);
-        });
-        action(ID_ADDITIONAL_CONFIG)->trigger();
-        EXPECT_EQ(prompts.messages, QStringList{c.message.arg(c.file)}) << c.what;
-        ASSERT_TRUE(QDir(c.file).removeRecursively()) << c.what;
-        // What was told as not saved is not saved by a later write either.
-        if (c.file == varnel::languageSettingsFile()) {
-            ASSERT_TRUE(varnel::writeLanguage("DK"));
-        } else {
-            auto other = varnel::openKey("Software\\VARNEL\\gramon\\Settings");
-            ASSERT_TRUE(varnel::writeSettings(*other, {{"ComPort", 3}}));
-            EXPECT_FALSE(other->contains("IconSize"));
+        for (const bool retry : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (retry ? ", tried again" : ", cancelled"));
+            // A folder where the file should be: nothing can be written to it, even by root.
+            QFile::remove(c.file);
+            ASSERT_TRUE(QDir().mkpath(c.file));
+            prompts.messages.clear();
+            bool seen = false;
+            bool openAfterFailure = false;
+            QStringList told;
+            onModal<CAdditionalConfigDlg>(
+                [&](CAdditionalConfigDlg &d) {
+                    click(d, IDC_ICON_32);
+                    d.findChild<QComboBox *>(QString::number(IDC_LANGUAGE_LIST))->setCurrentIndex(2);
+                    click(d, IDOK);
+                    openAfterFailure = d.isVisible() && QApplication::activeModalWidget() == &d;
+                    told = prompts.messages;
+                    prompts.messages.clear();
+                    if (retry)
+                        QDir(c.file).removeRecursively();
+                    click(d, retry ? IDOK : IDCANCEL);
+                    // A stand-in that does not close it would leave the command waiting.
+                    if (d.isVisible())
+                        d.done(QDialog::Rejected);
+                },
+                &seen);
+            action(ID_ADDITIONAL_CONFIG)->trigger();
+            ASSERT_TRUE(seen);
+            EXPECT_TRUE(openAfterFailure);
+            EXPECT_EQ(told, QStringList{c.message.arg(c.file)});
+            if (retry) {
+                EXPECT_EQ(prompts.messages, QStringList{kRestart});
+                EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("IconSize").toInt(), 32);
+                EXPECT_EQ(varnel::Language(), QString("ITA"));
+                ASSERT_TRUE(varnel::writeLanguage("PL"));
+                auto stored = varnel::openKey("Software\\VARNEL\\gramon\\Settings");
+                stored->remove("IconSize");
+                stored->sync();
+                continue;
+            }
+            EXPECT_TRUE(prompts.messages.isEmpty());
+            ASSERT_TRUE(QDir(c.file).removeRecursively());
+            // What was told as not saved is not saved by a later write either.
+            if (c.file == varnel::languageSettingsFile()) {
+                ASSERT_TRUE(varnel::writeLanguage("DK"));
+                EXPECT_EQ(varnel::Language(), QString("DK"));
+            } else {
+                auto other = varnel::openKey("Software\\VARNEL\\gramon\\Settings");
+                ASSERT_TRUE(varnel::writeSettings(*other, {{"ComPort", 3}}));
+                EXPECT_FALSE(other->contains("IconSize"));
+            }
         }
     }
-    EXPECT_EQ(varnel::Language(), QString("DK"));
 }
 
 TEST(AdditionalConfig, LanguageListAndIconSizePositions)
@@ -505,7 +544,8 @@ TEST_F(Commands, EveryMenuTextHasAMnemonicOfItsOwnInEveryLanguage)
         k->reject();
     });
     QTest::keyClick(&frame(), Qt::Key_F, Qt::AltModifier);
-    QMenu *file = frame().menuBar()->actions().at(3)->menu();
+    QMenu *file = menuHolding(ID_APP_EXIT);
+    ASSERT_NE(file, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 10000));
     QTest::keyClick(file, Qt::Key_X);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keypad; }, 10000));
@@ -516,7 +556,8 @@ TEST_F(Commands, EveryMenuTextHasAMnemonicOfItsOwnInEveryLanguage)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
     QSignalSpy reset(action(ID_RESET), &QAction::triggered);
     QTest::keyClick(&frame(), Qt::Key_E, Qt::AltModifier);
-    QMenu *edit = frame().menuBar()->actions().at(4)->menu();
+    QMenu *edit = menuHolding(ID_RESET);
+    ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isVisible(); }, 10000));
     QTest::keyClick(edit, Qt::Key_R);
     EXPECT_EQ(reset.size(), 1);

@@ -54,7 +54,7 @@ TEST_F(Monitor, GrabWindows)
         ASSERT_TRUE(start());
         const QString suffix = QString::fromLatin1(language).toLower();
         frame().watchdogTimer()->stop();
-        frame().resize(1280, 720);  // as on a screen, also where no window manager maximises
+        frame().resize(1280, 1024);  // as on a 1280 x 1024 screen, also where no window manager maximises
         frame().watchdogTick();  // the communication error on line 1
         save(frame(), dir, "mainframe_" + suffix);
         frame().ResetToNormal();

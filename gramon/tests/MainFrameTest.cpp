@@ -561,16 +561,17 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
 }
 
 // Started in each language with the shipped file, the menus, the display and Qt's standard
-// buttons speak that language, and no menu has two items on one key.
+// buttons speak that language, the menus stand as File, Edit, View, Tools, About, and no menu
+// has two items on one key.
 TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
         const char *code;
-        const char *viewMenu;
+        const char *fileMenu;
         const char *qtCancel;
     } cases[] = {
-        {"ENG", "&View", "Cancel"}, {"ESP", "&Ver", "Cancelar"}, {"ITA", "&Visualizza", "Annulla"},
-        {"RUS", "&Вид", "Отмена"},  {"PL", "&Widok", "Anuluj"},  {"DK", "&Vis", "Annuller"},
+        {"ENG", "&File", "Cancel"},  {"ESP", "&Archivo", "Cancelar"}, {"ITA", "&File", "Annulla"},
+        {"RUS", "&Файл", "Отмена"}, {"PL", "&Plik", "Anuluj"},         {"DK", "&Filer", "Annuller"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -580,7 +581,13 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
         ASSERT_TRUE(start());
         const QMenuBar *bar = frame().menuBar();
         ASSERT_FALSE(bar->actions().isEmpty());
-        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.viewMenu));
+        EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
+        QStringList titles, expected;
+        for (const QAction *title : bar->actions())
+            titles << title->text();
+        for (int id : {kStrMenuFile, kStrMenuEdit, kStrMenuView, kStrMenuTools, kStrMenuAbout})
+            expected << text(id);
+        EXPECT_EQ(titles, expected);
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
         app.reset();

@@ -22,11 +22,32 @@
 #include <deque>
 #include <functional>
 
+// A row of the event log as the tests compare it.
+struct LogRow {
+    int kind = -1;
+    QString description;
+    QString details;
+    bool operator==(const LogRow &) const = default;
+};
+
+inline void PrintTo(const LogRow &r, std::ostream *os)
+{
+    *os << r.kind << " \"" << r.description.toStdString() << "\" \"" << r.details.toStdString() << '"';
+}
+
 struct RecordingPrompts : gramon::MonitorPrompts {
     QStringList messages;
     QStringList questions;
     std::deque<Answer> answers;  // Abort when empty
-    void message(const QString &text) override { messages << text; }
+    // While a message is up, as long as a box would be: what its modal loop runs meanwhile (it
+    // must run the event loop). Empty: the message is answered at once.
+    std::function<void(const QString &)> whileShown;
+    void message(const QString &text) override
+    {
+        messages << text;
+        if (whileShown)
+            whileShown(text);
+    }
     Answer abortRetryIgnore(const QString &text) override
     {
         questions << text;
@@ -122,6 +143,19 @@ protected:
         if (q.exec("SELECT Descripcion FROM Eventos ORDER BY Id"))
             while (q.next())
                 out << q.value(0).toString();
+        return out;
+    }
+    // The log's rows after the one numbered `afterId`, oldest first.
+    QList<LogRow> logRows(int afterId = 0)
+    {
+        OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
+        QSqlQuery q(c.db);
+        QList<LogRow> out;
+        q.prepare("SELECT Evento, Descripcion, Detalles FROM Eventos WHERE Id > ? ORDER BY Id");
+        q.addBindValue(afterId);
+        EXPECT_TRUE(q.exec());
+        while (q.next())
+            out << LogRow{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
         return out;
     }
     static void spin(int ms)

@@ -64,17 +64,7 @@ constexpr char kPoint[] = "SMOKE DETECTOR 02.17";  // 20 characters
     return e;
 }
 
-struct Row {
-    int kind = -1;
-    QString description;
-    QString details;
-    bool operator==(const Row &) const = default;
-};
-
-void PrintTo(const Row &r, std::ostream *os)
-{
-    *os << r.kind << " \"" << r.description.toStdString() << "\" \"" << r.details.toStdString() << '"';
-}
+using Row = LogRow;
 
 } // namespace
 
@@ -127,16 +117,7 @@ protected:
         return {label(IDC_DISPLAY_LINE1), label(IDC_DISPLAY_LINE2), label(IDC_DISPLAY_LINE3), label(IDC_DISPLAY_LINE4)};
     }
     // The rows of the log after Session start, oldest first.
-    QList<Row> logged()
-    {
-        OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
-        QSqlQuery q(c.db);
-        QList<Row> out;
-        EXPECT_TRUE(q.exec("SELECT Evento, Descripcion, Detalles FROM Eventos WHERE Id > 1 ORDER BY Id"));
-        while (q.next())
-            out << Row{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()};
-        return out;
-    }
+    QList<Row> logged() { return logRows(1); }
     // Estado, DenominacionZona and DenominacionPunto of a device, as stored.
     std::tuple<int, QString, QString> device(int id)
     {
