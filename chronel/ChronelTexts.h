@@ -3,9 +3,9 @@
 // "chronellen_<CODE>.txt" of the program folder, once loaded, is asked first.
 //
 // Numbers are an interface shared with the language files. A command's prompt has the
-// command's number and reads "status prompt\ntooltip", the "\n" written as a backslash and an
-// n. Texts that have no number of their own (menu entries, the About box) take numbers from
-// 62000 on; this file is the one list of them.
+// command's number and reads "status prompt\ntooltip" (a line break, written "\n" in the files).
+// Texts that have no number of their own (menu entries, the About box) take numbers from 62000
+// on; this file is the one list of them.
 #include <QString>
 
 namespace varnel {

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace gramon {
 
 namespace {
@@ -197,10 +199,17 @@ QWidget *CFirePanelDlg::buildLampColumn(int firstId, const std::vector<int> &tex
     grid->setContentsMargins(u.w(6), u.h(5), u.w(6), u.h(5));
     grid->setHorizontalSpacing(u.w(4));
     grid->setVerticalSpacing(u.h(5));
+    std::vector<QLabel *> names;
+    int rowHeight = 0;
     for (int i = 0; i < int(texts.size()); ++i) {
-        grid->addWidget(print(text(texts[i]), plate, Qt::AlignRight | Qt::AlignVCenter), i, 0);
+        names.push_back(print(text(texts[i]), plate, Qt::AlignRight | Qt::AlignVCenter));
+        rowHeight = std::max(rowHeight, names.back()->sizeHint().height());
+        grid->addWidget(names.back(), i, 0);
         grid->addWidget(makeLamp(firstId + i, plate), i, 1, Qt::AlignCenter);
     }
+    // Even rows, though a name with accented capitals needs more height than the others.
+    for (QLabel *name : names)
+        name->setMinimumHeight(rowHeight);
     grid->setRowStretch(int(texts.size()), 1);
     return plate;
 }

@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 using namespace chronel;
 using namespace chronel::test;
@@ -109,6 +111,14 @@ TEST_F(ViewerFolder, GrabWindows)
         frame().showNormal();
         frame().resize(1000, 420);
         EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "main_" + suffix));
+        // A command's status prompt in the status bar, its tool tip over its tool-bar button.
+        QAction *preview = frame().command(ID_FILE_PRINT_PREVIEW);
+        preview->showStatusText(&frame());
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "prompt_" + suffix));
+        QWidget *button = frame().findChild<QToolBar *>(QString::number(AFX_IDW_TOOLBAR))->widgetForAction(preview);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(varnel::test::saveToolTipGrabs(*button, dir, "tooltip_" + suffix));
+        frame().statusBar()->clearMessage();
         // Halfway through a read: the status bar counts the rows read.
         QSemaphore gate;
         view().recordset().setSliceHook([&] { gate.tryAcquire(1, 60000); });
@@ -131,3 +141,4 @@ TEST_F(ViewerFolder, GrabWindows)
         app.reset();
     }
 }
+

@@ -6,6 +6,7 @@
 #include "ProjectFixtures.h"
 #include "Resources.h"
 #include "GramonTexts.h"
+#include "CommandPrompts.h"
 #include "LanguageFiles.h"
 #include "MenuMnemonics.h"
 #include "TabEvent.h"
@@ -204,7 +205,8 @@ TEST(ChronelLanguageFiles, CoverTheEnglishTable)
 }
 
 // Started in each language with the shipped file, the menus and Qt's standard buttons speak
-// that language, and no menu has two items on one key.
+// that language, no menu has two items on one key, and each command's status prompt and tool
+// tip are the two parts of its prompt text.
 TEST_F(List, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
@@ -226,6 +228,10 @@ TEST_F(List, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
+        const varnel::test::PromptCheck prompts = varnel::test::commandPromptFaults(frame(), [](int id) { return text(id); });
+        EXPECT_EQ(prompts.faults, "");
+        for (int id : {ID_REFRESH, ID_PRINT_TO_FILE, ID_FILE_PRINT_PREVIEW, ID_APP_EXIT})
+            EXPECT_TRUE(prompts.prompts.contains(id)) << id;
         app.reset();
     }
 }
