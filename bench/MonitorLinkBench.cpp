@@ -9,6 +9,13 @@
 // texts, the committed log row, the reply), as a ratio to the wire time of the message and its
 // reply at 9600 and 115200 baud, 8N1. The log commit is then timed on its own, wall time, on
 // the disk that holds the program folder.
+//
+// Then the same messages, one at a time with the real 25 ms wait before each reply, in two runs
+// of 4.5 retry periods side by side: the log free, and the log held by another connection for
+// its first 3.3 retry periods (its rows wait and go in at the retry after). Each run reports the
+// 99th percentile of the replies (from the message's first byte to its reply's last, as the panel
+// sees it) and the longest stall of the window's thread (the longest gap between two ticks of a
+// 1 ms timer on it); held / free is at most 1.5 for the replies and 2 for the stall.
 #include "DeviceEvents.h"
 #include "GramonApp.h"
 #include "MainFrame.h"
@@ -23,11 +30,13 @@
 #include "TiempoHilo.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 #include <sys/vfs.h>
@@ -82,6 +91,133 @@ QByteArray zoneAndPoint(int n)
            QStringLiteral("DETECTOR %1").arg(n, 4, 10, QLatin1Char('0')).leftJustified(20).toLatin1();
 }
 
+// Message i of the mix: an alarm, a fault, a disablement, display lines, in turn.
+QByteArray panelMessage(varnel::sim::MonitorPanel &panel, int i)
+{
+    const int device = (i * 7919) % (kDevices - kPlans);
+    ::sim::PanelEvent e;
+    e.panel = 1;
+    e.loop = std::uint8_t(1 + device % kLoops);
+    e.address = std::uint8_t(1 + device / kLoops);
+    e.zone = std::uint8_t(1 + device % 50);
+    e.hour = std::uint8_t(i / 60 % 24);
+    e.minute = std::uint8_t(i % 60);
+    const QByteArray names = zoneAndPoint(device);
+    const std::string zone = names.left(20).toStdString();
+    const std::string point = names.mid(20).toStdString();
+    e.zoneText = zone;
+    e.pointText = point;
+    switch (i % 4) {
+    case 0:
+        e.detail = std::uint8_t(i % 100);
+        return panel.event(PanelMessageAlarm, e);
+    case 1:
+        e.detail = std::uint8_t(i % 5);
+        return panel.event(PanelMessageFault, e);
+    case 2:
+        return panel.event(PanelMessageDisablement, e);
+    default:
+        return panel.displayLines("  PANEL 1 IN SERVICE", QStringLiteral("EVENT %1").arg(i).toStdString());
+    }
+}
+
+// The monitor's window started on the project, in Manual mode, as the operator leaves it.
+bool startMonitor(gramon::CMainFrame &frame, const QString &path)
+{
+    if (!frame.Create()) {
+        std::fprintf(stderr, "the monitor did not start\n");
+        return false;
+    }
+    auto *view = new gramon::CGramonView(frame);
+    frame.setViewWidget(view);
+    view->OnInitialUpdate();
+    view->setMessageSink([](QMessageBox::Icon, const QString &) {});
+    view->setFileChooser([&] { return path; });
+    view->OnOpenProject();
+    if (!frame.project().projectOpen()) {
+        std::fprintf(stderr, "the project did not open\n");
+        return false;
+    }
+    frame.deviceEvents().setSoundPlayer(std::make_unique<gramon::RecordingSoundPlayer>());
+    frame.findChild<QRadioButton *>(QString::number(gramon::IDC_MANUAL))->setChecked(true);
+    return true;
+}
+
+qint64 lastEventId(gramon::CMainFrame &frame)
+{
+    QSqlQuery q(QSqlDatabase::database(frame.eventLog().connectionName()));
+    return q.exec(QStringLiteral("SELECT max(Id) FROM Eventos")) && q.next() ? q.value(0).toLongLong() : -1;
+}
+
+struct PaceRun {
+    std::vector<double> replies;  // seconds, message sent to reply in
+    double longestStall = 0;      // seconds between two ticks of the window's thread
+    int faulty = 0;               // unanswered, sent again or a faulty reply
+    qint64 rows = 0;              // rows the log took
+    int events = 0;               // messages of an event (all but display lines)
+    int mostWaiting = 0;          // rows that waited at once, at most
+    double heldFor = 0;           // seconds the log was held
+};
+
+// Messages one at a time for `periods` retry periods; with `holdPeriods` > 0 another
+// connection holds the log from the start for that many periods. The run ends once no row waits.
+PaceRun paceRun(gramon::CMainFrame &frame, varnel::sim::MonitorPanel &panel, const QString &log, int first,
+                double periods, double holdPeriods)
+{
+    PaceRun run;
+    const qint64 rowsBefore = lastEventId(frame);
+    const QString holderName = QStringLiteral("holder");
+    bool holding = false;
+    QElapsedTimer clock;
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+        holder.setDatabaseName(log);
+        holder.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (holdPeriods > 0) {
+            holding = holder.open() && QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            if (!holding)
+                std::fprintf(stderr, "the log could not be held\n");
+        }
+    }
+    const double retry = frame.timings().logRetry / 1000.0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QElapsedTimer sinceTick;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        run.longestStall = std::max(run.longestStall, sinceTick.nsecsElapsed() * 1e-9);
+        sinceTick.restart();
+    });
+    clock.start();
+    sinceTick.start();
+    ticker.start();
+    for (int i = first;; ++i) {
+        const double now = clock.nsecsElapsed() * 1e-9;
+        if (holding && now >= holdPeriods * retry) {
+            {
+                QSqlDatabase holder = QSqlDatabase::database(holderName, false);
+                QSqlQuery(holder).exec(QStringLiteral("ROLLBACK"));
+                holder.close();
+            }
+            holding = false;
+            run.heldFor = now;
+        }
+        if (now >= periods * retry && !holding && frame.eventLog().waitingRows().empty())
+            break;
+        QElapsedTimer reply;
+        reply.start();
+        const varnel::sim::MonitorExchange x = panel.exchange(panelMessage(panel, i));
+        run.replies.push_back(reply.nsecsElapsed() * 1e-9);
+        run.events += i % 4 != 3 ? 1 : 0;
+        run.faulty += x.ok() && x.attempts == 1 ? 0 : 1;
+        run.mostWaiting = std::max(run.mostWaiting, int(frame.eventLog().waitingRows().size()));
+    }
+    ticker.stop();
+    QSqlDatabase::removeDatabase(holderName);
+    run.rows = lastEventId(frame) - rowsBefore;
+    return run;
+}
+
 std::string fileSystemOf(const QString &path)
 {
     struct statfs s{};
@@ -98,6 +234,10 @@ std::string fileSystemOf(const QString &path)
 }
 
 } // namespace
+
+// The burst of kMessages without a reply wait, the monitor's CPU time per message, and the log
+// commit alone. 0, or 1 when the burst did not finish, 2 when a reply was wrong.
+int burst(gramon::CMainFrame &frame, varnel::MemoryPipe &line, const QString &folder);
 
 int main(int argc, char **argv)
 {
@@ -134,26 +274,56 @@ int main(int argc, char **argv)
     gramon::CGramonApp app(varnel::ProgramFolder(dir.path()), {&::ProtocolName, &timedReceiver, &::TXDecoder});
     app.InitInstance();
     bench::NoPrompts prompts;
-    gramon::MonitorTimings timings;
-    timings.replyWait = 0;
-    gramon::CMainFrame frame(app, prompts, timings);
-    if (!frame.Create()) {
-        std::fprintf(stderr, "the monitor did not start\n");
-        return 1;
+    const QString log = dir.filePath(QStringLiteral("Event.mdb"));
+    int status = 0;
+    {
+        gramon::MonitorTimings timings;
+        timings.replyWait = 0;
+        gramon::CMainFrame frame(app, prompts, timings);
+        if (!startMonitor(frame, path))
+            return 1;
+        status = burst(frame, line, dir.path());
     }
-    auto *view = new gramon::CGramonView(frame);
-    frame.setViewWidget(view);
-    view->OnInitialUpdate();
-    view->setMessageSink([](QMessageBox::Icon, const QString &) {});
-    view->setFileChooser([&] { return path; });
-    view->OnOpenProject();
-    if (!frame.project().projectOpen()) {
-        std::fprintf(stderr, "the project did not open\n");
+    if (status == 1)
         return 1;
-    }
-    frame.deviceEvents().setSoundPlayer(std::make_unique<gramon::RecordingSoundPlayer>());
-    frame.findChild<QRadioButton *>(QString::number(gramon::IDC_MANUAL))->setChecked(true);
 
+    // The real reply wait and retry period, the log free and held, side by side.
+    gramon::CMainFrame frame(app, prompts, gramon::MonitorTimings{});
+    if (!startMonitor(frame, path))
+        return 1;
+    varnel::sim::MonitorPanel panel;
+    panel.attach(line.b());
+    panel.setDestination(0);
+    panel.setReplyTimeout(1000);
+    panel.setMaxAttempts(0);
+    constexpr double kPeriods = 4.5;
+    constexpr double kHeldPeriods = 3.3;
+    const PaceRun free = paceRun(frame, panel, log, 0, kPeriods, 0);
+    const PaceRun held = paceRun(frame, panel, log, int(free.replies.size()), kPeriods, kHeldPeriods);
+    const auto report = [](const char *what, const PaceRun &r) {
+        std::printf("  %s: %d messages, %d not answered at once, %lld rows logged for %d events, at most %d "
+                    "waiting; replies median %.1f ms, p99 %.1f ms, max %.1f ms; longest stall of the window %.1f ms\n",
+                    what, int(r.replies.size()), r.faulty, static_cast<long long>(r.rows), r.events, r.mostWaiting,
+                    percentile(r.replies, 0.5) * 1e3, percentile(r.replies, 0.99) * 1e3,
+                    percentile(r.replies, 1.0) * 1e3, r.longestStall * 1e3);
+    };
+    std::printf("the log free and held (reply wait %d ms, retry every %d ms, held %.1f s):\n",
+                frame.timings().replyWait, frame.timings().logRetry, held.heldFor);
+    report("free", free);
+    report("held", held);
+    const double replyRatio = percentile(held.replies, 0.99) / percentile(free.replies, 0.99);
+    const double stallRatio = held.longestStall / free.longestStall;
+    std::printf("  held / free: replies p99 %.2f (at most 1.5), longest stall %.2f (at most 2)%s\n", replyRatio,
+                stallRatio, replyRatio <= 1.5 && stallRatio <= 2 ? "" : "  OVER");
+    varnel::MemoryPorts::withdraw(QStringLiteral("monitor"));
+    // Every event of both runs logged once, the held run's too.
+    if (free.faulty + held.faulty != 0 || free.rows - free.events != held.rows - held.events)
+        status = std::max(status, 2);
+    return status;
+}
+
+int burst(gramon::CMainFrame &frame, varnel::MemoryPipe &line, const QString &folder)
+{
     std::vector<double> cpu;
     std::vector<double> wall;
     std::vector<double> wireBytes;  // message and reply
@@ -178,36 +348,7 @@ int main(int argc, char **argv)
     panel.setMaxAttempts(0);
     int kinds[4] = {};
     for (int i = 0; i < kMessages; ++i) {
-        const int device = (i * 7919) % (kDevices - kPlans);
-        ::sim::PanelEvent e;
-        e.panel = 1;
-        e.loop = std::uint8_t(1 + device % kLoops);
-        e.address = std::uint8_t(1 + device / kLoops);
-        e.zone = std::uint8_t(1 + device % 50);
-        e.hour = std::uint8_t(i / 60 % 24);
-        e.minute = std::uint8_t(i % 60);
-        const QByteArray names = zoneAndPoint(device);
-        const std::string zone = names.left(20).toStdString();
-        const std::string point = names.mid(20).toStdString();
-        e.zoneText = zone;
-        e.pointText = point;
-        QByteArray frameBytes;
-        switch (i % 4) {
-        case 0:
-            e.detail = std::uint8_t(i % 100);
-            frameBytes = panel.event(PanelMessageAlarm, e);
-            break;
-        case 1:
-            e.detail = std::uint8_t(i % 5);
-            frameBytes = panel.event(PanelMessageFault, e);
-            break;
-        case 2:
-            frameBytes = panel.event(PanelMessageDisablement, e);
-            break;
-        default:
-            frameBytes = panel.displayLines("  PANEL 1 IN SERVICE", QStringLiteral("EVENT %1").arg(i).toStdString());
-            break;
-        }
+        const QByteArray frameBytes = panelMessage(panel, i);
         ++kinds[i % 4];
         panel.post(frameBytes);
     }
@@ -264,8 +405,8 @@ int main(int argc, char **argv)
                 percentile(ratio9600, 0.5), percentile(ratio9600, 0.99));
     std::printf("                                              115200 baud: median %.3f, p99 %.3f\n",
                 percentile(ratio115200, 0.5), percentile(ratio115200, 0.99));
-    std::printf("log commit alone (%s): median %.3f ms, p99 %.3f ms wall\n", fileSystemOf(dir.path()).c_str(),
+    std::printf("log commit alone (%s): median %.3f ms, p99 %.3f ms wall\n", fileSystemOf(folder).c_str(),
                 percentile(commit, 0.5) * 1e3, percentile(commit, 0.99) * 1e3);
-    varnel::MemoryPorts::withdraw(QStringLiteral("monitor"));
+    frame.hooks().receiveRoad = road;
     return unanswered + resent + faulty + outOfOrder == 0 ? 0 : 2;
 }

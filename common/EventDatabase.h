@@ -26,7 +26,8 @@ enum EventKind : int {
     kEventAlarm = 2,
 };
 
-// The writer waits at most this long for a lock; past it the row counts as not written.
+// The writer's opening waits at most this long for a lock; past it the file counts as in use.
+// The monitor's writes themselves never wait for one (gramon/TabEvent.h).
 inline constexpr int kEventWriterBusyMs = 100;
 // A reader only waits while a checkpoint or recovery holds the file.
 inline constexpr int kDefaultEventReaderBusyMs = 1000;

@@ -112,6 +112,7 @@ inline constexpr int kStrEventLogDropped = 62523;     // rows dropped from a ful
 inline constexpr int kStrUnwrittenSaved = 62524;      // at exit: the log, the rows, the text file
 inline constexpr int kStrUnwrittenLost = 62525;       // at exit: the log, the file, why, the rows
 inline constexpr int kStrUnwrittenFileHeader = 62526; // the first line of that file
+inline constexpr int kStrEventLogGap = 62550;         // the log row after a gap: dropped, first and last time
 // Dialog 100, the About box.
 inline constexpr int kStrAboutCaption = 62100;        // "About the GUI..."
 inline constexpr int kStrAboutProgram = 62101;        // "Lumora-Graphic v3.03"

@@ -797,9 +797,9 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     if (hooks_.removeDeviceButtons)
         hooks_.removeDeviceButtons();
     project_.CloseProject();
-    // Also the last try for the rows that wait.
     events_.LogEvent(kEventInformation, kStrSessionEnd, QString(), 0, 0, 0);
-    if (!events_.waitingRows().empty())
+    // The last try for the rows that wait: a new row only joins them.
+    if (!events_.retry())
         saveUnwrittenEvents();
     events_.Close();
     logRetry_->stop();
@@ -855,13 +855,19 @@ void CMainFrame::saveUnwrittenEvents()
 {
     const QString log = QDir::toNativeSeparators(events_.path());
     const int rows = int(events_.waitingRows().size());
+    // Saving forgets the count of the events dropped before.
+    const QString dropped = events_.droppedRows() > 0
+                                ? QStringLiteral("\n\n") + text(kStrEventLogDropped).arg(events_.droppedRows())
+                                : QString();
     QString file;
     QString error;
     if (events_.saveWaitingRows(file, error)) {
-        prompts_.message(text(kStrUnwrittenSaved).arg(log, QString::number(rows), QDir::toNativeSeparators(file)));
+        prompts_.message(text(kStrUnwrittenSaved).arg(log, QString::number(rows), QDir::toNativeSeparators(file)) +
+                         dropped);
         return;
     }
-    prompts_.message(text(kStrUnwrittenLost).arg(log, QDir::toNativeSeparators(file), error, QString::number(rows)));
+    prompts_.message(text(kStrUnwrittenLost).arg(log, QDir::toNativeSeparators(file), error, QString::number(rows)) +
+                     dropped);
 }
 
 } // namespace gramon

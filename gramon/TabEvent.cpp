@@ -42,17 +42,20 @@ CTabEvent::~CTabEvent()
 bool CTabEvent::Open()
 {
     Close();
-    if (!openConnection())
+    if (!openConnection(busyWaitMs_))
         return false;
     wanted_ = true;
     return true;
 }
 
-bool CTabEvent::openConnection()
+bool CTabEvent::openConnection(int busyWaitMs)
 {
     varnel::closeDatabase(connection_);
     try {
-        varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs_);
+        const QSqlDatabase db = varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs);
+        // From now on a held file makes the row wait for the retry: the window never waits.
+        if (busyWaitMs != 0)
+            QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout=0"));
     } catch (const varnel::DatabaseError &e) {
         error_ = e.description();
         openCause_ = e.detail().isEmpty() ? e.description() : e.detail();
@@ -114,9 +117,13 @@ bool CTabEvent::LogEvent(int kind, int textId, const QString &extra, int panel, 
 bool CTabEvent::LogText(int kind, const QString &description, const QString &extra, int panel, int loop,
                         int address)
 {
+    const bool rowsWait = failing();
     enqueue(EventRow{clock_(), kind, description.isNull() ? QString(QLatin1String("")) : description,
                      Details(extra, panel, loop, address)});
-    return flush();
+    if (!rowsWait)
+        return flush();
+    // The file is left to the retry: trying it at every row would hold up every panel message.
+    return fail(trouble_, error_);
 }
 
 bool CTabEvent::retry()
@@ -139,6 +146,9 @@ void CTabEvent::enqueue(EventRow row)
                                          [](const EventRow &r) { return r.kind != kEventAlarm; });
         if (victim == waiting_.end())
             break;
+        if (dropped_ == 0)
+            firstDropped_ = victim->when;
+        lastDropped_ = victim->when;
         waiting_.erase(victim);
         ++dropped_;
     }
@@ -146,14 +156,23 @@ void CTabEvent::enqueue(EventRow row)
 
 namespace {
 
-EventLogTrouble troubleOf(const QSqlError &error)
+EventLogTrouble troubleOf(varnel::DatabaseFault fault)
 {
-    // SQLITE_BUSY and SQLITE_LOCKED: another connection holds the file.
-    const int code = error.nativeErrorCode().toInt() & 0xFF;
-    return code == 5 || code == 6 ? EventLogTrouble::InUse : EventLogTrouble::Unwritable;
+    return fault == varnel::DatabaseFault::InUse ? EventLogTrouble::InUse : EventLogTrouble::Unwritable;
+}
+
+QString stamp(const QDateTime &when)
+{
+    return when.toString(QLatin1String(varnel::kEventDateFormat)) + QLatin1Char(' ') +
+           when.toString(QLatin1String(varnel::kEventTimeFormat));
 }
 
 } // namespace
+
+struct CTabEvent::WriteFailure {
+    varnel::DatabaseFault fault = varnel::DatabaseFault::None;
+    QString why;
+};
 
 bool CTabEvent::flush()
 {
@@ -162,21 +181,50 @@ bool CTabEvent::flush()
     if (!IsOpen()) {
         if (!wanted_)
             return fail(EventLogTrouble::Unwritable, QStringLiteral("the event log is not open"));
-        if (!openConnection())
-            return fail(trouble_ == EventLogTrouble::None ? EventLogTrouble::Unwritable : trouble_, error_);
+        // Told as the open finds the file now, whatever the cause was before.
+        if (!openConnection(0))
+            return fail(openFailure_ == OpenFailure::InUse ? EventLogTrouble::InUse : EventLogTrouble::Unwritable,
+                        error_);
     }
+    const WriteFailure failure = writeWaitingRows();
+    if (failure.fault != varnel::DatabaseFault::None) {
+        // Only a lock passes by itself; anything else may be cured outside (rights, a file put
+        // back), and a connection kept would never see it.
+        if (failure.fault != varnel::DatabaseFault::InUse)
+            varnel::closeDatabase(connection_);
+        return fail(troubleOf(failure.fault), failure.why);
+    }
+    waiting_.clear();
+    if (trouble_ != EventLogTrouble::None || dropped_ != 0) {
+        trouble_ = EventLogTrouble::None;
+        dropped_ = 0;
+        firstDropped_ = lastDropped_ = QDateTime();
+        error_.clear();
+        if (status_)
+            status_->eventLogRecovered();
+    }
+    return true;
+}
+
+CTabEvent::WriteFailure CTabEvent::writeWaitingRows()
+{
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    const auto failed = [&db](const QSqlQuery &q) {
+        const QSqlError error = q.lastError();
+        const varnel::DatabaseFault fault = varnel::databaseFailure(db, error, true).fault;
+        return WriteFailure{fault == varnel::DatabaseFault::None ? varnel::DatabaseFault::Other : fault, error.text()};
+    };
     QSqlQuery begin(db);
     // IMMEDIATE takes the write lock at once: a read that later wants to write could find the
     // file changed under it and fail without waiting.
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return fail(troubleOf(begin.lastError()), begin.lastError().text());
+        return failed(begin);
     // All waiting rows go in one transaction, so that none is ever written twice nor out of
     // order: either all are in, or all still wait.
-    const auto rollback = [&](const QSqlQuery &failed) {
-        const QSqlError error = failed.lastError();
+    const auto rollback = [&](const QSqlQuery &q) {
+        const WriteFailure failure = failed(q);
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return fail(troubleOf(error), error.text());
+        return failure;
     };
     QSqlQuery count(db);
     if (!count.exec(QStringLiteral("SELECT count(*) FROM [Eventos]")) || !count.next())
@@ -190,11 +238,12 @@ bool CTabEvent::flush()
     if (!insert.prepare(QStringLiteral("INSERT INTO [Eventos] ([Fecha], [Hora], [Evento], [Descripcion], [Detalles]) "
                                        "VALUES (?, ?, ?, ?, ?)")))
         return rollback(insert);
-    for (const EventRow &row : waiting_) {
+    // Returns the failed query, or nullptr.
+    const auto append = [&](const EventRow &row) -> const QSqlQuery * {
         // The count is tested before the append, so the table keeps kEventLogRows rows.
         if (rows > kEventLogLimit) {
             if (!trim.exec())
-                return rollback(trim);
+                return &trim;
         } else {
             ++rows;
         }
@@ -203,23 +252,26 @@ bool CTabEvent::flush()
         insert.bindValue(2, row.kind);
         insert.bindValue(3, row.description);
         insert.bindValue(4, row.details.isNull() ? QString(QLatin1String("")) : row.details);
-        if (!insert.exec())
-            return rollback(insert);
+        return insert.exec() ? nullptr : &insert;
+    };
+    for (const EventRow &row : waiting_) {
+        if (const QSqlQuery *bad = append(row))
+            return rollback(*bad);
+    }
+    // The gap the dropped rows leave is told in the log itself, after the rows that were kept.
+    if (dropped_ > 0) {
+        const EventRow gap{clock_(), kEventInformation,
+                           text(kStrEventLogGap).arg(QString::number(dropped_), stamp(firstDropped_), stamp(lastDropped_)),
+                           QString()};
+        if (const QSqlQuery *bad = append(gap))
+            return rollback(*bad);
     }
     trim.finish();
     insert.finish();
     QSqlQuery commit(db);
     if (!commit.exec(QStringLiteral("COMMIT")))
         return rollback(commit);
-    waiting_.clear();
-    if (trouble_ != EventLogTrouble::None || dropped_ != 0) {
-        trouble_ = EventLogTrouble::None;
-        dropped_ = 0;
-        error_.clear();
-        if (status_)
-            status_->eventLogRecovered();
-    }
-    return true;
+    return {};
 }
 
 bool CTabEvent::fail(EventLogTrouble trouble, const QString &why)
@@ -265,6 +317,7 @@ bool CTabEvent::saveWaitingRows(QString &path, QString &error)
         if (file.commit()) {
             waiting_.clear();
             dropped_ = 0;
+            firstDropped_ = lastDropped_ = QDateTime();
             return true;
         }
     }

@@ -2,7 +2,8 @@
 // The monitor's event log: one row of Eventos in "Event.mdb" per event it reports and per
 // operator action it records. Appending trims the oldest row once the table is full. A row that
 // cannot be written waits in memory and goes in first once the file takes writes again; the
-// caller never stops for it: the panel still gets its reply.
+// caller never stops for it: the panel still gets its reply, and the window never waits for
+// another program's lock.
 #include "EventDatabase.h"
 #include "ProgramFolder.h"
 
@@ -52,6 +53,8 @@ struct EventRow {
 
 class CTabEvent {
 public:
+    // `busyWaitMs`: how long Open() waits for another program's lock. Once open, no write waits
+    // for one: a row that finds the file held waits in memory for the next retry().
     explicit CTabEvent(const varnel::ProgramFolder &folder, int busyWaitMs = varnel::kEventWriterBusyMs);
     ~CTabEvent();
     CTabEvent(const CTabEvent &) = delete;
@@ -78,15 +81,17 @@ public:
     // holds more than kEventLogLimit rows, the row with the lowest Id goes first, in the same
     // transaction.
     //
-    // A row that cannot be written waits in memory, with its time, and rows that wait are
-    // written first, oldest first: at every later row and at every retry(). False when the
-    // row waits; the status is told, and the caller goes on.
+    // A row that cannot be written waits in memory, with its time. While rows wait, a new row
+    // joins them without touching the file: only retry() writes them, oldest first. False when
+    // the row waits; the status is told, and the caller goes on.
     bool LogEvent(int kind, int textId, const QString &extra, int panel, int loop, int address);
     // The same with a description of the caller's own.
     bool LogText(int kind, const QString &description, const QString &extra, int panel, int loop, int address);
 
-    // Tries to write the rows that wait, opening the file again when it is not open. True
-    // when none waits any more.
+    // Tries to write the rows that wait, opening the file again when it is not open, without
+    // waiting for another program's lock. After events were dropped from the waiting rows, one
+    // information row after them, in the same transaction, tells how many and when. True when
+    // none waits any more.
     bool retry();
     // The log cannot be used from now on (it could not be opened at start-up, say): rows wait,
     // the status is told, and retry() opens the file again. `why` is for the operator's detail.
@@ -95,8 +100,11 @@ public:
     // The rows not yet written, oldest first; at most kEventLogRows, but alarm rows are never
     // dropped. When a row is added past that bound, the oldest row that is not an alarm goes.
     const std::deque<EventRow> &waitingRows() const { return waiting_; }
-    // Rows dropped from the waiting rows since the log last took writes.
+    // Rows dropped from the waiting rows since the log last took writes, and the times of the
+    // first and the last of them.
     int droppedRows() const { return dropped_; }
+    const QDateTime &firstDropped() const { return firstDropped_; }
+    const QDateTime &lastDropped() const { return lastDropped_; }
     EventLogTrouble trouble() const { return trouble_; }
     // Writes the rows that wait, with their times, to a new text file beside the log and forgets
     // them. `path` is the file's; false when it could not be written (`error` says why), and the
@@ -117,10 +125,13 @@ public:
     bool failing() const { return trouble_ != EventLogTrouble::None || !waiting_.empty(); }
 
 private:
-    bool openConnection();
+    struct WriteFailure;
+    bool openConnection(int busyWaitMs);
     void enqueue(EventRow row);
-    // Writes every waiting row in one transaction; none is written when one fails.
+    // Writes every waiting row in one transaction; none is written when one fails. A failure
+    // that is not another program's lock closes the file, so that the next try opens it afresh.
     bool flush();
+    WriteFailure writeWaitingRows();
     bool fail(EventLogTrouble trouble, const QString &why);
 
     QString path_;
@@ -133,6 +144,8 @@ private:
     QString openCause_;
     std::deque<EventRow> waiting_;
     int dropped_ = 0;
+    QDateTime firstDropped_;
+    QDateTime lastDropped_;
     EventLogTrouble trouble_ = EventLogTrouble::None;
     bool wanted_ = false;  // opened, and not closed on purpose since
 };

@@ -4,10 +4,15 @@
 #include "Database.h"
 #include "TabEvent.h"
 
+#include "Files.h"
+
 #include <QDir>
 #include <QFileInfo>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace gramon;
 
@@ -29,11 +34,49 @@ protected:
     void SetUp() override
     {
         MonitorFolder::SetUp();
-        log = std::make_unique<CTabEvent>(folder());
+        ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
+    }
+    // A new log in place of the fixture's, opened; false when the open fails.
+    bool makeLog(int busyWaitMs = varnel::kEventWriterBusyMs)
+    {
+        log.reset();
+        log = std::make_unique<CTabEvent>(folder(), busyWaitMs);
         status.log = log.get();
         log->setStatus(&status);
         log->setClock([this] { return now; });
-        ASSERT_TRUE(log->Open()) << log->lastError().toStdString();
+        return log->Open();
+    }
+    // A sound header over damaged pages, the log opened on it again: the open passes, a
+    // write fails.
+    void damageTheFile()
+    {
+        {
+            OtherConnection c(eventFile());
+            ASSERT_TRUE(c.exec("BEGIN"));
+            for (int i = 0; i < 300; ++i)  // several pages of rows
+                ASSERT_TRUE(c.exec("INSERT INTO Eventos (Descripcion, Detalles) VALUES (?, ?)",
+                                   {QString("row %1").arg(i), QString(100, 'x')}));
+            ASSERT_TRUE(c.exec("COMMIT"));
+            ASSERT_TRUE(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        log.reset();
+        {
+            QFile f(eventFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_GT(f.size(), 3 * 4096);
+            f.seek(f.size() / 2);
+            f.write(QByteArray(int(f.size() / 2), char(0xA5)));
+        }
+        ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
+    }
+    // An empty sound log in place of the file and of what SQLite kept beside it, as an operator
+    // puts one back.
+    void putBackASoundLog()
+    {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(eventFile() + suffix);
+        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/Event.mdb", eventFile()));
+        QFile::setPermissions(eventFile(), QFile::permissions(eventFile()) | QFile::WriteOwner);
     }
     void TearDown() override
     {
@@ -169,15 +212,16 @@ TEST_F(EventLog, RowsOfALockedFileWaitWithTheirTimesAndGoInFirstInOrder)
         EXPECT_FALSE(log->lastError().isEmpty());
         ASSERT_TRUE(holder.exec("COMMIT"));
     }
-    // The next row goes after the ones that waited, each with the time of its own event.
+    // The next row joins the ones that wait; the retry writes them all, each with the time of
+    // its own event.
     now = now.addSecs(3600);
-    ASSERT_TRUE(log->LogEvent(1, kStrCommunicationsRestored, "", 4, 0, 0));
+    EXPECT_FALSE(log->LogEvent(1, kStrCommunicationsRestored, "", 4, 0, 0));
+    ASSERT_TRUE(log->retry());
     EXPECT_FALSE(log->failing());
     EXPECT_TRUE(log->waitingRows().empty());
-    EXPECT_EQ(status.calls.size(), 4);
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(status.calls, QStringList({"failed 1 1", "failed 2 1", "failed 2 1", "failed 3 1", "recovered"}));
     ASSERT_TRUE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
-    EXPECT_EQ(status.calls.size(), 4);  // nothing more to tell
+    EXPECT_EQ(status.calls.size(), 5);  // nothing more to tell
     EXPECT_EQ(described(), QStringList({"held  ", "Communication error 07/03/2024 09:05:02",
                                         "ALARM 07/03/2024 09:06:12",
                                         "Communications Re-established. 07/03/2024 10:06:12",
@@ -244,29 +288,7 @@ TEST_F(EventLog, AFullWaitingListDropsItsOldestRowThatIsNoAlarmAndNeverAnAlarm)
 
 TEST_F(EventLog, ADamagedFileKeepsItsRowsWaitingAndTheySaveToATextFileBesideIt)
 {
-    {
-        OtherConnection c(eventFile());
-        ASSERT_TRUE(c.exec("BEGIN"));
-        for (int i = 0; i < 300; ++i)  // several pages of rows
-            ASSERT_TRUE(c.exec("INSERT INTO Eventos (Descripcion, Detalles) VALUES (?, ?)",
-                               {QString("row %1").arg(i), QString(100, 'x')}));
-        ASSERT_TRUE(c.exec("COMMIT"));
-        ASSERT_TRUE(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
-    }
-    log.reset();
-    // A sound header over damaged pages.
-    {
-        QFile f(eventFile());
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_GT(f.size(), 3 * 4096);
-        f.seek(f.size() / 2);
-        f.write(QByteArray(int(f.size() / 2), char(0xA5)));
-    }
-    log = std::make_unique<CTabEvent>(folder());
-    status.log = log.get();
-    log->setStatus(&status);
-    log->setClock([this] { return now; });
-    ASSERT_TRUE(log->Open()) << log->lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(damageTheFile());
     EXPECT_FALSE(log->LogText(kEventAlarm, "ALARM\tin\nthe kitchen", "", 1, 2, 3));
     EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable);
     now = now.addSecs(1);
@@ -301,8 +323,10 @@ TEST_F(EventLog, AClosedLogFailsItsRowsAndOpensAgain)
     EXPECT_FALSE(log->IsOpen());
     EXPECT_FALSE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
     ASSERT_TRUE(log->Open());
-    EXPECT_TRUE(log->LogEvent(0, kStrSessionStart, "", 0, 0, 0));
+    EXPECT_FALSE(log->LogEvent(0, kStrSessionStart, "", 0, 0, 0));  // joins the row that waits
+    EXPECT_TRUE(log->retry());
     EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(described(), QStringList({"Session end 07/03/2024 09:05:02", "Session start 07/03/2024 09:05:02"}));
 }
 
 TEST_F(EventLog, AReaderSeesEachCommittedRowAndNeverBlocksTheWriter)
@@ -376,4 +400,183 @@ TEST_F(EventLog, OpeningRefusesMissingForeignAndIncompleteFilesAndCreatesNone)
         EXPECT_EQ(QFileInfo::exists(eventFile()), existed) << c.what;
         EXPECT_FALSE(other.LogEvent(0, kStrSessionStart, "", 0, 0, 0)) << c.what;
     }
+}
+
+// Whatever makes rows wait, a new row joins them without touching the file, even once the file
+// would take it: only the retry writes, the rows in order with their own times.
+TEST_F(EventLog, ANewRowWhileRowsWaitJoinsThemAndOnlyTheRetryWritesTheFile)
+{
+    std::unique_ptr<OtherConnection> holder;
+    const struct {
+        const char *what;
+        EventLogTrouble trouble;
+        std::function<void()> make;  // the first row then waits
+        std::function<void()> cure;
+    } causes[] = {
+        {"held by another program", EventLogTrouble::InUse,
+         [&] {
+             holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+             ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
+         },
+         [&] {
+             holder->exec("ROLLBACK");
+             holder.reset();
+         }},
+        {"not opened at the start", EventLogTrouble::Unwritable,
+         [&] {
+             log->Close();
+             log->waitForLog(EventLogTrouble::Unwritable, "refused at the start");
+         },
+         [] {}},
+        {"damaged", EventLogTrouble::Unwritable, [&] { damageTheFile(); }, [&] { putBackASoundLog(); }},
+    };
+    for (const auto &cause : causes) {
+        SCOPED_TRACE(cause.what);
+        log.reset();
+        ASSERT_NO_FATAL_FAILURE(putBackASoundLog());
+        ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(cause.make());
+        EXPECT_FALSE(log->LogText(kEventFault, "first", "", 0, 0, 0));
+        EXPECT_EQ(log->trouble(), cause.trouble);
+        cause.cure();
+        now = now.addSecs(1);
+        EXPECT_FALSE(log->LogText(kEventAlarm, "second", "", 0, 0, 0));
+        EXPECT_EQ(log->waitingRows().size(), 2u);
+        EXPECT_EQ(log->trouble(), cause.trouble);
+        EXPECT_EQ(described(), QStringList());
+        now = now.addSecs(1);
+        EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+        EXPECT_EQ(described(), QStringList({"first 07/03/2024 09:05:02", "second 07/03/2024 09:05:03"}));
+        now = now.addSecs(-2);
+    }
+}
+
+// However long the log may wait at its opening, neither a row nor the retry waits for another
+// program's lock: the holder lets go only after a bound that a wait alone reaches, and then a
+// row that waited for the lock would have gone in.
+TEST_F(EventLog, NeitherANewRowNorTheRetryWaitsForAnotherProgramsLock)
+{
+    ASSERT_TRUE(makeLog(600000)) << log->lastError().toStdString();
+    std::mutex m;
+    std::condition_variable changed;
+    bool holding = false, told = false, release = false;
+    std::thread holder([&] {
+        OtherConnection c(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+        const bool ok = c.exec("BEGIN EXCLUSIVE");
+        std::unique_lock lock(m);
+        holding = ok;
+        told = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
+        c.exec("ROLLBACK");
+    });
+    {
+        std::unique_lock lock(m);
+        changed.wait(lock, [&] { return told; });
+    }
+    EXPECT_TRUE(holding);
+    EXPECT_FALSE(log->LogText(kEventAlarm, "first", "", 0, 0, 0));
+    EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+    EXPECT_FALSE(log->LogText(kEventAlarm, "second", "", 0, 0, 0));
+    EXPECT_FALSE(log->retry());
+    EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+    EXPECT_EQ(log->waitingRows().size(), 2u);
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    changed.notify_all();
+    holder.join();
+    EXPECT_TRUE(log->retry());
+    EXPECT_EQ(described(), QStringList({"first 07/03/2024 09:05:02", "second 07/03/2024 09:05:02"}));
+}
+
+// A write that fails for anything but a lock closes the file: the retry opens it afresh, finds
+// a sound log put back in its place, and the warning tells what that opening found.
+TEST_F(EventLog, AWriteThatFailsForAnythingButALockClosesTheFileAndTheRetryOpensItAfresh)
+{
+    ASSERT_NO_FATAL_FAILURE(damageTheFile());
+    EXPECT_FALSE(log->LogText(kEventAlarm, "ALARM", "", 1, 2, 3));
+    EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable);
+    ASSERT_NO_FATAL_FAILURE(putBackASoundLog());
+    {
+        OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+        EXPECT_FALSE(log->retry());
+        EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+        EXPECT_EQ(status.calls.last(), QString("failed 1 1"));
+        holder.exec("ROLLBACK");
+    }
+    EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+    EXPECT_EQ(described(), QStringList({"ALARM 07/03/2024 09:05:02"}));
+}
+
+// Each opening at a retry is told as it finds the file, not as the one before did; once its
+// rights are given back, the file takes the rows.
+TEST_F(EventLog, EachRetryTellsWhatItsOpeningFoundAndAFileWhoseRightsComeBackTakesTheRows)
+{
+    log.reset();
+    auto holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
+    ASSERT_FALSE(makeLog());
+    ASSERT_EQ(log->openFailure(), CTabEvent::OpenFailure::InUse);
+    log->waitForLog(EventLogTrouble::InUse, log->lastError());
+    EXPECT_FALSE(log->LogText(kEventAlarm, "ALARM", "", 1, 2, 3));
+    holder->exec("ROLLBACK");
+    holder.reset();
+    {
+        varnel::test::ImmutableFile readOnly(eventFile());
+        if (!readOnly.ok())
+            GTEST_SKIP() << "the immutable attribute cannot be set on " << eventFile().toStdString();
+        EXPECT_FALSE(log->retry());
+        EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable) << log->lastError().toStdString();
+    }
+    holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
+    EXPECT_FALSE(log->retry());
+    EXPECT_EQ(log->trouble(), EventLogTrouble::InUse) << log->lastError().toStdString();
+    holder->exec("ROLLBACK");
+    holder.reset();
+    EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+    EXPECT_EQ(described(), QStringList({"ALARM 07/03/2024 09:05:02"}));
+    EXPECT_EQ(status.calls.last(), QString("recovered"));
+}
+
+// Rows dropped from a full waiting list leave a trace: after the rows that were kept, in the
+// same write, one information row without details, at the time of the write, tells how many
+// and when the first and the last were.
+TEST_F(EventLog, EventsDroppedWhileRowsWaitedAreToldByOneRowAfterThemInTheLog)
+{
+    log->Close();
+    log->LogText(kEventAlarm, "kept alarm", "", 0, 0, 0);
+    for (int n = 0; n <= kEventLogRows; ++n) {
+        now = now.addSecs(1);
+        log->LogText(kEventFault, QString("fault %1").arg(n), "", 0, 0, 0);
+    }
+    ASSERT_EQ(log->droppedRows(), 2);
+    EXPECT_EQ(log->firstDropped(), QDateTime(QDate(2024, 3, 7), QTime(9, 5, 3)));
+    EXPECT_EQ(log->lastDropped(), QDateTime(QDate(2024, 3, 7), QTime(9, 5, 4)));
+    ASSERT_TRUE(log->Open());
+    now = QDateTime(QDate(2024, 3, 8), QTime(7, 0, 0));
+    ASSERT_TRUE(log->retry());
+    EXPECT_EQ(log->droppedRows(), 0);
+    OtherConnection c(eventFile());
+    EXPECT_EQ(c.one("SELECT count(*) FROM Eventos").toInt(), kEventLogRows);
+    QSqlQuery q(c.db);
+    ASSERT_TRUE(q.exec("SELECT Evento, Descripcion, Detalles, Fecha, Hora FROM Eventos ORDER BY Id DESC LIMIT 2"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), kEventInformation);
+    EXPECT_EQ(q.value(1).toString(), QString("Events without an alarm dropped while the event log could not be "
+                                             "written: 2 (the first at 07/03/2024 09:05:03, the last at 07/03/2024 "
+                                             "09:05:04)."));
+    EXPECT_EQ(q.value(2).toString(), QString(""));
+    EXPECT_FALSE(q.value(2).isNull());
+    EXPECT_EQ(q.value(3).toString() + " " + q.value(4).toString(), QString("08/03/2024 07:00:00"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), QString("fault %1").arg(kEventLogRows));
+    q.finish();
+    // Told once: the next row is only itself.
+    ASSERT_TRUE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
+    EXPECT_EQ(c.one("SELECT Descripcion FROM Eventos ORDER BY Id DESC LIMIT 1").toString(), QString("Session end"));
+    EXPECT_EQ(c.one("SELECT count(*) FROM Eventos WHERE Descripcion LIKE 'Events without%'").toInt(), 1);
 }

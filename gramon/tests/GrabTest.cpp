@@ -81,7 +81,8 @@ TEST_F(Monitor, GrabWindows)
             QMessageBox exit(QMessageBox::NoIcon, text(kStrAppTitle),
                              text(kStrUnwrittenSaved)
                                  .arg(QDir::toNativeSeparators(eventFile()), "3",
-                                      QDir::toNativeSeparators(dir + "/Event-unwritten-20261214-183501.txt")),
+                                      QDir::toNativeSeparators(dir + "/Event-unwritten-20261214-183501.txt")) +
+                                 "\n\n" + text(kStrEventLogDropped).arg(2),
                              QMessageBox::NoButton, &frame());
             exit.addButton(text(kStrOk), QMessageBox::AcceptRole);
             save(exit, dir, "eventlog_exit_" + suffix);

@@ -467,17 +467,32 @@ TEST_F(Monitor, EventsWaitingForTheLogShowAWarningInTheWindowUntilTheRetryWrites
     }
 }
 
-TEST_F(Monitor, AtExitEventsThatStillWaitGoToATextFileBesideTheLogAndTheOperatorIsTold)
+// The closing with the user password "77" while rows wait for the log.
+class MonitorExit : public Monitor {
+protected:
+    // Starts the monitor and makes its silence report wait for the log that `holder` takes.
+    void startWithARowWaiting(OtherConnection &holder)
+    {
+        ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
+        ASSERT_TRUE(start());
+        frame().watchdogTimer()->stop();
+        prompts.messages.clear();  // the missing port's
+        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+        frame().watchdogTick();
+        ASSERT_EQ(frame().eventLog().waitingRows().size(), 1u);
+    }
+    bool closeWithThePassword()
+    {
+        onKeypad([](CSafetyKeysDlg &keys) { enter(keys, "77"); });
+        return frame().close();
+    }
+};
+
+TEST_F(MonitorExit, EventsThatStillWaitGoToATextFileBesideTheLogAndTheOperatorIsTold)
 {
-    ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
-    ASSERT_TRUE(start());
-    frame().watchdogTimer()->stop();
-    prompts.messages.clear();  // the missing port's
     OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
-    ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
-    frame().watchdogTick();
-    onKeypad([](CSafetyKeysDlg &keys) { enter(keys, "77"); });
-    EXPECT_TRUE(frame().close());
+    ASSERT_NO_FATAL_FAILURE(startWithARowWaiting(holder));
+    EXPECT_TRUE(closeWithThePassword());
     EXPECT_FALSE(frame().eventLog().IsOpen());
     EXPECT_FALSE(frame().logRetryTimer()->isActive());
     const QStringList files = QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files);
@@ -499,6 +514,37 @@ TEST_F(Monitor, AtExitEventsThatStillWaitGoToATextFileBesideTheLogAndTheOperator
     EXPECT_TRUE(lines[2].endsWith("\t0\tSession end\t")) << lines[2].toStdString();
     holder.exec("ROLLBACK");
     EXPECT_EQ(rows(), QStringList({"Session start"}));
+}
+
+// The closing is the last try for the rows that wait: a file free again by then takes them,
+// after the session's end has joined them.
+TEST_F(MonitorExit, RowsThatWaitGoIntoALogThatIsFreeAgain)
+{
+    timings.logRetry = kNever;  // the closing's own try alone
+    OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_NO_FATAL_FAILURE(startWithARowWaiting(holder));
+    holder.exec("ROLLBACK");
+    EXPECT_TRUE(closeWithThePassword());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files).isEmpty());
+    EXPECT_EQ(rows(), QStringList({"Session start", "Communication error", "Session end"}));
+}
+
+TEST_F(MonitorExit, TheMessageAlsoCountsTheEventsDroppedFromAFullWaitingList)
+{
+    OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_NO_FATAL_FAILURE(startWithARowWaiting(holder));
+    // The waiting list full, one past it; the session's end at exit drops one more.
+    for (int n = 0; n < kEventLogRows; ++n)
+        frame().eventLog().LogText(kEventInformation, QString("row %1").arg(n), QString(), 0, 0, 0);
+    ASSERT_EQ(frame().eventLog().droppedRows(), 1);
+    EXPECT_TRUE(closeWithThePassword());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(QString(" Events that were waiting: %1.").arg(kEventLogRows)))
+        << prompts.messages[0].toStdString();
+    EXPECT_TRUE(prompts.messages[0].endsWith("\n\nThe waiting list was full: events without an alarm dropped: 2."))
+        << prompts.messages[0].toStdString();
+    holder.exec("ROLLBACK");
 }
 
 // Each reason the log cannot be opened is told as it is, names the file, and leaves it as it was.
@@ -554,6 +600,7 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
                   .arg(eventFile()));
     EXPECT_TRUE(frame().isVisible());
     EXPECT_TRUE(frame().watchdogTimer()->isActive());
+    frame().watchdogTimer()->stop();  // its silence report would be a row of its own
     // The session's start waits, told by the window's warning, until the file is free.
     EXPECT_FALSE(frame().eventLog().waitingRows().empty());
     EXPECT_TRUE(frame().eventLogWarning()->isVisible());

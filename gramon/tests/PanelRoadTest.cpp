@@ -511,7 +511,13 @@ TEST_F(PanelRoadTest, ALockedLogStillGetsTheReplyOutAndItsRowWaitsUnderAWarning)
         EXPECT_EQ(state(3), 1);
         holder.exec("ROLLBACK");
     }
+    // The next row joins the one that waits, the file free or not: the retry writes them.
     answered(panel.event(PanelMessageDisablement, event(2, 18)), LinkAcknowledge);
+    EXPECT_EQ(frame().eventLog().waitingRows().size(), 2u);
+    EXPECT_EQ(logged().size(), 1);
+    EXPECT_FALSE(frame().eventLogWarning()->isHidden());
+    EXPECT_TRUE(frame().logRetryTimer()->isActive());
+    EXPECT_TRUE(frame().eventLog().retry());  // the retry timer's work
     QStringList descriptions;
     for (const Row &r : logged())
         descriptions << r.description;
@@ -559,6 +565,8 @@ TEST_F(PanelRoadTest, AStormWhileAnotherProgramHoldsTheLogIsAnsweredAndLoggedWho
         }
         if (i == kLockAt + kAnsweredWhileLocked) {
             ASSERT_TRUE(tell("COMMIT;", "released"));
+            // The retry timer's work: the rows that wait go in before the next message.
+            ASSERT_TRUE(frame().eventLog().retry());
         }
         current = i;
         const std::string zone = QString("STORM %1").arg(i, 4, 10, QChar('0')).leftJustified(20).toStdString();
