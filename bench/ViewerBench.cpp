@@ -3,16 +3,21 @@
 // memory, at 10^4, 10^5 and 10^6 rows. Each size runs in a process of its own so that its
 // peak memory is its own. The reference is a bare read of the same rows through the same
 // driver, measured in the same run: "last/scan" is how much the list adds to it.
+// Then pages 1 and 2 are printed to a PDF file through the print command: "print +MiB" is how
+// far the resident memory rose above its level before printing at its highest while printing,
+// "kept +MiB" how far above it stays once printing is over (goal: at most 20 MiB each).
 //   build/bench/viewer_bench [ROWS...]
 #include "ChronelApp.h"
 #include "ChronelView.h"
 #include "MainFrame.h"
+#include "PrintDialogs.h"
 #include "TiempoHilo.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -27,16 +32,62 @@ using namespace chronel;
 
 namespace {
 
-// Peak resident memory of this process, in MiB.
-double peakRssMiB()
+// A line of /proc/self/status in MiB: "VmHWM" the peak resident memory, "VmRSS" the present.
+double statusMiB(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
+}
+
+double peakRssMiB()
+{
+    return statusMiB("VmHWM");
+}
+
+// Starts a new peak: VmHWM is the present resident memory again.
+bool resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The print dialog answered with pages 1 to 2 into a PDF file.
+struct FirstTwoPages : PrintDialogs {
+    QString file;
+    bool print(QPrinter &printer, int, QWidget *) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(1, 2);
+        return true;
+    }
+};
+
+// Prints pages 1 and 2 of the list. Gives the rise of the resident memory above its level
+// before, at its highest while printing and once printing is over, in MiB.
+std::pair<double, double> printFirstTwoPages(CChronelView &view)
+{
+    QTemporaryDir dir;
+    FirstTwoPages dialogs;
+    dialogs.file = dir.filePath(QStringLiteral("report.pdf"));
+    view.setPrintDialogs(&dialogs);
+    const double before = statusMiB("VmRSS");
+    if (!resetPeakRss())
+        std::fprintf(stderr, "the peak memory cannot be reset: the print peak is the process's\n");
+    view.OnFilePrint();
+    const double peak = peakRssMiB();
+    const double after = statusMiB("VmRSS");
+    view.setPrintDialogs(nullptr);
+    if (QFileInfo(dialogs.file).size() == 0)
+        std::fprintf(stderr, "nothing was printed\n");
+    return {peak - before, after - before};
 }
 
 // A log as the monitor writes it: the kinds in turn, its usual texts, one event a minute.
@@ -108,7 +159,7 @@ struct Watch : QObject {
 };
 
 // One viewer start in this process, on "Event.mdb" of the current directory. Prints
-// "firstPaint firstRows lastRow guiCpu peakMiB rows".
+// "firstPaint firstRows lastRow guiCpu peakMiB rows printRiseMiB printKeptMiB".
 int runViewer(const QString &programFolder)
 {
     QElapsedTimer clock;
@@ -159,8 +210,10 @@ int runViewer(const QString &programFolder)
     while (!firstRows && view->model()->rowCount() > 0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     qApp->removeEventFilter(&watch);
-    std::printf("%.3f %.3f %.3f %.3f %.1f %d\n", firstPaint.value_or(-1), firstRows.value_or(-1), lastRow.value_or(-1),
-                guiCpu, peakRssMiB(), view->model()->rowCount());
+    const double peak = peakRssMiB();
+    const auto [printRise, printKept] = printFirstTwoPages(*view);
+    std::printf("%.3f %.3f %.3f %.3f %.1f %d %.1f %.1f\n", firstPaint.value_or(-1), firstRows.value_or(-1),
+                lastRow.value_or(-1), guiCpu, peak, view->model()->rowCount(), printRise, printKept);
     return 0;
 }
 
@@ -179,8 +232,8 @@ int main(int argc, char **argv)
         args = {QStringLiteral("10000"), QStringLiteral("100000"), QStringLiteral("1000000")};
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());  // English, no settings
-    std::printf("%9s %12s %12s %10s %10s %9s %9s %9s\n", "rows", "first paint", "first rows", "last row", "scan",
-                "last/scan", "gui cpu", "peak MiB");
+    std::printf("%9s %12s %12s %10s %10s %9s %9s %9s %11s %10s\n", "rows", "first paint", "first rows", "last row",
+                "scan", "last/scan", "gui cpu", "peak MiB", "print +MiB", "kept +MiB");
     for (const QString &arg : args) {
         const int rows = arg.toInt();
         QTemporaryDir dir;
@@ -201,9 +254,10 @@ int main(int argc, char **argv)
         }
         const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
         const double last = f.value(2).toDouble();
-        std::printf("%9d %11.3fs %11.3fs %9.3fs %9.3fs %9.2f %8.3fs %9.1f%s\n", rows, f.value(0).toDouble(),
-                    f.value(1).toDouble(), last, scan, scan > 0 ? last / scan : 0, f.value(3).toDouble(),
-                    f.value(4).toDouble(), f.value(5).toInt() == rows ? "" : "  (rows missing!)");
+        std::printf("%9d %11.3fs %11.3fs %9.3fs %9.3fs %9.2f %8.3fs %9.1f %11.1f %10.1f%s\n", rows,
+                    f.value(0).toDouble(), f.value(1).toDouble(), last, scan, scan > 0 ? last / scan : 0,
+                    f.value(3).toDouble(), f.value(4).toDouble(), f.value(6).toDouble(), f.value(7).toDouble(),
+                    f.value(5).toInt() == rows ? "" : "  (rows missing!)");
         std::fflush(stdout);
     }
     return 0;

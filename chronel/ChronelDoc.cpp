@@ -8,7 +8,7 @@ CChronelDoc::CChronelDoc() : title_(text(kStrTitle)) {}
 
 void CChronelDoc::OnBeginPrinting(const EventSnapshot &rows)
 {
-    report_ = fillReportBuffers(rows);
+    report_ = rows;
 }
 
 void CChronelDoc::OnEndPrinting()

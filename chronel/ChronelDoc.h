@@ -1,6 +1,8 @@
 #pragma once
 // CChronelDoc: the viewer's document. It loads and saves nothing: it has its title and the
-// report's buffers, filled when printing begins and emptied when it ends.
+// rows the report prints, taken from the recordset when printing begins and let go when it
+// ends. They are the recordset's own rows, shared, not a copy: each page is laid out from them
+// when it prints.
 #include "EventReport.h"
 
 namespace chronel {
@@ -11,14 +13,14 @@ public:
 
     const QString &GetTitle() const { return title_; }
 
-    // Fills the buffers from the recordset's rows, in their order: newest first.
+    // Takes the recordset's rows, in their order: newest first.
     void OnBeginPrinting(const EventSnapshot &rows);
     void OnEndPrinting();
-    const ReportBuffers &report() const { return report_; }
+    const EventSnapshot &report() const { return report_; }
 
 private:
     QString title_;
-    ReportBuffers report_;
+    EventSnapshot report_;
 };
 
 } // namespace chronel

@@ -1,7 +1,6 @@
 #include "ChronelTexts.h"
 
-#include "Language.h"
-#include "NumberedTexts.h"
+#include "ProgramTexts.h"
 
 static void initStringResources()
 {
@@ -11,47 +10,36 @@ static void initStringResources()
 namespace chronel {
 
 namespace {
-
-const varnel::LanguageLibrary *g_library = nullptr;
-
-// A prompt's part: 0 the status text, 1 the tooltip (the status text when there is none).
-QString promptPart(int commandId, int part)
+varnel::ProgramTexts &texts()
 {
-    const QStringList parts = text(commandId).split(QLatin1String("\\n"));
-    return parts.value(part, parts.value(0));
+    static varnel::ProgramTexts table(QStringLiteral(":/chronel/strings/en.txt"), initStringResources);
+    return table;
 }
-
 } // namespace
 
 const varnel::NumberedTexts &englishTexts()
 {
-    static const varnel::NumberedTexts table = [] {
-        initStringResources();
-        varnel::NumberedTexts t;
-        t.addFile(QStringLiteral(":/chronel/strings/en.txt"));
-        return t;
-    }();
-    return table;
+    return texts().english();
 }
 
 void setLanguageLibrary(const varnel::LanguageLibrary *library)
 {
-    g_library = library;
+    texts().setLanguage(library);
 }
 
 QString text(int id)
 {
-    return g_library ? g_library->text(id) : englishTexts().string(id).value_or(QString());
+    return texts().text(id);
 }
 
 QString statusPrompt(int commandId)
 {
-    return promptPart(commandId, 0);
+    return texts().prompt(commandId).status;
 }
 
 QString toolTipPrompt(int commandId)
 {
-    return promptPart(commandId, 1);
+    return texts().prompt(commandId).toolTip;
 }
 
 } // namespace chronel

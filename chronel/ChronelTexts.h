@@ -3,9 +3,9 @@
 // "chronellen_<CODE>.txt" of the program folder, once loaded, is asked first.
 //
 // Numbers are an interface shared with the language files. A command's prompt has the
-// command's number and reads "status prompt\ntooltip", the "\n" written as a backslash and an
-// n. Texts that have no number of their own (menu entries, the About box) take numbers from
-// 62000 on; this file is the one list of them.
+// command's number and reads "status prompt\ntooltip" (a line break, written "\n" in the files).
+// Texts that have no number of their own (menu entries, the About box) take numbers from 62000
+// on; this file is the one list of them.
 #include <QString>
 
 namespace varnel {
@@ -61,6 +61,13 @@ inline constexpr int kStrAboutProgram = 62101;       // "Lumora Event viewer v3.
 inline constexpr int kStrOk = 62102;
 // The status bar while the list is being read: "%1" is the number of rows read so far.
 inline constexpr int kStrReadingEvents = 62200;
+// An event log that cannot be shown, by its fault: "%1" is the file; kStrLogOther's "%2" the cause.
+inline constexpr int kStrLogMissing = 62300;
+inline constexpr int kStrLogDamaged = 62301;
+inline constexpr int kStrLogInUse = 62302;
+inline constexpr int kStrLogCannotRead = 62303;
+inline constexpr int kStrLogInterruptedSave = 62304;
+inline constexpr int kStrLogOther = 62305;
 
 // Text `id` in the interface language, else English, else "".
 QString text(int id);

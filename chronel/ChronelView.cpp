@@ -4,6 +4,7 @@
 #include "EventExport.h"
 #include "Resources.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -24,6 +25,44 @@ void plainMessage(QWidget *parent, const QString &message)
 }
 
 } // namespace
+
+QString logFailureText(const varnel::DatabaseFailure &failure, const QString &path, QString *detail)
+{
+    using varnel::DatabaseFault;
+    // The viewer never writes: a refusal to write is one to read. Any other fault is told with
+    // its cause.
+    static constexpr struct {
+        DatabaseFault fault;
+        int text;
+    } kTexts[] = {{DatabaseFault::Missing, kStrLogMissing},       {DatabaseFault::Damaged, kStrLogDamaged},
+                  {DatabaseFault::InUse, kStrLogInUse},           {DatabaseFault::CannotRead, kStrLogCannotRead},
+                  {DatabaseFault::CannotWrite, kStrLogCannotRead}, {DatabaseFault::InterruptedSave, kStrLogInterruptedSave}};
+    QString cause = failure.detail;
+    if (failure.systemError != 0)
+        cause += (cause.isEmpty() ? QString() : QStringLiteral(" ")) +
+                 QStringLiteral("(%1)").arg(qt_error_string(failure.systemError));
+    const QString file = QDir::toNativeSeparators(path);
+    for (const auto &t : kTexts) {
+        if (t.fault == failure.fault) {
+            if (detail)
+                *detail = cause;
+            return text(t.text).arg(file);
+        }
+    }
+    if (detail)
+        detail->clear();
+    return text(kStrLogOther).arg(file, cause);
+}
+
+void setUpLogFailureBox(QMessageBox &box, const varnel::DatabaseFailure &failure, const QString &path)
+{
+    QString detail;
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle(text(kStrTitle));
+    box.setText(logFailureText(failure, path, &detail));
+    box.setDetailedText(detail);
+    box.setStandardButtons(QMessageBox::Ok);
+}
 
 CChronelView::CChronelView(CChronelDoc &doc, const QString &eventFile, QWidget *parent)
     : QTreeView(parent), doc_(doc), tabla_(eventFile), model_(tabla_)
@@ -68,7 +107,8 @@ void CChronelView::OnInitialUpdate()
 
 void CChronelView::showOpenError()
 {
-    QMessageBox box(QMessageBox::Warning, text(kStrTitle), tabla_.lastError(), QMessageBox::Ok, this);
+    QMessageBox box(this);
+    setUpLogFailureBox(box, tabla_.lastFailure(), tabla_.path());
     box.exec();
 }
 

@@ -14,7 +14,15 @@
 
 #include <memory>
 
+class QMessageBox;
+
 namespace chronel {
+
+// What the viewer tells of an event log `path` it could not show, in the interface language.
+// SQLite's own text is at most its detail: `detail` gets it, "" when the message says all.
+QString logFailureText(const varnel::DatabaseFailure &failure, const QString &path, QString *detail = nullptr);
+// Makes `box` the warning that tells it, the detail behind the box's details button.
+void setUpLogFailureBox(QMessageBox &box, const varnel::DatabaseFailure &failure, const QString &path);
 
 class CChronelView : public QTreeView {
     Q_OBJECT
@@ -23,8 +31,8 @@ public:
     CChronelView(CChronelDoc &doc, const QString &eventFile, QWidget *parent = nullptr);
     ~CChronelView() override;
 
-    // Opens the recordset and starts its query; when the open fails, the database's error text
-    // shows in a message box and the list stays empty.
+    // Opens the recordset and starts its query; when the open fails, a message box tells why
+    // (logFailureText) and the list stays empty.
     void OnInitialUpdate();
 
     // The commands.

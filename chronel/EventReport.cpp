@@ -19,8 +19,11 @@ constexpr int kCellHeight = 180;  // twips: 9 pt
 constexpr char kReportFontFamily[] = "DejaVu Sans Mono";  // installed by the set-up script
 constexpr int kTwipsPerInch = 1440;
 
-// The line's fields: time, date, kind, description and the first part of the details.
-constexpr int kLineX[] = {500, 1500, 2700, 3500, 10500};
+// The line's fields: time, date and the first part of the details; the kind at kReportKindX
+// and the description after it.
+constexpr int kTimeX = 500;
+constexpr int kDateX = 1500;
+constexpr int kDetails1X = 10500;
 constexpr int kDetails2X = 6100;
 
 // printf's "%Ns": right-aligned in N characters, never cut.
@@ -49,34 +52,23 @@ int cellPixelSize()
     return size;
 }
 
+// Kinds 0 to 2 have a text of their own (`named`); any other shows its number.
+template <typename Named>
+QString kindOf(qint64 evento, Named named)
+{
+    return evento >= 0 && evento <= 2 ? named(int(evento)) : QString::number(evento);
+}
+
 } // namespace
 
 QString kindText(qint64 evento)
 {
-    if (evento >= 0 && evento <= 2)
-        return text(kStrKindInfo + int(evento));
-    return QString::number(evento);
+    return kindOf(evento, [](int kind) { return text(kStrKindInfo + kind); });
 }
 
-void ReportBuffers::clear()
+QString ReportTexts::kind(qint64 evento) const
 {
-    for (QStringList *list : {&time, &date, &kind, &description, &details1, &details2})
-        list->clear();
-}
-
-ReportBuffers fillReportBuffers(const EventSnapshot &rows)
-{
-    ReportBuffers b;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const EventRow row = rows.row(i);
-        b.time << row.Hora;
-        b.date << row.Fecha;
-        b.kind << kindText(row.Evento);
-        b.description << row.Descripcion;
-        b.details1 << row.Detalles.mid(0, kDetails1Length);
-        b.details2 << row.Detalles.mid(kDetails1Length, kDetails2Length);
-    }
-    return b;
+    return kindOf(evento, [this](int kind) { return kinds[kind]; });
 }
 
 int reportPageCount(qsizetype events)
@@ -86,11 +78,27 @@ int reportPageCount(qsizetype events)
 
 ReportTexts ReportTexts::current()
 {
-    return {text(kStrReportHeader), text(kStrTime),    text(kStrDate),         text(kStrEvent),
-            text(kStrDescription),  text(kStrDetails), text(kStrReportFooter), text(kStrPage)};
+    return {text(kStrReportHeader),
+            text(kStrTime),
+            text(kStrDate),
+            text(kStrEvent),
+            text(kStrDescription),
+            text(kStrDetails),
+            text(kStrReportFooter),
+            text(kStrPage),
+            {kindText(0), kindText(1), kindText(2)}};
 }
 
-ReportPage layoutReportPage(const ReportBuffers &b, int page, const QDateTime &printedAt, int lineHeight,
+int reportDescriptionX(const ReportTexts &texts)
+{
+    const QFontMetricsF m(reportFont(ReportItem::Line));
+    qreal widest = 0;
+    for (const QString &kind : texts.kinds)
+        widest = qMax(widest, m.horizontalAdvance(kind));
+    return qMax(kReportDescriptionX, kReportKindX + int(std::ceil(widest + m.horizontalAdvance(QStringLiteral("  ")))));
+}
+
+ReportPage layoutReportPage(const EventSnapshot &rows, int page, const QDateTime &printedAt, int lineHeight,
                             const ReportTexts &t)
 {
     ReportPage out;
@@ -107,15 +115,19 @@ ReportPage layoutReportPage(const ReportBuffers &b, int page, const QDateTime &p
                     right(QString(), 35)}
             .join(QLatin1Char(' ')));
 
+    const int descriptionX = reportDescriptionX(t);
     int y = kReportFirstLineY;
     const qsizetype begin = qsizetype(EVENTS_PER_PAGE) * (page - 1);
-    for (qsizetype i = begin; i < begin + EVENTS_PER_PAGE && i < b.size(); ++i) {
+    for (qsizetype i = begin; i < begin + EVENTS_PER_PAGE && i < rows.size(); ++i) {
+        const EventRow row = rows.row(i);
         y -= lineHeight + kReportLineStep;
-        const QString fields[] = {b.time[i], b.date[i], b.kind[i], b.description[i], b.details1[i]};
-        for (int f = 0; f < 5; ++f)
-            add(ReportItem::Line, kLineX[f], y, fields[f]);
+        add(ReportItem::Line, kTimeX, y, row.Hora);
+        add(ReportItem::Line, kDateX, y, row.Fecha);
+        add(ReportItem::Line, kReportKindX, y, t.kind(row.Evento));
+        add(ReportItem::Line, descriptionX, y, row.Descripcion);
+        add(ReportItem::Line, kDetails1X, y, row.Detalles.mid(0, kDetails1Length));
         y -= lineHeight + kReportLineStep;
-        add(ReportItem::Line, kDetails2X, y, b.details2[i]);
+        add(ReportItem::Line, kDetails2X, y, row.Detalles.mid(kDetails1Length, kDetails2Length));
     }
 
     add(ReportItem::Footer, 500, -10800, t.footer);
@@ -161,11 +173,22 @@ PageSpan pagesToPrint(int pageCount, const QPrinter &printer)
     return {qMax(1, printer.fromPage()), qMin(pageCount, printer.toPage())};
 }
 
-bool printReport(QPrinter &printer, const ReportBuffers &buffers, const ReportTexts &texts,
+bool printReport(QPrinter &printer, const EventSnapshot &rows, const ReportTexts &texts,
                  const std::function<QDateTime()> &clock)
 {
+    return printReportPages(
+        printer, reportPageCount(rows.size()),
+        [&](int page, const QDateTime &printedAt, int lineHeight) {
+            return layoutReportPage(rows, page, printedAt, lineHeight, texts);
+        },
+        clock);
+}
+
+bool printReportPages(QPrinter &printer, int pageCount, const ReportLayout &layout,
+                      const std::function<QDateTime()> &clock)
+{
     printer.setPageOrientation(QPageLayout::Landscape);
-    const PageSpan span = pagesToPrint(reportPageCount(buffers.size()), printer);
+    const PageSpan span = pagesToPrint(pageCount, printer);
     if (span.first > span.last)
         return true;
     QPainter painter;
@@ -178,7 +201,7 @@ bool printReport(QPrinter &printer, const ReportBuffers &buffers, const ReportTe
         const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
         painter.save();
         painter.scale(qreal(printer.logicalDpiX()) / kTwipsPerInch, qreal(printer.logicalDpiY()) / kTwipsPerInch);
-        paintReportPage(painter, layoutReportPage(buffers, page, now, lineHeight, texts));
+        paintReportPage(painter, layout(page, now, lineHeight));
         painter.restore();
     }
     return painter.end();

@@ -25,6 +25,14 @@ constexpr qsizetype kFirstSliceRows = 64;
 constexpr qsizetype kLargestSliceRows = 131072;
 // A slice goes at least this often while a slow file is read, so the list keeps moving.
 constexpr qint64 kSliceIntervalMs = 100;
+
+// What an open that threw found.
+varnel::DatabaseFailure failureOf(const varnel::HostError &e)
+{
+    if (const auto *d = dynamic_cast<const varnel::DatabaseError *>(&e))
+        return {d->fault(), 0, d->systemError(), d->detail()};
+    return {varnel::DatabaseFault::Other, 0, 0, e.description()};
+}
 } // namespace
 
 // ----- EventBlock -----
@@ -128,7 +136,7 @@ qint64 EventSnapshot::evento(qsizetype i) const
 class EventReader : public QThread {
 public:
     using Deliver = std::function<void(std::shared_ptr<const EventBlock>)>;
-    using Finish = std::function<void(QString)>;
+    using Finish = std::function<void(varnel::DatabaseFailure)>;
 
     EventReader(QString path, QString connection, int busyWaitMs, Deliver deliver, Finish finish,
                 std::function<void()> sliceHook)
@@ -147,26 +155,26 @@ public:
 protected:
     void run() override
     {
-        QString error;
+        varnel::DatabaseFailure failure;
         try {
-            error = read();
+            failure = read();
         } catch (const varnel::HostError &e) {
-            error = e.description();
+            failure = failureOf(e);
         }
         varnel::closeDatabase(connection_);
         if (!cancelled_)
-            finish_(error);
+            finish_(failure);
     }
 
 private:
-    QString read()
+    varnel::DatabaseFailure read()
     {
         QSqlDatabase db = varnel::openEventDatabaseForReading(path_, connection_, busyWaitMs_);
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT [Id], [Evento], [Fecha], [Hora], [Descripcion], [Detalles] "
                                    "FROM [Eventos] ORDER BY [Id] DESC")))
-            return q.lastError().text();
+            return varnel::databaseFailure(db, q.lastError(), false);
         auto block = std::make_shared<EventBlock>();
         qsizetype sliceRows = kFirstSliceRows;
         QElapsedTimer sinceSlice;
@@ -189,11 +197,12 @@ private:
                 handOver();
             }
         }
-        const QString error = q.lastError().isValid() ? q.lastError().text() : QString();
+        const varnel::DatabaseFailure failure =
+            q.lastError().isValid() ? varnel::databaseFailure(db, q.lastError(), false) : varnel::DatabaseFailure{};
         q.finish();
-        if (error.isEmpty() && block->size() > 0 && !cancelled_)
+        if (failure.fault == varnel::DatabaseFault::None && block->size() > 0 && !cancelled_)
             handOver();
-        return error;
+        return failure;
     }
 
     const QString path_;
@@ -227,7 +236,7 @@ bool CTabla::Open()
     try {
         varnel::openEventDatabaseForReading(path_, connection_, busyWaitMs_);
     } catch (const varnel::HostError &e) {
-        return fail(e.description());
+        return fail(failureOf(e));
     }
     return Requery();
 }
@@ -238,7 +247,7 @@ bool CTabla::Requery()
         return Open();
     stopReading();
     clearRows();
-    error_.clear();
+    failure_ = {};
     const quint64 generation = ++generation_;
     reader_ = std::make_unique<EventReader>(
         path_, connection_ + QStringLiteral("-reader"), busyWaitMs_,
@@ -246,8 +255,8 @@ bool CTabla::Requery()
             QMetaObject::invokeMethod(this, [this, generation, block] { take(generation, block); },
                                       Qt::QueuedConnection);
         },
-        [this, generation](QString error) {
-            QMetaObject::invokeMethod(this, [this, generation, error] { finish(generation, error); },
+        [this, generation](varnel::DatabaseFailure failure) {
+            QMetaObject::invokeMethod(this, [this, generation, failure] { finish(generation, failure); },
                                       Qt::QueuedConnection);
         },
         sliceHook_);
@@ -266,13 +275,13 @@ void CTabla::take(quint64 generation, const std::shared_ptr<const EventBlock> &b
     emit rowsArrived();
 }
 
-void CTabla::finish(quint64 generation, const QString &error)
+void CTabla::finish(quint64 generation, const varnel::DatabaseFailure &failure)
 {
     if (generation != generation_ || !reader_)
         return;
     reader_.reset();
-    if (!error.isEmpty()) {
-        fail(error);
+    if (failure.fault != varnel::DatabaseFault::None) {
+        fail(failure);
         emit readFinished(false);
         return;
     }
@@ -323,13 +332,14 @@ bool CTabla::IsOpen() const
     return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
 }
 
-bool CTabla::fail(const QString &why)
+bool CTabla::fail(const varnel::DatabaseFailure &why)
 {
     // A failed read leaves nothing half shown: no rows, and the next query opens afresh.
     Close();
     clearRows();
-    error_ = why;
-    qCWarning(lcViewer) << "event file not read:" << why;
+    failure_ = why;
+    qCWarning(lcViewer) << "event file not read: fault" << int(why.fault) << "code" << why.sqliteCode << "errno"
+                        << why.systemError << why.detail;
     return false;
 }
 

@@ -4,6 +4,7 @@
 // large log is read, and the rows come to the list in slices. The rows are those committed
 // when the read began, whatever the monitor appends or trims meanwhile; nothing stays open in
 // the file between refreshes. The viewer never writes the file and never creates it.
+#include "DatabaseFailure.h"
 #include "EventDatabase.h"
 
 #include <QByteArray>
@@ -89,9 +90,9 @@ public:
     explicit CTabla(QString path, int busyWaitMs = varnel::kDefaultEventReaderBusyMs);
     ~CTabla() override;
 
-    // Checks that the file is an event log it can read and starts reading it. False, with the
-    // database's error text in lastError, when it is missing, is not an event database or
-    // cannot be read; the recordset is then closed and holds no rows.
+    // Checks that the file is an event log it can read and starts reading it. False, with what
+    // failed in lastFailure, when it is missing, is not an event database or cannot be read;
+    // the recordset is then closed and holds no rows.
     bool Open();
     // Reads the rows again; a closed recordset is opened first. False as for Open.
     bool Requery();
@@ -108,7 +109,8 @@ public:
     bool waitUntilRead();
 
     const QString &path() const { return path_; }
-    const QString &lastError() const { return error_; }
+    // Why the last open or read failed; fault None when it did not.
+    const varnel::DatabaseFailure &lastFailure() const { return failure_; }
 
     // Runs on the reading thread after each slice it hands over, from the next query on, so
     // that a test can hold a read halfway.
@@ -124,22 +126,22 @@ signals:
     void cleared();
     // A query began: rows() is empty and fills as the read goes.
     void readStarted();
-    // The read ended: every row is in, or it failed (lastError says why, rows() is empty and
+    // The read ended: every row is in, or it failed (lastFailure says why, rows() is empty and
     // the recordset closed).
     void readFinished(bool ok);
 
 private:
-    bool fail(const QString &why);
+    bool fail(const varnel::DatabaseFailure &why);
     void stopReading();
     void clearRows();
     void take(quint64 generation, const std::shared_ptr<const EventBlock> &block);
-    void finish(quint64 generation, const QString &error);
+    void finish(quint64 generation, const varnel::DatabaseFailure &failure);
 
     QString path_;
     QString connection_;
     int busyWaitMs_;
     EventSnapshot rows_;
-    QString error_;
+    varnel::DatabaseFailure failure_;
     std::unique_ptr<EventReader> reader_;
     quint64 generation_ = 0;  // tells the slices of an abandoned read from the current one
     std::function<void()> sliceHook_;

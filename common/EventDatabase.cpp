@@ -97,7 +97,8 @@ QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &conn
 
 QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName, int busyWaitMs)
 {
-    return checked(openReadOnlyDatabase(path, connectionName, busyWaitMs), path, connectionName, checkTable);
+    return checked(openReadOnlyDatabase(path, connectionName, busyWaitMs, UnreadablePlace::ReadImmutable), path,
+                   connectionName, checkTable);
 }
 
 } // namespace varnel

@@ -42,7 +42,9 @@ QString eventDatabasePath(const ProgramFolder &folder);
 QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName,
                                         int busyWaitMs = kEventWriterBusyMs);
 // Opens the log for reading only, as the viewer does: it never blocks the writer's commits
-// nor is blocked by them. Throws as above, but for writing.
+// nor is blocked by them. A log in a folder this program cannot write (an archive, a read-only
+// share) is read immutable when no "-wal" file lies beside it (UnreadablePlace, Database.h).
+// Throws as above, but for writing.
 QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName,
                                          int busyWaitMs = kDefaultEventReaderBusyMs);
 

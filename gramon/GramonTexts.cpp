@@ -1,7 +1,6 @@
 #include "GramonTexts.h"
 
-#include "Language.h"
-#include "NumberedTexts.h"
+#include "ProgramTexts.h"
 
 static void initStringResources()
 {
@@ -11,33 +10,31 @@ static void initStringResources()
 namespace gramon {
 
 namespace {
-const varnel::LanguageLibrary *g_library = nullptr;
+varnel::ProgramTexts &texts()
+{
+    static varnel::ProgramTexts table(QStringLiteral(":/gramon/strings/en.txt"), initStringResources);
+    return table;
+}
 } // namespace
 
 const varnel::NumberedTexts &englishTexts()
 {
-    static const varnel::NumberedTexts table = [] {
-        initStringResources();
-        varnel::NumberedTexts t;
-        t.addFile(QStringLiteral(":/gramon/strings/en.txt"));
-        return t;
-    }();
-    return table;
+    return texts().english();
 }
 
 void setLanguageLibrary(const varnel::LanguageLibrary *library)
 {
-    g_library = library;
+    texts().setLanguage(library);
 }
 
 bool hasText(int id)
 {
-    return g_library ? g_library->string(id).has_value() : englishTexts().string(id).has_value();
+    return texts().string(id).has_value();
 }
 
 QString text(int id)
 {
-    return g_library ? g_library->text(id) : englishTexts().string(id).value_or(QString());
+    return texts().text(id);
 }
 
 } // namespace gramon

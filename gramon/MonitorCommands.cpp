@@ -11,6 +11,7 @@
 #include "MonitorPrompts.h"
 #include "PlanView.h"
 #include "Process.h"
+#include "ProgramTexts.h"
 #include "Resources.h"
 #include "SafetyKeysDlg.h"
 #include "SettingsStore.h"
@@ -94,11 +95,9 @@ QAction *CMonitorCommands::addCommand(QMenu *menu, int id, int textId, int promp
     auto *a = new QAction(text(textId), &frame_);
     a->setObjectName(QString::number(id));
     if (promptId != 0) {
-        // "prompt\ntip": the status bar shows the prompt.
-        const QString prompt = text(promptId);
-        a->setStatusTip(prompt.section(QStringLiteral("\\n"), 0, 0));
-        if (prompt.contains(QStringLiteral("\\n")))
-            a->setToolTip(prompt.section(QStringLiteral("\\n"), 1));
+        const varnel::CommandPrompt prompt = varnel::splitCommandPrompt(text(promptId));
+        a->setStatusTip(prompt.status);
+        a->setToolTip(prompt.toolTip);
     }
     menu->addAction(a);
     return a;

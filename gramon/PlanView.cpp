@@ -10,6 +10,7 @@
 #include "MonitorCommands.h"
 #include "PlanPicture.h"
 #include "ProgramFolder.h"
+#include "ProgramTexts.h"
 #include "Resources.h"
 #include "RtfViewerDlg.h"
 
@@ -56,11 +57,6 @@ QString plainFile(const QString &folder, const QString &name)
     if (!varnel::isPlainName(name) || name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
     return folder + name;
-}
-
-QString firstLine(const QString &prompt)
-{
-    return prompt.section(QStringLiteral("\\n"), 0, 0);
 }
 
 } // namespace
@@ -136,11 +132,11 @@ CGramonView::CGramonView(CMainFrame &frame, QWidget *parent)
 
     if (auto *home = frame_.findChild<QAbstractButton *>(QString::number(IDC_HOME))) {
         connect(home, &QAbstractButton::clicked, this, &CGramonView::OnHome);
-        home->setStatusTip(firstLine(text(kStrHomePrompt)));
+        home->setStatusTip(varnel::splitCommandPrompt(text(kStrHomePrompt)).status);
     }
     if (auto *up = frame_.findChild<QAbstractButton *>(QString::number(IDC_UP))) {
         connect(up, &QAbstractButton::clicked, this, &CGramonView::OnUp);
-        up->setStatusTip(firstLine(text(kStrUpPrompt)));
+        up->setStatusTip(varnel::splitCommandPrompt(text(kStrUpPrompt)).status);
     }
     frame_.hooks().removeDeviceButtons = [this] { varnel::DestroyDeviceButtons(this); };
     frame_.commands().attachView(*this);

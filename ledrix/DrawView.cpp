@@ -13,6 +13,7 @@
 #include "MessageBoxes.h"
 #include "PlanCommands.h"
 #include "PlanTool.h"
+#include "ProgramTexts.h"
 #include "SettingsDlg.h"
 #include "TextInputDlg.h"
 
@@ -721,10 +722,10 @@ void CDrawView::createActions()
         auto *a = new QAction(this);
         a->setObjectName(QString::number(id));
         a->setData(id);
-        const QStringList prompt = text(id).split(QLatin1Char('\n'));
+        const varnel::CommandPrompt prompt = varnel::splitCommandPrompt(text(id));
         a->setText(text(kStrMenuBase + id));
-        a->setStatusTip(prompt.value(0));
-        a->setToolTip(prompt.size() > 1 ? prompt.value(1) : prompt.value(0));
+        a->setStatusTip(prompt.status);
+        a->setToolTip(prompt.toolTip);
         a->setIconText(a->toolTip());
         if (toolOfCommand(id)) {
             a->setCheckable(true);

@@ -1,6 +1,6 @@
 #include "LedrixTexts.h"
 
-#include "NumberedTexts.h"
+#include "ProgramTexts.h"
 
 static void initStringResources()
 {
@@ -10,54 +10,31 @@ static void initStringResources()
 namespace ledrix {
 
 namespace {
-
-LanguageLookup &languageLookup()
+varnel::ProgramTexts &texts()
 {
-    static LanguageLookup lookup;
-    return lookup;
+    static varnel::ProgramTexts table(QStringLiteral(":/ledrix/strings/en.txt"), initStringResources);
+    return table;
 }
-
-// The files write the tab before a menu entry's key and the break between a command's status
-// text and its tool tip as "\t" and "\n".
-QString decoded(QString t)
-{
-    t.replace(QLatin1String("\\t"), QLatin1String("\t"));
-    t.replace(QLatin1String("\\n"), QLatin1String("\n"));
-    return t;
-}
-
 } // namespace
 
 const varnel::NumberedTexts &englishTexts()
 {
-    static const varnel::NumberedTexts table = [] {
-        initStringResources();
-        varnel::NumberedTexts t;
-        t.addFile(QStringLiteral(":/ledrix/strings/en.txt"));
-        return t;
-    }();
-    return table;
+    return texts().english();
 }
 
 std::optional<QString> englishText(int id)
 {
-    if (std::optional<QString> t = englishTexts().string(id))
-        return decoded(*t);
-    return std::nullopt;
+    return englishTexts().string(id);
 }
 
 QString text(int id)
 {
-    if (const LanguageLookup &lookup = languageLookup()) {
-        if (std::optional<QString> t = lookup(id))
-            return decoded(*t);
-    }
-    return englishText(id).value_or(QString());
+    return texts().text(id);
 }
 
 void setLanguageLookup(LanguageLookup lookup)
 {
-    languageLookup() = std::move(lookup);
+    texts().setLookup(std::move(lookup));
 }
 
 } // namespace ledrix

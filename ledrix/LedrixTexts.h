@@ -227,7 +227,7 @@ inline constexpr int kStrContainedPlanLabel = 14600; // "Contained plan:"
 QString text(int id);
 // The compiled-in English text, or nullopt.
 std::optional<QString> englishText(int id);
-// The compiled-in English table, as its file writes the texts.
+// The compiled-in English table.
 const varnel::NumberedTexts &englishTexts();
 
 // The loaded language file's lookup; an empty function leaves English alone.

@@ -432,14 +432,6 @@ bool CProjectStore::CopyWorkToDb(const QString &prjPath, QString *cause)
                 *cause = databaseCause(failureOf(e));
             return false;
         }
-        // A project file that refuses writes opens for reading without a word.
-        if (isReadOnlyConnection(db)) {
-            db = QSqlDatabase();
-            closeDatabase(QLatin1String(kCommitConnection));
-            if (cause)
-                *cause = text(kStrCauseNoWriteRight);
-            return false;
-        }
         QSqlQuery attach(db);
         attach.prepare(QStringLiteral("ATTACH DATABASE ? AS work"));
         attach.addBindValue(databasePath_);

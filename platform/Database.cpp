@@ -41,16 +41,21 @@ namespace {
     throw DatabaseError(f.fault, what.arg(path, f.detail), f.detail, f.systemError);
 }
 
-QSqlDatabase openExisting(const QString &path, const QString &connectionName, bool readOnly, int busyWaitMs)
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
+QSqlDatabase openExisting(const QString &path, const QString &connectionName, Access access, int busyWaitMs)
 {
+    const bool readOnly = access != Access::ReadWrite;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         throw DatabaseError(DatabaseFault::Missing, QStringLiteral("Could not find file '%1'.").arg(path));
     closeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    // mode=rw or ro: SQLite itself refuses to create the file if it vanished meanwhile.
+    // mode=rw or ro: SQLite itself refuses to create the file if it vanished meanwhile;
+    // immutable=1: no lock and no shared-memory file, so nothing is made beside the file.
+    const char *parameters[] = {"?mode=rw", "?mode=ro", "?mode=ro&immutable=1"};
     db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                       (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
+                       QLatin1String(parameters[int(access)]));
     db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
                                    : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"))
                              .arg(qMax(0, busyWaitMs)));
@@ -72,12 +77,21 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, bo
 
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
 {
-    return openExisting(path, connectionName, false, busyWaitMs);
+    return openExisting(path, connectionName, Access::ReadWrite, busyWaitMs);
 }
 
-QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs)
+QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs,
+                                  UnreadablePlace place)
 {
-    return openExisting(path, connectionName, true, busyWaitMs);
+    try {
+        return openExisting(path, connectionName, Access::ReadOnly, busyWaitMs);
+    } catch (const DatabaseError &e) {
+        if (place != UnreadablePlace::ReadImmutable || e.fault() != DatabaseFault::CannotRead ||
+            QFileInfo::exists(path + QLatin1String("-wal")))
+            throw;
+    }
+    // What the immutable open finds is the file's own state; a refusal again is told as such.
+    return openExisting(path, connectionName, Access::Immutable, busyWaitMs);
 }
 
 DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs)

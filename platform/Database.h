@@ -19,10 +19,21 @@ inline constexpr int kDefaultBusyWaitMs = 5000;
 // the wait, CannotOpenDatabase for everything else (missing, cannot be written, ...).
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs);
+// What a read-only open does with a file it cannot read where it lies (CannotRead): a file in
+// WAL mode needs its shared-memory file beside it, which a folder that refuses writes (an
+// archive, a read-only share) does not let SQLite make.
+enum class UnreadablePlace {
+    Refuse,
+    // Opens it again immutable, without that file or any lock, when no "-wal" file lies beside
+    // it: all of the log is then in the file itself. With a "-wal" file (rows not yet in the
+    // file, or a writer at work) it is refused.
+    ReadImmutable,
+};
 // The same, for reading only: a file the user can read but not write opens, and nothing
 // written through the connection reaches the file.
 QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName,
-                                  int busyWaitMs = kDefaultBusyWaitMs);
+                                  int busyWaitMs = kDefaultBusyWaitMs,
+                                  UnreadablePlace place = UnreadablePlace::Refuse);
 // The same for a working copy (".tmp", or the Russian transfer's "TMP.RUS"), with PRAGMA synchronous=OFF: a working copy is made
 // again from its project file at every open and never becomes the project itself (Save copies
 // it whole), so its commits need not wait for the disk. Any other file, a project (".vr7")

@@ -35,7 +35,10 @@ bool NumberedTexts::addData(const QString &data, const QString &source, QStringL
             fail(i + 1, QStringLiteral("id %1 given twice").arg(id));
             continue;
         }
-        strings_.insert(id, m.captured(2));
+        QString text = m.captured(2);
+        text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        text.replace(QLatin1String("\\t"), QLatin1String("\t"));
+        strings_.insert(id, text);
     }
     return clean;
 }

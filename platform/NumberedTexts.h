@@ -1,7 +1,10 @@
 #pragma once
 // Numbered texts read from data files: the one reader of string tables and language files.
 // A file holds lines `id "text"` in UTF-8; the quotes keep leading and trailing blanks visible
-// and safe from editors. Blank lines and lines starting with '#' are skipped.
+// and safe from editors. Blank lines and lines starting with '#' are skipped. A text writes a
+// line break as "\n" (between a command's status prompt and its tool tip, or the lines of a
+// message) and a tab as "\t" (before a menu entry's key); they are decoded as the file is read,
+// so every text held has its real line breaks and tabs.
 #include <QHash>
 #include <QString>
 #include <QStringList>

@@ -168,7 +168,9 @@ void PanelSimulator::handle(const ReceivedFrame &frame)
         carryOut(frame, fault, faulty);
         return;
     }
+    ++delayed_;
     QTimer::singleShot(delay, this, [this, frame, fault, faulty] {
+        --delayed_;
         if (link_ && link_->isOpen())
             carryOut(frame, fault, faulty);
     });

@@ -97,6 +97,8 @@ public:
     void setReplyDelay(int ms) { replyDelay_ = ms; }
     // Delays for the next requests, one per request, in order, over the delay above.
     void queueDelays(const QList<int> &delays) { delays_ += delays; }
+    // Requests taken but, being delayed, not yet carried out and answered.
+    int delayedReplies() const { return delayed_; }
     // A panel that does not echo: every reply header carries this sequence number instead of
     // the request's (-1: echo the request's).
     void setReplySequence(int sequence) { replySequence_ = sequence; }
@@ -138,6 +140,7 @@ private:
     bool silent_ = false;
     int replyDelay_ = 0;
     QList<int> delays_;
+    int delayed_ = 0;
     int replySequence_ = -1;
     bool modem_ = false;
     bool carrier_ = false;

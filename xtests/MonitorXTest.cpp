@@ -310,9 +310,7 @@ TEST_P(MonitorXTest, EveryCommandOfTheMenuIsReachedByTheMouseAndByTheKeysAndExit
                 return w && w != main && !qobject_cast<QMenu *>(w);
             };
             for (int round = 0; round < 3; ++round) {
-                if (!person.waitFor([&] { return reached->contains(name) || otherWindow(); },
-                                    "the command " + what.toStdString()))
-                    break;
+                person.waitFor([&] { return reached->contains(name) || otherWindow(); }, "the command " + what.toStdString());
                 if (!person.gui(otherWindow))
                     break;
                 person.waitForFocusedWindow<QWidget>();

@@ -1,6 +1,6 @@
 // The plan editor on a real X server: a new project drawn with every tool by the mouse, an
 // object selected, moved and resized, a device placed, the project saved and its plan file read
-// back.
+// back; a Russian text typed into the Text tool's box.
 #include "Boxes.h"
 #include "Desk.h"
 #include "Menus.h"
@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QToolBar>
@@ -80,6 +81,16 @@ protected:
         if (frame)
             person.activate(frame);
         return frame;
+    }
+    // New Project from the toolbar: `name` typed into its box, Return.
+    void newProject(Person &person, const QString &name)
+    {
+        button(person, ID_NEW_PROJECT);
+        person.waitForFocusedWindow<CProjectNameDlg>();
+        person.type(name);
+        person.key(Qt::Key_Return);
+        person.waitFor([&] { return app->project().projectOpen(); }, "the new project to open");
+        person.waitForFocusedWindow<CMainFrame>();
     }
     // Clicks the toolbar button of command `id`.
     void button(Person &person, int id)
@@ -204,13 +215,7 @@ TEST_P(PlanEditorXTest, EveryToolDrawsWithTheMouseAndTheSavedPlanHoldsTheDrawing
         QPointer<QWidget> frame = start(person);
         ASSERT_TRUE(frame);
 
-        // New Project from the toolbar: the name typed into its box, Return.
-        button(person, ID_NEW_PROJECT);
-        ASSERT_TRUE(person.waitForFocusedWindow<CProjectNameDlg>());
-        person.type(QStringLiteral("Tower"));
-        person.key(Qt::Key_Return);
-        ASSERT_TRUE(person.waitFor([&] { return app->project().projectOpen(); }, "the new project to open"));
-        person.waitForFocusedWindow<CMainFrame>();
+        newProject(person, QStringLiteral("Tower"));
 
         // The shapes: a drag each.
         struct Shape {
@@ -491,6 +496,45 @@ TEST_P(PlanEditorXTest, AProjectCutShortIsRefusedWithItsCause)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), entries);
+}
+
+// Text of another alphabet, typed key by key into the Text tool's box, arrives whole: in the
+// box, in the text object placed on the plan and in the plan file saved.
+TEST_P(PlanEditorXTest, RussianTextTypedIntoTheTextToolArrivesWhole)
+{
+    const QString typed = QStringLiteral("Лестница Б — этаж 2, ёЁ");
+    const QString projects = programFolder().file(QStringLiteral("Projects"));
+    QString inTheBox;
+    QString placed;
+    runScenario([&](Person &person) {
+        ASSERT_TRUE(start(person));
+        newProject(person, QStringLiteral("Tower"));
+
+        button(person, ID_DRAW_TEXT);
+        const QPointer<CTextInputDlg> box = person.waitForFocusedWindow<CTextInputDlg>();
+        person.type(typed);
+        person.waitFor(
+            [&] {
+                auto *field = box ? box->findChild<QLineEdit *>(QString::number(kIdcText)) : nullptr;
+                return field && field->text().size() >= typed.size();
+            },
+            "every typed character in the box");
+        inTheBox = person.gui([&] { return box->findChild<QLineEdit *>(QString::number(kIdcText))->text(); });
+        person.key(Qt::Key_Return);
+        person.waitForFocusedWindow<CMainFrame>();
+        person.click(plan(person, {200, 200}));
+        waitForObjects(person, 1, "the text");
+        placed = person.gui([&] { return app->document().objects.last()->text; });
+
+        button(person, ID_SAVE_PROJECT);
+        person.waitFor([&] { return !app->document().IsModified(); }, "the project to be saved");
+    });
+    EXPECT_EQ(inTheBox.toStdString(), typed.toStdString());
+    EXPECT_EQ(placed.toStdString(), typed.toStdString());
+    CDrawDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(projects + QStringLiteral("/Tower/XX0.prt")));
+    ASSERT_EQ(saved.objects.size(), 1);
+    EXPECT_EQ(saved.objects[0]->text.toStdString(), typed.toStdString());
 }
 
 VARNEL_IN_EVERY_LANGUAGE(PlanEditorXTest);

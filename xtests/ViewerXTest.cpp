@@ -1,14 +1,17 @@
 // The event viewer on a real X server: it opens the program folder's event log, exports it
-// to a text file through its file box, and its about box draws and closes with Return.
+// to a text file through its file box, and its about box draws and closes with Return; a log it
+// cannot find is told in the language in a real message box.
 #include "Boxes.h"
 #include "Desk.h"
 #include "OtherConnection.h"
 
 #include "ChronelApp.h"
+#include "ChronelView.h"
 #include "EventDatabase.h"
 #include "MainFrame.h"
 #include "Resources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 
@@ -64,6 +67,29 @@ TEST_P(ViewerXTest, OpensTheEventLogExportsItAndItsAboutBoxDrawsAndClosesWithRet
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.contains("ALARM ZONE 9")) << text.toStdString();
     EXPECT_TRUE(text.contains("DETECTOR 2.17")) << text.toStdString();
+}
+
+TEST_P(ViewerXTest, AMissingLogIsToldInTheLanguageAndTheWindowStaysOpenEmpty)
+{
+    const QString log = varnel::eventDatabasePath(programFolder());
+    ASSERT_TRUE(QFile::rename(log, log + QStringLiteral(".away")));
+    bool started = false;
+    runScenario([&](Person &person) {
+        person.post([&] {
+            viewer = std::make_unique<chronel::CChronelApp>(programFolder());
+            started = viewer->InitInstance();
+        });
+        const QString told = answerWithReturn(person);
+        EXPECT_TRUE(told.contains(QDir::toNativeSeparators(log))) << told.toStdString();
+        EXPECT_TRUE(told.contains(language() == QLatin1String("RUS") ? QStringLiteral("не найден")
+                                                                      : QStringLiteral("cannot be found")))
+            << told.toStdString();
+        ASSERT_TRUE(person.waitFor([&] { return started; }, "the viewer's start to end"));
+        QPointer<QMainWindow> frame = person.waitForShownWindow<QMainWindow>();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(person.gui([&] { return viewer->mainFrame()->view()->model()->rowCount(); }), 0);
+    });
+    EXPECT_FALSE(QFile::exists(log));
 }
 
 VARNEL_IN_EVERY_LANGUAGE(ViewerXTest);

@@ -14,8 +14,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
 #include <QSemaphore>
+#include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 using namespace chronel;
 using namespace chronel::test;
@@ -38,10 +43,49 @@ void saveReportPage(const QString &dir, const QString &name)
     for (int i = 0; i < 21; ++i)
         rows.push_back({i + 1, "07/03/2024", QString("10:%1:00").arg(i, 2, 10, QChar('0')), descriptions[i % 3],
                         "Panel: 001 Loop: 002 Address: 017    Main stairs, second floor landing, north side", i % 3});
-    paintReportPage(p, layoutReportPage(fillReportBuffers(EventSnapshot::ofRows(rows)), 1, QDateTime::currentDateTime(), reportLineHeight(),
+    paintReportPage(p, layoutReportPage(EventSnapshot::ofRows(rows), 1, QDateTime::currentDateTime(), reportLineHeight(),
                                         ReportTexts::current()));
     p.end();
     EXPECT_TRUE(image.save(QStringLiteral("%1/%2.png").arg(dir, name)));
+
+    // And printed: the first page of the PDF file as a picture, from poppler's pdftoppm.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("%1/%2.pdf").arg(dir, name));
+    EXPECT_TRUE(printReport(printer, EventSnapshot::ofRows(rows), ReportTexts::current()));
+    EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
+                                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("110"), QStringLiteral("-f"),
+                                 QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), printer.outputFileName(),
+                                 QStringLiteral("%1/%2_pdf").arg(dir, name)}),
+              0);
+}
+
+// The message of each fault the viewer tells, with its details shown where it has some.
+void saveFailureBoxes(const QString &dir, const QString &suffix)
+{
+    using varnel::DatabaseFault;
+    const struct {
+        DatabaseFault fault;
+        const char *name;
+        const char *detail;
+    } faults[] = {{DatabaseFault::Missing, "missing", ""},
+                  {DatabaseFault::Damaged, "damaged", "file is not a database"},
+                  {DatabaseFault::InUse, "inuse", "database is locked"},
+                  {DatabaseFault::CannotRead, "cannotread", "unable to open database file"},
+                  {DatabaseFault::InterruptedSave, "interrupted", "attempt to write a readonly database"},
+                  {DatabaseFault::Other, "other", "disk I/O error"}};
+    for (const auto &f : faults) {
+        QMessageBox box;
+        setUpLogFailureBox(box, {f.fault, 0, 0, QString::fromLatin1(f.detail)},
+                           QStringLiteral("/media/archive/2024-03/Event.mdb"));
+        EXPECT_TRUE(varnel::test::saveGrabs(box, dir, QStringLiteral("failure_%1_").arg(f.name) + suffix));
+        if (!box.detailedText().isEmpty()) {
+            for (QAbstractButton *button : box.buttons())
+                if (box.buttonRole(button) == QMessageBox::ActionRole)
+                    button->click();
+            EXPECT_TRUE(varnel::test::saveGrabs(box, dir, QStringLiteral("failure_%1_details_").arg(f.name) + suffix));
+        }
+    }
 }
 
 } // namespace
@@ -67,6 +111,14 @@ TEST_F(ViewerFolder, GrabWindows)
         frame().showNormal();
         frame().resize(1000, 420);
         EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "main_" + suffix));
+        // A command's status prompt in the status bar, its tool tip over its tool-bar button.
+        QAction *preview = frame().command(ID_FILE_PRINT_PREVIEW);
+        preview->showStatusText(&frame());
+        EXPECT_TRUE(varnel::test::saveGrabs(frame(), dir, "prompt_" + suffix));
+        QWidget *button = frame().findChild<QToolBar *>(QString::number(AFX_IDW_TOOLBAR))->widgetForAction(preview);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(varnel::test::saveToolTipGrabs(*button, dir, "tooltip_" + suffix));
+        frame().statusBar()->clearMessage();
         // Halfway through a read: the status bar counts the rows read.
         QSemaphore gate;
         view().recordset().setSliceHook([&] { gate.tryAcquire(1, 60000); });
@@ -78,6 +130,7 @@ TEST_F(ViewerFolder, GrabWindows)
         CAboutDlg about;
         EXPECT_TRUE(varnel::test::saveGrabs(about, dir, "about_" + suffix));
         saveReportPage(dir, "report_" + suffix);
+        saveFailureBoxes(dir, suffix);
         const QList<QAction *> menus = frame().menuBar()->actions();
         for (int i = 0; i < menus.size(); ++i) {
             QMenu *menu = menus[i]->menu();
@@ -88,3 +141,4 @@ TEST_F(ViewerFolder, GrabWindows)
         app.reset();
     }
 }
+

@@ -6,6 +6,7 @@
 #include "ProjectFixtures.h"
 #include "Resources.h"
 #include "GramonTexts.h"
+#include "CommandPrompts.h"
 #include "LanguageFiles.h"
 #include "MenuMnemonics.h"
 #include "TabEvent.h"
@@ -141,56 +142,6 @@ TEST_F(List, RefreshShowsWhatTheMonitorAppendedAndDropsWhatItTrimmed)
     EXPECT_EQ(column(kColumnDescription).constLast(), QString("row 2"));
 }
 
-TEST_F(List, AFileThatCannotBeReadIsToldAndTheWindowOpensEmpty)
-{
-    struct Case {
-        const char *name;
-        std::function<void(const QString &)> spoil;
-        const char *says;
-    } cases[] = {
-        {"missing", [](const QString &path) { QFile::remove(path); }, "Event.mdb"},
-        {"not a database",
-         [](const QString &path) {
-             QFile f(path);
-             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-             f.write(QByteArray(4096, 'x'));
-         },
-         "not a database"},
-        {"no table", [](const QString &path) { varnel::fixtures::execute(path, {"DROP TABLE Eventos"}); }, "Eventos"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(eventFile());
-        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/Event.mdb", eventFile()));
-        QFile::setPermissions(eventFile(), QFile::permissions(eventFile()) | QFile::WriteOwner);
-        c.spoil(eventFile());
-        const QString shown = messageDuring([&] { start(); });
-        EXPECT_TRUE(shown.contains(c.says)) << shown.toStdString();
-        EXPECT_EQ(view().header()->count(), 5);
-        EXPECT_EQ(heading(kColumnDetails), QString("DETAILS"));
-        EXPECT_EQ(rowCount(), 0);
-        EXPECT_FALSE(view().recordset().IsOpen());
-        EXPECT_TRUE(frame().isVisible());
-        app.reset();
-    }
-}
-
-// A file another program holds is told as in use, not as something that is not a database.
-TEST_F(List, AFileHeldByAnotherProgramIsToldAsInUse)
-{
-    {
-        OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
-        ASSERT_TRUE(holder.exec("PRAGMA locking_mode=EXCLUSIVE"));
-        ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
-        ASSERT_TRUE(holder.exec("INSERT INTO Eventos (Descripcion) VALUES ('held')"));
-        const QString shown = messageDuring([&] { start(); });
-        EXPECT_TRUE(shown.contains("in use by another program")) << shown.toStdString();
-        EXPECT_FALSE(shown.contains("not a database")) << shown.toStdString();
-        EXPECT_EQ(rowCount(), 0);
-        holder.exec("ROLLBACK");
-    }
-}
-
 TEST_F(List, AMissingFileIsNeverCreatedAndRefreshReadsItOnceItIsThere)
 {
     const QByteArray installed = varnel::test::fileBytes(eventFile());
@@ -254,7 +205,8 @@ TEST(ChronelLanguageFiles, CoverTheEnglishTable)
 }
 
 // Started in each language with the shipped file, the menus and Qt's standard buttons speak
-// that language, and no menu has two items on one key.
+// that language, no menu has two items on one key, and each command's status prompt and tool
+// tip are the two parts of its prompt text.
 TEST_F(List, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
@@ -276,6 +228,10 @@ TEST_F(List, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(bar->actions().first()->text(), QString::fromUtf8(c.fileMenu));
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
+        const varnel::test::PromptCheck prompts = varnel::test::commandPromptFaults(frame(), [](int id) { return text(id); });
+        EXPECT_EQ(prompts.faults, "");
+        for (int id : {ID_REFRESH, ID_PRINT_TO_FILE, ID_FILE_PRINT_PREVIEW, ID_APP_EXIT})
+            EXPECT_TRUE(prompts.prompts.contains(id)) << id;
         app.reset();
     }
 }

@@ -1,9 +1,13 @@
 #include "ViewerTestSupport.h"
 
+#include "EventReport.h"
 #include "Resources.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
+
+#include <malloc.h>
 
 using namespace chronel;
 using namespace chronel::test;
@@ -24,6 +28,13 @@ protected:
     }
     PdfPrintDialogs dialogs;
 };
+
+// Bytes of the heap in use, over every arena and the large blocks mapped on their own.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 } // namespace
 
@@ -72,7 +83,7 @@ TEST_F(Printing, NothingToShowPrintsTheEmptyReport)
     EXPECT_FALSE(QFile::exists(eventFile()));
 }
 
-TEST_F(Printing, ThePreviewShowsEveryPageInLandscapeAndEmptiesTheBuffersWhenClosed)
+TEST_F(Printing, ThePreviewShowsEveryPageInLandscapeAndLetsTheRowsGoWhenClosed)
 {
     addNumberedRows(43);
     startPrinting();
@@ -99,6 +110,44 @@ TEST_F(Printing, ThePreviewShowsEveryPageInLandscapeAndEmptiesTheBuffersWhenClos
     EXPECT_EQ(orientation, QPageLayout::Landscape);
     EXPECT_EQ(buffered, 43);
     EXPECT_EQ(view().GetDocument().report().size(), 0);
+}
+
+// Printing a page lays it out from the list's rows then: beginning to print a large log copies
+// none of its rows, and the pages printed are those of the list.
+TEST_F(Printing, BeginningToPrintALargeLogCopiesNoneOfItsRows)
+{
+    const int events = 50000;
+    addNumberedRows(events);
+    startPrinting();
+    ASSERT_EQ(rowCount(), events);
+    struct Measured : PrintDialogs {
+        QString file;
+        size_t heapWhenShown = 0;
+        void preview(QPrinter &, const std::function<void(QPrinter *)> &paint, QWidget *) override
+        {
+            heapWhenShown = heapInUse();
+            QPrinter pdf(QPrinter::HighResolution);
+            pdf.setOutputFormat(QPrinter::PdfFormat);
+            pdf.setOutputFileName(file);
+            pdf.setPrintRange(QPrinter::PageRange);
+            pdf.setFromTo(1, 2);
+            paint(&pdf);
+        }
+    } measured;
+    measured.file = out.filePath("preview.pdf");
+    view().setPrintDialogs(&measured);
+    const size_t heapBefore = heapInUse();
+    trigger(ID_FILE_PRINT_PREVIEW);
+    // Copying the rows' fields took some 20 MB for 50,000 rows: 1 MB is room for the
+    // allocator's own moves.
+    EXPECT_LT(qint64(measured.heapWhenShown) - qint64(heapBefore), 1 << 20);
+    const QStringList pages = pdfText(measured.file).split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QString("\\brow %1\\b").arg(events - 1)))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QString("\\brow %1\\b").arg(events - 2 * EVENTS_PER_PAGE))))
+        << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains("Page 2"));
+    view().setPrintDialogs(nullptr);
 }
 
 TEST_F(Printing, PrinterConfigurationOpensThePageSetUpOfTheViewersPrinter)

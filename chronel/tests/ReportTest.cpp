@@ -1,8 +1,11 @@
 #include "ViewerTestSupport.h"
 
 #include "Advances.h"
+#include "ChronelApp.h"
 #include "ChronelTexts.h"
 #include "EventReport.h"
+#include "Language.h"
+#include "ProjectFixtures.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -17,13 +20,13 @@ namespace {
 const QDateTime kPrinted(QDate(2024, 3, 7), QTime(9, 5, 2));
 constexpr int kLineHeight = 180;
 
-ReportBuffers buffersOf(int events, const QString &details = QString())
+EventSnapshot rowsOf(int events, const QString &details = QString())
 {
     std::vector<EventRow> rows;
     for (int i = 0; i < events; ++i)
         rows.push_back({i + 1, "07/03/2024", QString("10:%1:00").arg(i % 60, 2, 10, QChar('0')),
                         QString("event %1").arg(i + 1), details, i % 3});
-    return fillReportBuffers(EventSnapshot::ofRows(rows));
+    return EventSnapshot::ofRows(rows);
 }
 
 QList<ReportItem> itemsOf(const ReportPage &page, ReportItem::Font font)
@@ -46,7 +49,7 @@ TEST(Report, PagesHoldTwentyOneEventsAndThereIsAlwaysOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.events);
         EXPECT_EQ(reportPageCount(c.events), c.pages);
-        const ReportBuffers b = buffersOf(c.events);
+        const EventSnapshot b = rowsOf(c.events);
         const ReportPage last = layoutReportPage(b, c.pages, kPrinted, kLineHeight, texts);
         // Five fields on the first line of an event, one on the second.
         EXPECT_EQ(itemsOf(last, ReportItem::Line).size(), 6 * c.onLastPage);
@@ -57,7 +60,7 @@ TEST(Report, PagesHoldTwentyOneEventsAndThereIsAlwaysOne)
         EXPECT_EQ(footer[1].text, QString("Page %1").arg(c.pages));
     }
     // The events follow each other across pages, newest first.
-    const ReportBuffers b = buffersOf(22);
+    const EventSnapshot b = rowsOf(22);
     EXPECT_EQ(itemsOf(layoutReportPage(b, 1, kPrinted, kLineHeight, texts), ReportItem::Line)[3].text,
               QString("event 22"));
     EXPECT_EQ(itemsOf(layoutReportPage(b, 2, kPrinted, kLineHeight, texts), ReportItem::Line)[3].text,
@@ -66,9 +69,8 @@ TEST(Report, PagesHoldTwentyOneEventsAndThereIsAlwaysOne)
 
 TEST(Report, ThePageIsPlacedInTwips)
 {
-    const ReportBuffers b =
-        fillReportBuffers(EventSnapshot::ofRows({{1, "06/03/2024", "23:59:59", "older", "", 0},
-                                                 {2, "07/03/2024", "08:00:00", "Fire", "Panel: 001 Loop: 002 Address: 017    Hall", 2}}));
+    const EventSnapshot b = EventSnapshot::ofRows(
+        {{1, "06/03/2024", "23:59:59", "older", "", 0}, {2, "07/03/2024", "08:00:00", "Fire", "Panel: 001 Loop: 002 Address: 017    Hall", 2}});
     const ReportPage page = layoutReportPage(b, 1, kPrinted, kLineHeight, ReportTexts::current());
     const int step = kLineHeight + 20;
 
@@ -114,10 +116,7 @@ TEST(Report, DetailsAreCutIntoTheirTwoLinesAndNothingPastOneHundredPrints)
     for (int i = 0; i < 100; ++i)
         details += QChar('A' + i % 26);
     details += "0123456789ABCDEFGHIJ";
-    const ReportBuffers b = buffersOf(1, details);
-    EXPECT_EQ(b.details1.value(0), details.left(40));
-    EXPECT_EQ(b.details2.value(0), details.mid(40, 60));
-    const ReportPage page = layoutReportPage(b, 1, kPrinted, kLineHeight, ReportTexts::current());
+    const ReportPage page = layoutReportPage(rowsOf(1, details), 1, kPrinted, kLineHeight, ReportTexts::current());
     const QList<ReportItem> lines = itemsOf(page, ReportItem::Line);
     EXPECT_EQ(lines[4].text, details.left(40));
     EXPECT_EQ(lines[5].text, details.mid(40, 60));
@@ -125,9 +124,11 @@ TEST(Report, DetailsAreCutIntoTheirTwoLinesAndNothingPastOneHundredPrints)
         EXPECT_FALSE(i.text.contains(details.mid(100))) << i.text.toStdString();
 
     // Shorter details give shorter or empty parts.
-    const ReportBuffers shortOnes = buffersOf(1, "Panel: 001");
-    EXPECT_EQ(shortOnes.details1.value(0), QString("Panel: 001"));
-    EXPECT_EQ(shortOnes.details2.value(0), QString(""));
+    const QList<ReportItem> shortOnes =
+        itemsOf(layoutReportPage(rowsOf(1, "Panel: 001"), 1, kPrinted, kLineHeight, ReportTexts::current()),
+                ReportItem::Line);
+    EXPECT_EQ(shortOnes[4].text, QString("Panel: 001"));
+    EXPECT_EQ(shortOnes[5].text, QString(""));
 }
 
 TEST(Report, TheFontIsFixedPitchAndAFullPageEndsAboveTheFooter)
@@ -142,7 +143,7 @@ TEST(Report, TheFontIsFixedPitchAndAFullPageEndsAboveTheFooter)
     EXPECT_TRUE(reportFont(ReportItem::Header).italic() && !line.italic());
 
     const int h = reportLineHeight();
-    const ReportPage page = layoutReportPage(buffersOf(21), 1, kPrinted, h, ReportTexts::current());
+    const ReportPage page = layoutReportPage(rowsOf(21), 1, kPrinted, h, ReportTexts::current());
     int lowest = 0;
     for (const ReportItem &i : itemsOf(page, ReportItem::Line))
         lowest = qMin(lowest, i.y - h);
@@ -164,7 +165,7 @@ TEST(Report, APageRangePrintsExactlyThosePages)
     printer.setOutputFileName(pdf);
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
-    const ReportBuffers b = buffersOf(5 * 21);
+    const EventSnapshot b = rowsOf(5 * 21);
     ASSERT_EQ(reportPageCount(b.size()), 5);
     ASSERT_TRUE(printReport(printer, b, ReportTexts::current(), [] { return kPrinted; }));
     const PdfPages pages = pdfPages(pdf);
@@ -191,5 +192,170 @@ TEST(Report, APageRangePrintsExactlyThosePages)
         const PageSpan span = pagesToPrint(5, p);
         EXPECT_EQ(span.first, s.first);
         EXPECT_EQ(span.last, s.last);
+    }
+}
+
+namespace {
+
+// The report as it was printed when printing began by copying every row's fields into six
+// lists of the document and each page was laid out from those lists. Kept only here, as the
+// reference that the pages laid out from the list's rows must match.
+namespace before {
+
+struct Lists {
+    QStringList time, date, kind, description, details1, details2;
+};
+
+Lists fill(const EventSnapshot &rows)
+{
+    Lists b;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const EventRow row = rows.row(i);
+        b.time << row.Hora;
+        b.date << row.Fecha;
+        b.kind << kindText(row.Evento);
+        b.description << row.Descripcion;
+        b.details1 << row.Detalles.mid(0, 40);
+        b.details2 << row.Detalles.mid(40, 60);
+    }
+    return b;
+}
+
+ReportPage layout(const Lists &b, int page, const QDateTime &printedAt, int lineHeight, const ReportTexts &t)
+{
+    ReportPage out;
+    out.number = page;
+    auto add = [&](ReportItem::Font font, int x, int y, const QString &text, bool rightAligned = false) {
+        out.items.append({font, x, y, text, rightAligned});
+    };
+    auto right = [](const QString &s, int width) { return s.rightJustified(width, QLatin1Char(' ')); };
+    add(ReportItem::Header, 500, -400,
+        t.header + ' ' + printedAt.toString("dd/MM/yyyy") + ' ' + printedAt.toString("HH:mm:ss"));
+    add(ReportItem::Titles, 500, -1000,
+        QStringList{t.time, right(t.date, 9), right(t.event, 11), right(t.description, 10), right(t.details, 60),
+                    right(QString(), 35)}
+            .join(' '));
+    const int lineX[] = {500, 1500, 2700, 3500, 10500};
+    int y = -1440;
+    const qsizetype begin = qsizetype(EVENTS_PER_PAGE) * (page - 1);
+    for (qsizetype i = begin; i < begin + EVENTS_PER_PAGE && i < b.time.size(); ++i) {
+        y -= lineHeight + 20;
+        const QString fields[] = {b.time[i], b.date[i], b.kind[i], b.description[i], b.details1[i]};
+        for (int f = 0; f < 5; ++f)
+            add(ReportItem::Line, lineX[f], y, fields[f]);
+        y -= lineHeight + 20;
+        add(ReportItem::Line, 6100, y, b.details2[i]);
+    }
+    add(ReportItem::Footer, 500, -10800, t.footer);
+    add(ReportItem::Footer, 15000, -10800, t.page + ' ' + QString::number(page), true);
+    return out;
+}
+
+} // namespace before
+
+// A log as the monitor writes it, with every kind, an unknown one, and details of every length.
+EventSnapshot variedRows(int events)
+{
+    const char *descriptions[] = {"Session start", "Communication error", "FIRE ALARM", "", "Fault: loop open circuit",
+                                  "MUTE (ACK) pushed in the Panel Emulation"};
+    std::vector<EventRow> rows;
+    for (int i = 0; i < events; ++i) {
+        const QString place = QString("Place %1 ").arg(i).repeated(i % 9);
+        rows.push_back({i + 1, QString("%1/03/2024").arg(i % 28 + 1, 2, 10, QChar('0')),
+                        QString("10:%1:%2").arg(i / 60 % 60, 2, 10, QChar('0')).arg(i % 60, 2, 10, QChar('0')),
+                        descriptions[i % 6],
+                        i % 7 == 0 ? QString() : QString("Panel: %1 Loop: 002 Address: 017    %2").arg(i % 8, 3, 10, QChar('0')).arg(place),
+                        i % 5 == 4 ? 7 : i % 3});
+    }
+    return EventSnapshot::ofRows(rows);
+}
+
+QString printToPdf(const QString &file, const std::function<bool(QPrinter &)> &print)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return print(printer) ? pdfText(file) : QString("<not printed>");
+}
+
+} // namespace
+
+// Every page of a large log prints as it did when the whole report was copied first.
+TEST(Report, EveryPageOfALargeLogPrintsAsItDidFromACopyOfTheRows)
+{
+    const EventSnapshot rows = variedRows(10000);
+    const int pages = reportPageCount(rows.size());
+    const ReportTexts texts = ReportTexts::current();
+    const before::Lists lists = before::fill(rows);
+
+    // Page by page, the same texts in the same places.
+    for (int page = 1; page <= pages; ++page) {
+        const ReportPage now = layoutReportPage(rows, page, kPrinted, kLineHeight, texts);
+        const ReportPage then = before::layout(lists, page, kPrinted, kLineHeight, texts);
+        ASSERT_EQ(now.items.size(), then.items.size()) << "page " << page;
+        for (qsizetype i = 0; i < now.items.size(); ++i) {
+            const ReportItem &a = now.items[i];
+            const ReportItem &b = then.items[i];
+            ASSERT_TRUE(a.font == b.font && a.x == b.x && a.y == b.y && a.text == b.text &&
+                        a.rightAligned == b.rightAligned)
+                << "page " << page << " item " << i << ": " << a.text.toStdString() << " / " << b.text.toStdString();
+        }
+    }
+
+    // And on paper: the text of every page as the PDF reader finds it.
+    QTemporaryDir dir;
+    const QString printed = printToPdf(dir.filePath("now.pdf"), [&](QPrinter &p) {
+        return printReport(p, rows, texts, [] { return kPrinted; });
+    });
+    const QString reference = printToPdf(dir.filePath("before.pdf"), [&](QPrinter &p) {
+        return printReportPages(
+            p, pages,
+            [&](int page, const QDateTime &at, int lineHeight) {
+                return before::layout(lists, page, at, lineHeight, texts);
+            },
+            [] { return kPrinted; });
+    });
+    EXPECT_EQ(pdfPages(dir.filePath("now.pdf")).count, pages);
+    const QStringList printedPages = printed.split('\f');
+    const QStringList referencePages = reference.split('\f');
+    ASSERT_EQ(printedPages.size(), referencePages.size()) << printed.left(500).toStdString();
+    ASSERT_GE(printedPages.size(), pages);
+    for (int p = 0; p < printedPages.size(); ++p)
+        ASSERT_EQ(printedPages[p], referencePages[p]) << "page " << p + 1;
+    EXPECT_TRUE(printedPages[pages - 1].contains("Page " + QString::number(pages)));
+}
+
+// In every language the kind column holds its widest text: the description begins after it.
+TEST(Report, TheKindColumnHoldsTheWidestKindTextOfEveryLanguage)
+{
+    const QFontMetricsF m(reportFont(ReportItem::Line));
+    const EventSnapshot rows = EventSnapshot::ofRows(
+        {{1, "07/03/2024", "10:00:00", "Session start", "", 0},
+         {2, "07/03/2024", "10:00:01", "Communication error", "Panel: 004 Loop: 000 Address: 000    ", 1},
+         {3, "07/03/2024", "10:00:02", "FIRE ALARM", "Panel: 001 Loop: 002 Address: 017    Main stairs", 2}});
+    for (const varnel::LanguageCode &language : varnel::LanguageCodes) {
+        SCOPED_TRACE(language.code);
+        const varnel::LanguageLibrary library(englishTexts(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+                                              QLatin1String(kLanguageFileStem), QLatin1String(language.code));
+        ASSERT_TRUE(library.loaded() || QLatin1String(language.code) == QLatin1String("ENG"));
+        setLanguageLibrary(&library);
+        const ReportTexts texts = ReportTexts::current();
+        setLanguageLibrary(nullptr);
+        const QList<ReportItem> lines = itemsOf(layoutReportPage(rows, 1, kPrinted, kLineHeight, texts), ReportItem::Line);
+        ASSERT_EQ(lines.size(), 18);
+        for (int event = 0; event < 3; ++event) {
+            const ReportItem &kind = lines[6 * event + 2];
+            const ReportItem &description = lines[6 * event + 3];
+            EXPECT_EQ(kind.text, texts.kinds[2 - event]);
+            // Two blanks at least between the two.
+            EXPECT_LE(kind.x + m.horizontalAdvance(kind.text + "  "), description.x) << kind.text.toStdString();
+            // The date before and the details after keep their places.
+            EXPECT_EQ(lines[6 * event + 1].x, 1500);
+            EXPECT_EQ(lines[6 * event + 4].x, 10500);
+        }
+        // Where the texts fit, the columns stay where they always were.
+        if (QLatin1String(language.code) == QLatin1String("ENG")) {
+            EXPECT_EQ(lines[3].x, 3500);
+        }
     }
 }

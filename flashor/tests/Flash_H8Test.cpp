@@ -420,7 +420,8 @@ struct PtyFixture {
         ports.sync();
         loader.attach(&pty);
         port.setPortNumber(4);
-        flash.setTiempoRespuesta(2000);
+        // The loader answers through the kernel: only a fault waits this long.
+        flash.setTiempoRespuesta(20000);
     }
     ~PtyFixture() { qunsetenv("XDG_CONFIG_HOME"); }
 };

@@ -27,6 +27,7 @@ namespace flashor::test {
 
 inline constexpr int kPanelPort = 1; // COM1: the panel for Read firmware
 inline constexpr int kBootPort = 2;  // COM2: the panel's boot loader
+inline constexpr int kSoloUnFallo = 20000; // ms: a wait for a reply that comes
 
 struct CatalogueRow {
     QString language;
@@ -120,8 +121,11 @@ struct WizardFixture {
             dialogFolders.append(start);
             return dialogAnswers.isEmpty() ? std::nullopt : dialogAnswers.takeFirst();
         };
-        form->VrConfig().setTiempos({200, 200, 200, 200});
-        form->flow().flash().setTiempoRespuesta(300);
+        // The simulators answer over pseudo-terminals, through the kernel: the waits for
+        // their replies are bounds only a fault reaches. A case whose panel is silent shortens
+        // them itself.
+        form->VrConfig().setTiempos({kSoloUnFallo, kSoloUnFallo, kSoloUnFallo, kSoloUnFallo});
+        form->flow().flash().setTiempoRespuesta(kSoloUnFallo);
         return *form;
     }
     // Made and loaded; false when the load ended the program.

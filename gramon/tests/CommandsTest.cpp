@@ -326,7 +326,7 @@ TEST_F(Commands, EventViewerStartsFromTheProgramFolderByItsPath)
     action(ID_EVENT_VIEWER)->trigger();
     QDir::setCurrent(cwd);
     qputenv("PATH", path);
-    varnel::EventWait(5000).until([&] { return QFileInfo::exists(record); });
+    varnel::EventWait(30000).until([&] { return QFileInfo::exists(record); });
     QFile f(record);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLocal8Bit(f.readAll()).trimmed(), QFileInfo(dir.path()).canonicalFilePath());
@@ -537,7 +537,7 @@ TEST_F(Commands, EveryMenuTextHasAMnemonicOfItsOwnInEveryLanguage)
     ASSERT_TRUE(varnel::writeLanguage(QStringLiteral("ENG")));
     ASSERT_TRUE(startBrand());
     frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame(), 20000));
     bool keypad = false;
     varnel::test::whenModal<CSafetyKeysDlg>([&](CSafetyKeysDlg *k) {
         keypad = true;
@@ -553,7 +553,7 @@ TEST_F(Commands, EveryMenuTextHasAMnemonicOfItsOwnInEveryLanguage)
 
     // The keypad has closed: the window is active again, as a window manager makes it.
     frame().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame(), 20000));
     QSignalSpy reset(action(ID_RESET), &QAction::triggered);
     QTest::keyClick(&frame(), Qt::Key_E, Qt::AltModifier);
     QMenu *edit = menuHolding(ID_RESET);

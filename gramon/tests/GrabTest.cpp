@@ -12,14 +12,18 @@
 #include "Language.h"
 #include "GramonTexts.h"
 #include "LanguageFiles.h"
+#include "PlanView.h"
 #include "Resources.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QLabel>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 
 using namespace gramon;
 
@@ -57,6 +61,10 @@ TEST_F(Monitor, GrabWindows)
         frame().resize(1280, 1024);  // as on a 1280 x 1024 screen, also where no window manager maximises
         frame().watchdogTick();  // the communication error on line 1
         save(frame(), dir, "mainframe_" + suffix);
+        // The status prompt of a menu command (a dialog-bar button's at the end).
+        frame().findChild<QAction *>(QString::number(ID_EVENT_VIEWER))->showStatusText(&frame());
+        save(frame(), dir, "prompt_menu_" + suffix);
+        frame().statusBar()->clearMessage();
         frame().ResetToNormal();
         frame().setLabelBackground(IDC_DISPLAY_LINE1, CMainFrame::kNormalBackground);
         frame().label(IDC_DISPLAY_LINE1)->setText("Incident: 1 Of 1 at 12:05");
@@ -130,6 +138,13 @@ TEST_F(Monitor, GrabWindows)
         save(restricted, dir, "emulation_restricted_" + suffix);
         restricted.reject();
         }
+        // The plan view, as the program makes it, gives the dialog-bar buttons their prompts.
+        frame().setViewWidget(new CGramonView(frame()));
+        QWidget *up = frame().findChild<QAbstractButton *>(QString::number(IDC_UP));
+        QStatusTipEvent tip(up->statusTip());
+        QApplication::sendEvent(up, &tip);
+        save(frame(), dir, "prompt_button_" + suffix);
         app.reset();
     }
 }
+

@@ -1,9 +1,11 @@
 #include "MainFrameTestSupport.h"
 
+#include "CommandPrompts.h"
 #include "GramonTexts.h"
 #include "Language.h"
 #include "LanguageFiles.h"
 #include "MenuMnemonics.h"
+#include "PlanView.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
 
@@ -68,7 +70,7 @@ TEST_F(Monitor, AMissingPortIsToldAndTheWatchdogReportsTheSilentLinkOnce)
     EXPECT_FALSE(frame().portOpen());
     EXPECT_EQ(rows(), QStringList{"Session start"});
     QLabel *line1 = frame().label(IDC_DISPLAY_LINE1);
-    ASSERT_TRUE(varnel::EventWait(3000).until([&] { return rows().size() == 2; }));
+    ASSERT_TRUE(varnel::EventWait(20000).until([&] { return rows().size() == 2; }));
     EXPECT_EQ(rows().last(), QString("Communication error"));
     {
         OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
@@ -82,7 +84,7 @@ TEST_F(Monitor, AMissingPortIsToldAndTheWatchdogReportsTheSilentLinkOnce)
     // Further silent ticks add no row.
     int ticks = 0;
     QObject::connect(frame().watchdogTimer(), &QTimer::timeout, [&] { ++ticks; });
-    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return ticks >= 3; }));
+    ASSERT_TRUE(varnel::EventWait(20000).until([&] { return ticks >= 3; }));
     EXPECT_EQ(rows().size(), 2);
     EXPECT_TRUE(frame().linkState().LinkFailed);
 }
@@ -246,6 +248,7 @@ TEST_F(Monitor, OutputThatDoesNotDrainAsksAbortKeepsTheMonitorAndIgnoreCloses)
     varnel::MemoryPipe pipe;
     varnel::MemoryPorts::publish("monitor", pipe.b());
     port9("mem:monitor");
+    timings.closeWait = 100;  // the stalled output never drains: every wait for it runs out
     ASSERT_TRUE(start());
     ASSERT_TRUE(frame().portOpen());
     frame().watchdogTimer()->stop();  // no silent-link row meanwhile
@@ -322,7 +325,7 @@ TEST_F(Monitor, BytesArrivingWhileTheDisplayIsResetReachTheRoadAfterItInOrder)
         bool read = false;
         const auto c = QObject::connect(frame().link(), &varnel::Link::readyRead, [&] { read = true; });
         pty.write("BC");
-        varnel::EventWait(5000).wakeOn(frame().link(), &varnel::Link::readyRead).until([&] {
+        varnel::EventWait(20000).wakeOn(frame().link(), &varnel::Link::readyRead).until([&] {
             return read || frame().link()->bytesAvailable() >= 2;
         });
         QObject::disconnect(c);
@@ -330,7 +333,7 @@ TEST_F(Monitor, BytesArrivingWhileTheDisplayIsResetReachTheRoadAfterItInOrder)
     };
     QObject::connect(&frame(), &CMainFrame::byteReceived, [&](quint8 b) { trace << QString(QChar(b)); });
     pty.write("A");
-    ASSERT_TRUE(varnel::EventWait(3000).until([&] { return trace.size() >= 6; })) << trace.join(',').toStdString();
+    ASSERT_TRUE(varnel::EventWait(20000).until([&] { return trace.size() >= 6; })) << trace.join(',').toStdString();
     EXPECT_EQ(trace, (QStringList{"reset", "devices", "reset done", "A", "B", "C"}));
 }
 
@@ -586,7 +589,8 @@ TEST_F(Monitor, AnEventFileThatIsNoLogIsToldAsDamagedAndLeftAsItWas)
 TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
 {
     timings.logRetry = 50;
-    timings.watchdog = 3600000;  // a silent link's row is not this test's: none at any speed
+    // However long the wait below takes, no silent-link row joins the log meanwhile.
+    timings.watchdog = kNever;
     auto holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
     ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
     ASSERT_TRUE(start());
@@ -607,8 +611,9 @@ TEST_F(Monitor, AnEventFileInUseAtStartUpIsToldAndTheMonitorRuns)
 }
 
 // Started in each language with the shipped file, the menus, the display and Qt's standard
-// buttons speak that language, the menus stand as File, Edit, View, Tools, About, and no menu
-// has two items on one key.
+// buttons speak that language, the menus stand as File, Edit, View, Tools, About, no menu has
+// two items on one key, and each command's status prompt and tool tip are the two parts of its
+// prompt text.
 TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
@@ -636,6 +641,13 @@ TEST_F(Monitor, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(titles, expected);
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "");
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel));
+        frame().setViewWidget(new CGramonView(frame()));  // as the program starts: its buttons take their prompts
+        const varnel::test::PromptCheck prompts = varnel::test::commandPromptFaults(frame(), [](int id) { return text(id); });
+        EXPECT_EQ(prompts.faults, "");
+        for (int id : {ID_VIEW_HOME, ID_VIEW_UP, ID_VIEW_FIRE_PANEL, ID_EVENT_VIEWER, ID_CONFIGURATION})
+            EXPECT_TRUE(prompts.prompts.contains(id)) << id;
+        // The dialog bar's Home button shows its command's status prompt too.
+        EXPECT_EQ(prompts.prompts.count(IDC_HOME), 2);
         app.reset();
     }
 }

@@ -70,7 +70,9 @@ protected:
         t.rotation = 100;
         t.flash = 20;
         t.clock = 100;
-        t.closeWait = 100;
+        // Output drains however slowly the kernel takes it: only a line that never drains
+        // waits this long, and a case about one shortens it.
+        t.closeWait = 20000;
         t.keypadTimeout = 300;
         t.incorrectKey = 30;
         t.replyWait = 1;

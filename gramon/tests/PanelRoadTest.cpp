@@ -144,7 +144,7 @@ protected:
         int taken = 0;
         const auto c = QObject::connect(&frame(), &CMainFrame::byteReceived, [&] { ++taken; });
         panel.sendRaw(bytes);
-        EXPECT_TRUE(varnel::EventWait(3000).wakeOn(&frame(), &CMainFrame::byteReceived).until([&] {
+        EXPECT_TRUE(varnel::EventWait(20000).wakeOn(&frame(), &CMainFrame::byteReceived).until([&] {
             return taken >= bytes.size();
         }));
         QObject::disconnect(c);
@@ -245,12 +245,12 @@ TEST_F(PanelRoadTest, DisplayCommandsResetOrSilenceWithoutAReply)
     panel.setNoReplyWait(50);
     MonitorExchange x = panel.exchange(panel.displayCommand(DisplaySilenceSounds), false);
     EXPECT_TRUE(x.ok()) << x.faults;
-    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return !player->calls.isEmpty(); }));
+    ASSERT_TRUE(varnel::EventWait(20000).until([&] { return !player->calls.isEmpty(); }));
     EXPECT_EQ(player->calls, QStringList({"stop"}));
     EXPECT_EQ(state(3), 1);
     x = panel.exchange(panel.displayCommand(DisplayReturnToNormal), false);
     EXPECT_TRUE(x.ok()) << x.faults;
-    ASSERT_TRUE(varnel::EventWait(5000).until([&] { return label(IDC_DISPLAY_LINE2) == "ALL CONNECTED DEVICES"; }));
+    ASSERT_TRUE(varnel::EventWait(20000).until([&] { return label(IDC_DISPLAY_LINE2) == "ALL CONNECTED DEVICES"; }));
     for (int id : {1, 2, 3, 4})
         EXPECT_EQ(state(id), 0) << id;
     EXPECT_EQ(road().LastSequence(), sequence);

@@ -2,11 +2,13 @@
 // their widgets.
 #include "AboutBox.h"
 #include "AnsiCodePage.h"
+#include "CommandPrompts.h"
 #include "DevicePropertiesDlg.h"
 #include "DialogTestSupport.h"
 #include "DrawView.h"
 #include "EditorApp.h"
 #include "FontDialog.h"
+#include "Grab.h"
 #include "GraphicTestSupport.h"
 #include "InfoObjectDlg.h"
 #include "LinePropsPage.h"
@@ -169,8 +171,9 @@ TEST(LedrixLanguageFiles, CoverTheEnglishTable)
 }
 
 // Started in each language with the shipped file, the editor's menus, its own message-box
-// buttons, the Open Project filter and Qt's standard buttons speak that language, and no menu
-// has two items on one key.
+// buttons, the Open Project filter and Qt's standard buttons speak that language, no menu has
+// two items on one key, and each command's status prompt and tool tip are the two parts of its
+// prompt text.
 TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
 {
     struct Case {
@@ -199,6 +202,13 @@ TEST_F(EditorAppTest, StartsInEveryLanguageOfTheSuite)
         EXPECT_EQ(text(kStrYes), QString::fromUtf8(c.yes)) << c.code;
         EXPECT_EQ(varnel::test::menuBarMnemonicFaults(*bar), "") << c.code;
         EXPECT_EQ(varnel::test::qtCancelText(), QString::fromUtf8(c.qtCancel)) << c.code;
+        const varnel::test::PromptCheck prompts =
+            varnel::test::commandPromptFaults(*app->mainFrame(), [](int id) { return text(id); });
+        EXPECT_EQ(prompts.faults, "") << c.code;
+        for (int id : {ID_DRAW_LINE, ID_EDIT_COPY, ID_FILE_PRINT, ID_VIEW_GRID})
+            EXPECT_TRUE(prompts.prompts.contains(id)) << c.code << " " << id;
+        // The menu entries show their keys after a real tab.
+        EXPECT_EQ(view().action(ID_EDIT_COPY)->text().section(QLatin1Char('\t'), 1), QStringLiteral("Ctrl+C")) << c.code;
         QStringList filters;
         whenModal<QFileDialog>([&](QFileDialog *dialog) {
             filters = dialog->nameFilters();
@@ -583,6 +593,14 @@ TEST_F(EditorAppTest, GrabWindows)
         frame->show();
         QApplication::processEvents();
         EXPECT_TRUE(frame->grab().save(QStringLiteral("%1/ledrix_main_%2.png").arg(out, language)));
+        // A command's status prompt in the status bar, its tool tip over its tool-bar button.
+        QAction *line = view().action(ID_DRAW_LINE);
+        line->showStatusText(frame);
+        EXPECT_TRUE(frame->grab().save(QStringLiteral("%1/ledrix_prompt_%2.png").arg(out, language)));
+        frame->statusBar()->clearMessage();
+        QWidget *lineButton = frame->toolBar()->widgetForAction(line);
+        ASSERT_NE(lineButton, nullptr);
+        EXPECT_TRUE(varnel::test::saveToolTipGrabs(*lineButton, out, QStringLiteral("ledrix_tooltip_") + language));
         const QList<QAction *> popups = frame->menuBar()->actions();
         for (int i = 0; i < popups.size(); ++i) {
             QMenu *menu = popups[i]->menu();

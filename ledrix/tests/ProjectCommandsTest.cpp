@@ -395,11 +395,11 @@ TEST_F(ProjectCommandsTest, EveryToolDrawsWithTheMouseOnceTheWindowIsActivated)
     other.resize(100, 100);
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 20000));
     // What a window manager does when a person clicks the window, or when a dialog over it closes.
     const auto activate = [window] {
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window);
+        return QTest::qWaitForWindowActive(window, 20000);
     };
     ASSERT_TRUE(activate());
 

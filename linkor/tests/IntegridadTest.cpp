@@ -1,11 +1,10 @@
 // Whole transfers against panels that answer late, never echo, or send stray frames: no row is
 // ever stored under another block's key, no block reaches the panel under another block's
 // selector, and a True result means that every block moved as it should.
+#include "EventWait.h"
 #include "SeccionesFixture.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -17,11 +16,18 @@ using varnel::sim::Fault;
 
 namespace {
 
-constexpr int kCabecera = 20; // the header wait where replies come late, in ms
+// The header wait where replies come late, in ms. A reply that comes at once is in the
+// control's input in the same pass of the event loop as the request reaches the panel, so no
+// wait of any length runs out before it; a late one is due on a timer the panel starts only
+// after the control started its wait, so a wait shorter than the lateness runs out first
+// however slowly the loop turns.
+constexpr int kCabecera = 20;
 // Where every reply comes late, each attempt waits out the header wait: a shorter one keeps
 // the run short, and replies come half of it after it ends, while the next attempt waits.
 constexpr int kCabeceraBreve = 8;
-constexpr int kSinPrisa = 2000; // where none does: no attempt may fail for want of time
+// Where replies come a little late but within the wait: the wait is a bound only a fault
+// reaches, so that no attempt fails for want of time on any machine.
+constexpr int kSinPrisa = 20000;
 
 // One section of a transfer: its two methods and the rows it moves, keys first.
 struct Tramo {
@@ -112,15 +118,10 @@ struct Integridad : Secciones {
     QMap<QString, QList<QVariantList>> antes, referencia;
     QMap<varnel::sim::BlockKey, QByteArray> bloquesReferencia;
     QList<Tramo> transferencia = tramos();
-    QElapsedTimer reloj;
-    QList<qint64> llegadas; // when the panel saw each request of the transfer, on `reloj`
 
     Integridad()
     {
         conf.setTiempos({400, 300, kCabecera, kCabecera});
-        reloj.start();
-        QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, &panel,
-                         [this] { llegadas << reloj.elapsed(); });
         plantilla = dir.path() + QStringLiteral("/plantilla.tmp");
         EXPECT_TRUE(varnel::fixtures::copyTemplate(plantilla));
     }
@@ -207,20 +208,12 @@ struct Integridad : Secciones {
         abrir(false);
         panelConReferencia();
     }
-    // Lets the replies of the transfer that are still under way arrive.
-    void esperarRetrasadas(const Retrasos &r)
+    // Lets the replies of the transfer that are still under way arrive: the panel carries out
+    // each delayed request, and its reply reaches the control's input, before the rows and
+    // blocks are looked at.
+    void esperarRetrasadas()
     {
-        qint64 hasta = -1;
-        for (int i = 0; i < llegadas.size(); ++i) {
-            const int retraso = r.todas + (i < r.primeras.size() ? r.primeras[i] : 0);
-            if (retraso > 0)
-                hasta = std::max(hasta, llegadas[i] + retraso);
-        }
-        if (hasta < 0)
-            return;
-        // The panel's timer started within the millisecond `llegadas` holds.
-        while (reloj.elapsed() < hasta + 2)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(varnel::EventWait(20000).until([&] { return panel.delayedReplies() == 0; }));
         QCoreApplication::processEvents();
     }
     // Each row as it was or as the clean receive stored it; all of them so when `completo`.
@@ -278,12 +271,11 @@ struct Integridad : Secciones {
             if (panel.block(clave) != bloquesReferencia.value(clave))
                 ++enFalta;
         });
-        llegadas.clear();
         const bool ok = transferir(m.recibir);
         QObject::disconnect(vigia);
         EXPECT_EQ(enFalta, 0) << caso << ": blocks acknowledged before the panel had them";
         panel.setReplyDelay(0);
-        esperarRetrasadas(retrasos);
+        esperarRetrasadas();
         if (m.recibir)
             comprobarFilas(ok, caso);
         else
@@ -324,12 +316,12 @@ TEST_P(IntegridadModo, OneLateReplyAtARandomBlock)
         // The requests of a transfer after the model read: 151 on model 700, 118 on 701.
         const int peticion = int(azar.bounded(m.m701 ? 118 : 151));
         const std::string caso = nombre(m) + ", seed " + std::to_string(semilla) + ", request " + std::to_string(peticion);
-        // The replies after it take a little while, as a panel's do, so that the late one
-        // arrives while a later request is awaited.
-        completas +=
-            ejecutarCaso(m, [] {}, caso, {0, QList<int>(peticion, 0) << kCabecera * 7 / 6 << QList<int>(10, 2)});
+        // It comes once the wait for it has run out, while the retry or a later request is
+        // awaited, or while nothing waits.
+        completas += ejecutarCaso(m, [] {}, caso, {0, QList<int>(peticion, 0) << kCabecera * 7 / 6});
     }
-    // The late reply costs one attempt; the retry brings the block.
+    // The late reply costs the attempt it missed, and at most the one it lands in: the retries
+    // bring the block.
     EXPECT_EQ(completas, 5);
 }
 

@@ -5,7 +5,6 @@
 #include "LinkFixture.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
 
 using namespace comunicaciones;
 using varnel::sim::Fault;
@@ -246,16 +245,16 @@ TEST_F(Exchanges, CallsDuringAWaitAreRefusedAndACloseWaitsForItsEnd)
     conf.setConfOpen(true);
     panel.setSilent(true);
     int refusedPut = 0, refusedRead = 0;
-    // From the event loop, once the request is out and its reply awaited.
+    // From the event loop of the wait, once the request is out and its reply awaited: in the
+    // pass that brings the request to the panel, before the wait can have run out however
+    // slowly the loop turns.
     QObject::connect(&panel, &varnel::sim::PanelSimulator::frameReceived, &panel, [&] {
-        QTimer::singleShot(0, [&] {
-            refusedPut = hostErrorNumber([&] { conf.setDirCentral(5); });
-            QByteArray d;
-            short l;
-            refusedRead = hostErrorNumber([&] { conf.intercambio().LeerBloque(1, d, l, 1, 0, 0, 0); });
-            conf.setConfOpen(false); // taken up when the wait ends
-            EXPECT_TRUE(conf.ConfOpen());
-        });
+        refusedPut = hostErrorNumber([&] { conf.setDirCentral(5); });
+        QByteArray d;
+        short l;
+        refusedRead = hostErrorNumber([&] { conf.intercambio().LeerBloque(1, d, l, 1, 0, 0, 0); });
+        conf.setConfOpen(false); // taken up when the wait ends
+        EXPECT_TRUE(conf.ConfOpen());
     }, Qt::SingleShotConnection);
     QByteArray data;
     short length = 0;

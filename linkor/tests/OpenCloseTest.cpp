@@ -1,18 +1,22 @@
 // Opening and closing the link and the project database, over each kind of link.
+#include "KernelInput.h"
 #include "LinkFixture.h"
 #include "PtyLink.h"
 #include "TcpPanelServer.h"
 
 #include <QFile>
 #include <QTcpServer>
-#include <QThread>
+#include <QTcpSocket>
 
 using varnel::HostError;
 
-// Replies over a pseudo-terminal or TCP go through the system, which takes more passes of
-// the event loop than the in-memory line: their waits are longer.
+// Replies over a pseudo-terminal or TCP go through the kernel, in as many passes of the event
+// loop as it takes on a loaded machine: the waits for a connection and a reply that comes are
+// bounds only a fault reaches. A wait a case expects to run out is short in that case alone,
+// where nothing can come.
 struct OpenClose : LinkFixture {
-    OpenClose() { conf.setTiempos({400, 300, 50, 50}); }
+    static constexpr int kSoloUnFallo = 20000;
+    OpenClose() { conf.setTiempos({kSoloUnFallo, kSoloUnFallo, kSoloUnFallo, kSoloUnFallo}); }
 };
 
 namespace {
@@ -199,9 +203,10 @@ TEST_F(OpenClose, AReplyWaitingInTheDriverOrTheSocketIsNotTakenForTheNextOne)
     varnel::sim::PanelSimulator ptyPanel;
     ptyPanel.attach(&pty);
     setPortDevice(kPort, pty.slavePath());
+    const varnel::test::DriverInput driver(pty.slavePath());
     conf.setConfOpen(true);
     pty.write(stale);
-    QThread::msleep(30); // in the serial driver; nothing has read it
+    ASSERT_TRUE(driver.holds(int(stale.size()))); // in the serial driver; nothing has read it
     EXPECT_EQ(modelo(), text);
     EXPECT_EQ(ptyPanel.requestCount(), 1);
     conf.setConfOpen(false);
@@ -215,7 +220,10 @@ TEST_F(OpenClose, AReplyWaitingInTheDriverOrTheSocketIsNotTakenForTheNextOne)
     conf.setConfOpen(true);
     ASSERT_EQ(modelo(), text);
     panel.send(stale);
-    QThread::msleep(30); // in the socket; nothing has read it
+    // In the socket; nothing has read it.
+    auto *socket = conf.intercambio().link() ? conf.intercambio().link()->findChild<QTcpSocket *>() : nullptr;
+    ASSERT_NE(socket, nullptr);
+    ASSERT_TRUE(varnel::test::kernelHolds(int(socket->socketDescriptor()), int(stale.size())));
     EXPECT_EQ(modelo(), text);
     EXPECT_EQ(panel.requestCount(), 2);
 }

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <functional>
 
 using namespace varnel;
 
@@ -58,7 +59,9 @@ TEST(DatabaseFailure, CodesAreToldAsTheyAre)
 
 namespace {
 
-bool sql(const QString &path, const QStringList &statements)
+// Runs `statements` on `path`, then `whileOpen` while the connection still holds the file; the
+// connection then rolls back what it left open and closes.
+bool sql(const QString &path, const QStringList &statements, const std::function<bool()> &whileOpen = {})
 {
     bool ok = false;
     {
@@ -68,6 +71,11 @@ bool sql(const QString &path, const QStringList &statements)
         QSqlQuery q(db);
         for (const QString &s : statements)
             ok = ok && q.exec(s);
+        if (whileOpen) {
+            ok = ok && whileOpen();
+            q.exec("ROLLBACK"); // fails harmlessly when nothing is open
+        }
+        q = QSqlQuery();
         db.close();
     }
     QSqlDatabase::removeDatabase("make");
@@ -80,6 +88,13 @@ bool makeLargeDatabase(const QString &path, const QString &journalMode = "DELETE
     return sql(path, {"PRAGMA journal_mode=" + journalMode, "CREATE TABLE t (x INTEGER, y TEXT)",
                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                       "INSERT INTO t SELECT i, hex(randomblob(64)) FROM n"});
+}
+
+// Copies `path` and the file `side` of it ("-journal", "-wal") to `to` while a connection that
+// ran `statements` still holds them: what a power cut, or a copy of a file in use, leaves behind.
+bool copyWhileWritten(const QString &path, const QStringList &statements, const QString &side, const QString &to)
+{
+    return sql(path, statements, [&] { return QFile::copy(path, to) && QFile::copy(path + side, to + side); });
 }
 
 struct Opened {
@@ -167,23 +182,9 @@ TEST(DatabaseFailure, AnInterruptedSaveIsToldAsSuch)
     const QString path = dir.filePath("plan.prj");
     ASSERT_TRUE(makeLargeDatabase(path));
     const QString copy = dir.filePath("copy.prj");
-    {
-        // A save caught in the middle: the changed pages have reached the file, the journal holds
-        // the old ones. Copying both then is what a power cut leaves behind.
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "saver");
-        db.setDatabaseName(path);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("PRAGMA cache_size=1"));
-        ASSERT_TRUE(q.exec("BEGIN"));
-        ASSERT_TRUE(q.exec("UPDATE t SET y = 'changed'"));
-        ASSERT_TRUE(QFile::copy(path, copy));
-        ASSERT_TRUE(QFile::copy(path + "-journal", copy + "-journal"));
-        q.exec("ROLLBACK");
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("saver");
+    // A save caught in the middle: the changed pages have reached the file, the journal holds
+    // the old ones.
+    ASSERT_TRUE(copyWhileWritten(path, {"PRAGMA cache_size=1", "BEGIN", "UPDATE t SET y = 'changed'"}, "-journal", copy));
 
     const Opened reading = tryOpen(copy, true);
     EXPECT_EQ(reading.fault, DatabaseFault::InterruptedSave) << reading.description.toStdString();
@@ -198,4 +199,48 @@ TEST(DatabaseFailure, AnInterruptedSaveIsToldAsSuch)
         EXPECT_EQ(q.value(0).toInt(), 0);
     }
     closeDatabase("check");
+}
+
+// A reader that may read a file immutable where it cannot read it in place does so when no
+// "-wal" file lies beside it, and reads all of it; with one (rows not yet in the file), the file
+// is still told as one that cannot be read there.
+TEST(DatabaseFailure, AReaderReadsASoundWalFileImmutableInAFolderThatRefusesWrites)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("archive");
+    const QString copied = dir.filePath("copied");
+    ASSERT_TRUE(QDir().mkpath(archive) && QDir().mkpath(copied));
+    const QString log = archive + "/Event.mdb";
+    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    // Copied while a writer had a row in the write-ahead file only.
+    ASSERT_TRUE(copyWhileWritten(log, {"PRAGMA wal_autocheckpoint=0", "INSERT INTO t VALUES (0, 'in the wal')"}, "-wal",
+                                 copied + "/Event.mdb"));
+    ASSERT_FALSE(QFile::exists(log + "-wal"));  // the writer's close moved its row into the file
+
+    test::ImmutableFile frozen(archive);
+    test::ImmutableFile frozenCopy(copied);
+    if (!frozen.ok() || !frozenCopy.ok())
+        GTEST_SKIP() << "the immutable attribute cannot be set on " << dir.path().toStdString();
+
+    {
+        QSqlDatabase db = openReadOnlyDatabase(log, "immutable", 50, UnreadablePlace::ReadImmutable);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("SELECT count(*), sum(y = 'in the wal') FROM t"));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 2001);
+        EXPECT_EQ(q.value(1).toInt(), 1);
+    }
+    closeDatabase("immutable");
+    EXPECT_FALSE(QFile::exists(log + "-shm"));
+
+    const QString withWal = copied + "/Event.mdb";
+    try {
+        openReadOnlyDatabase(withWal, "immutable", 50, UnreadablePlace::ReadImmutable);
+        ADD_FAILURE() << "a file whose rows are partly beside it was read without them";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.fault(), DatabaseFault::CannotRead) << e.description().toStdString();
+    }
+    EXPECT_FALSE(QSqlDatabase::contains("immutable"));
+    // Not asked to, a reader refuses the sound file as before.
+    EXPECT_EQ(tryOpen(log, true).fault, DatabaseFault::CannotRead);
 }

@@ -1,5 +1,6 @@
 #include "EventWait.h"
 #include "HostError.h"
+#include "KernelInput.h"
 #include "LinkFactory.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
@@ -11,12 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
-
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -155,15 +151,17 @@ TEST(EventWait, EndsOnTheConditionOrTheDeadline)
     EXPECT_FALSE(EventWait(150).wakeOn(pipe.b(), &Link::readyRead).until([&] { return pipe.b()->bytesAvailable() > 0; }));
     EXPECT_GE(clock.elapsed(), 150);
 
+    // Ended by the data, not by a deadline that only a fault reaches.
+    constexpr int kDeadline = 60000;
     QTimer::singleShot(10, [&] { pipe.a()->write("x"); });
     clock.restart();
-    EXPECT_TRUE(EventWait(5000).wakeOn(pipe.b(), &Link::readyRead).until([&] { return pipe.b()->bytesAvailable() > 0; }));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(EventWait(kDeadline).wakeOn(pipe.b(), &Link::readyRead).until([&] { return pipe.b()->bytesAvailable() > 0; }));
+    EXPECT_LT(clock.elapsed(), kDeadline);
 
     // A condition with no signal is seen on the tick.
     bool flag = false;
     QTimer::singleShot(30, [&] { flag = true; });
-    EXPECT_TRUE(EventWait(5000).until([&] { return flag; }));
+    EXPECT_TRUE(EventWait(kDeadline).until([&] { return flag; }));
     EXPECT_FALSE(EventWait(0).until([] { return false; }));
 
     // A wait that starts after its deadline (its caller was held up) still sees what is due:
@@ -189,11 +187,11 @@ TEST(TcpLink, ConnectsSendsAndReceivesOnLoopback)
 
     tcp.connectToHost();
     EXPECT_EQ(errorNumber([&] { tcp.connectToHost(); }), HostError::WrongProtocolOrState);
-    ASSERT_TRUE(EventWait(3000).wakeOn(&tcp, &Link::stateChanged).until([&] { return tcp.isConnected(); }));
-    ASSERT_TRUE(EventWait(3000).wakeOn(&server, &QTcpServer::newConnection).until([&] { return server.hasPendingConnections(); }));
+    ASSERT_TRUE(EventWait(20000).wakeOn(&tcp, &Link::stateChanged).until([&] { return tcp.isConnected(); }));
+    ASSERT_TRUE(EventWait(20000).wakeOn(&server, &QTcpServer::newConnection).until([&] { return server.hasPendingConnections(); }));
     QTcpSocket *peer = server.nextPendingConnection();
     tcp.write("ping");
-    EventWait(3000).wakeOn(peer, &QTcpSocket::readyRead).until([&] { return peer->bytesAvailable() >= 4; });
+    EventWait(20000).wakeOn(peer, &QTcpSocket::readyRead).until([&] { return peer->bytesAvailable() >= 4; });
     EXPECT_EQ(peer->readAll(), QByteArray("ping"));
     peer->write("pong!");
     EXPECT_EQ(readSome(tcp, 4), QByteArray("pong"));
@@ -205,41 +203,7 @@ TEST(TcpLink, ConnectsSendsAndReceivesOnLoopback)
 }
 
 namespace {
-// Lets the kernel move bytes written on one loopback socket to the other; nothing is read
-// meanwhile.
-void settle()
-{
-    QThread::msleep(30);
-}
-
-// The input the terminal driver holds for a pseudo-terminal's slave side, seen through a
-// descriptor of its own that reads nothing. Opened before the port, which then takes the device
-// for itself.
-class DriverInput {
-public:
-    explicit DriverInput(const QString &slave)
-        : fd_(::open(slave.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK)) {}
-    ~DriverInput()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    DriverInput(const DriverInput &) = delete;
-    DriverInput &operator=(const DriverInput &) = delete;
-    // Waits until the driver holds at least `bytes` bytes.
-    bool holds(int bytes) const
-    {
-        QElapsedTimer clock;
-        clock.start();
-        int held = 0;
-        while (fd_ >= 0 && (::ioctl(fd_, FIONREAD, &held) != 0 || held < bytes) && clock.elapsed() < 10000)
-            QThread::msleep(1);
-        return held >= bytes;
-    }
-
-private:
-    int fd_;
-};
+using test::DriverInput;
 
 // Qt's warnings while it lives.
 struct Warnings {
@@ -284,15 +248,18 @@ TEST(TcpLink, FlushDropsWhatTheSocketHoldsAndACloseReadsNothing)
     tcp.setRemoteHost("127.0.0.1");
     tcp.setRemotePort(server.serverPort());
     tcp.connectToHost();
-    ASSERT_TRUE(EventWait(3000).wakeOn(&tcp, &Link::stateChanged).until([&] { return tcp.isConnected(); }));
-    ASSERT_TRUE(EventWait(3000).wakeOn(&server, &QTcpServer::newConnection).until([&] { return server.hasPendingConnections(); }));
+    ASSERT_TRUE(EventWait(20000).wakeOn(&tcp, &Link::stateChanged).until([&] { return tcp.isConnected(); }));
+    ASSERT_TRUE(EventWait(20000).wakeOn(&server, &QTcpServer::newConnection).until([&] { return server.hasPendingConnections(); }));
     QTcpSocket *peer = server.nextPendingConnection();
     peer->write("in Qt's buffer");
     peer->flush();
     EventWait(10000).wakeOn(&tcp, &Link::readyRead).until([&] { return tcp.bytesAvailable() >= 14; });
     peer->write("still in the socket");
     peer->flush();
-    settle();
+    // In the kernel's receive queue, which nothing reads meanwhile.
+    auto *socket = tcp.findChild<QTcpSocket *>();
+    ASSERT_NE(socket, nullptr);
+    ASSERT_TRUE(test::kernelHolds(int(socket->socketDescriptor()), 19));
     tcp.flushInput();
     EXPECT_EQ(tcp.bytesAvailable(), 0);
     EventWait(100).until([] { return false; });

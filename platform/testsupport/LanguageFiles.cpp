@@ -23,11 +23,17 @@ QStringList placeholders(const QString &text)
     return out;
 }
 
-// The key shown after a menu entry's "\t", which the accelerator table fixes.
+// The key shown after a menu entry's tab, which the accelerator table fixes.
 QString keyText(const QString &text)
 {
-    const qsizetype tab = text.indexOf(QLatin1String("\\t"));
-    return tab < 0 ? QString() : text.mid(tab + 2);
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? QString() : text.mid(tab + 1);
+}
+
+// Texts as read are decoded: the parts of a prompt or a message are split by real line breaks.
+qsizetype parts(const QString &text)
+{
+    return text.count(QLatin1Char('\n')) + 1;
 }
 
 } // namespace
@@ -51,10 +57,9 @@ QStringList languageFileProblems(const QString &englishPath, const QString &path
             problems << QStringLiteral("%1: %2 placeholders %3, English %4")
                             .arg(file).arg(id).arg(placeholders(*t).join(QLatin1Char(' ')),
                                                    placeholders(en).join(QLatin1Char(' ')));
-        if (t->count(QLatin1String("\\n")) != en.count(QLatin1String("\\n")))
+        if (parts(*t) != parts(en))
             problems << QStringLiteral("%1: %2 splits into %3 parts, English %4")
-                            .arg(file).arg(id).arg(t->count(QLatin1String("\\n")) + 1)
-                            .arg(en.count(QLatin1String("\\n")) + 1);
+                            .arg(file).arg(id).arg(parts(*t)).arg(parts(en));
         if (keyText(*t) != keyText(en))
             problems << QStringLiteral("%1: %2 shows the key \"%3\", English \"%4\"")
                             .arg(file).arg(id).arg(keyText(*t), keyText(en));

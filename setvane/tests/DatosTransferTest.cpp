@@ -3,6 +3,7 @@
 #include "DatosTransfer.h"
 #include "ProjectFixtures.h"
 
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -119,6 +120,11 @@ TEST_F(DatosTransfer, ShortTextsArePaddedToTwentyBlanksAndLongerOnesKept)
 TEST_F(DatosTransfer, ABusyDatabaseIsWaitedFor)
 {
     ejecutar({QStringLiteral("UPDATE Zonas SET txtzona = 'x'")});
+    // However late the other thread gets to its commit, the wait outlasts it; only a lock that
+    // is never released runs it out.
+    const int espera = esperaOcupadoTmpData();
+    setEsperaOcupadoTmpData(60000);
+    const auto restaurar = qScopeGuard([espera] { setEsperaOcupadoTmpData(espera); });
     // Another connection holds a write lock for a while, on a thread of its own.
     QSemaphore bloqueada;
     QThread *otra = QThread::create([this, &bloqueada] {

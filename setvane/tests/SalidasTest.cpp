@@ -46,7 +46,15 @@ protected:
     // manoeuvre editor came up.
     bool botonEsquema(RejillaEditor &r, int fila, const std::function<void(SalManiobras &)> &enManiobras)
     {
-        const QModelIndex i = r.model()->index(fila, col(r, "Esquema"));
+        return botonDeColumna(r, fila, "Esquema", enManiobras);
+    }
+    // Clicks where the cell button of `columna` would be: true when the manoeuvres box opened
+    // (and was closed with Salir after `enManiobras`), at once or from what the click left to
+    // the event loop.
+    bool botonDeColumna(RejillaEditor &r, int fila, const char *columna,
+                        const std::function<void(SalManiobras &)> &enManiobras)
+    {
+        const QModelIndex i = r.model()->index(fila, col(r, columna));
         r.scrollTo(i);
         bool visto = false;
         QTimer vigia;
@@ -63,6 +71,7 @@ protected:
         });
         vigia.start(5);
         QTest::mouseClick(r.viewport(), Qt::LeftButton, {}, DelegadoRejilla::rectBoton(r.visualRect(i)).center());
+        QCoreApplication::processEvents();
         vigia.stop();
         return visto;
     }
@@ -283,13 +292,7 @@ TEST_F(SalidasTest, TheCellButtonOfAnEmptiedActionStoresOneAndOpensManoeuvreOne)
     EXPECT_EQ(valor(QStringLiteral("SELECT Esquema FROM Elementos WHERE Lazo = 1 AND Direccion = 128")).toInt(), 1);
     EXPECT_FALSE(ventana_->isSaved());
     // Other columns' buttons do nothing: there are none, and a click elsewhere opens nothing.
-    const QModelIndex evento = s.rejillaLazo()->model()->index(0, col(*s.rejillaLazo(), "Evento"));
-    bool abierta = false;
-    QTimer::singleShot(50, [&] { abierta = qobject_cast<SalManiobras *>(QApplication::activeModalWidget()) != nullptr; });
-    QTest::mouseClick(s.rejillaLazo()->viewport(), Qt::LeftButton, {},
-                      DelegadoRejilla::rectBoton(s.rejillaLazo()->visualRect(evento)).center());
-    QTest::qWait(80);
-    EXPECT_FALSE(abierta);
+    EXPECT_FALSE(botonDeColumna(*s.rejillaLazo(), 0, "Evento", [](SalManiobras &) {}));
     salidas_.reset();
 
     // An extinguishing module above the range opens the last manoeuvre.

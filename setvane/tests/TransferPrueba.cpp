@@ -36,7 +36,10 @@ void TransferTest::SetUp()
     VentanaTest::SetUp();
     ASSERT_TRUE(QFile::copy(fixtures::binDir() + QStringLiteral("/control.fvr"),
                             programa_ + QStringLiteral("/control.fvr")));
-    setTiemposTransfer({400, 300, 120, 120});
+    // The simulator answers through the kernel (a pseudo-terminal, loopback TCP): the waits
+    // for a carrier, a connection and a reply that come are bounds only a fault reaches. A case
+    // whose panel falls silent shortens them itself.
+    setTiemposTransfer({kSoloUnFallo, kSoloUnFallo, kSoloUnFallo, kSoloUnFallo});
     arrancar();
     proyectoAbierto();
     copia_ = config() + QStringLiteral("/Obra.tmp");
@@ -93,13 +96,21 @@ void TransferTest::silencioDesdeLaDireccion16(int lazo)
 {
     QObject::connect(&panel_, &varnel::sim::PanelSimulator::frameReceived, &panel_, [this, lazo] {
         const auto &f = panel_.received().last();
-        if (f.data.size() <= 2 || quint8(f.data[0]) != 0 || quint8(f.data[1]) != lazo || quint8(f.data[2]) < 16)
+        if (f.data.size() <= 2 || quint8(f.data[0]) != 0 || quint8(f.data[1]) != lazo)
             return;
-        panel_.setSilent(true);
-        if (auto *t = qobject_cast<Transfer *>(QApplication::activeModalWidget())) {
-            linkor::VrConf::Tiempos tiempos = t->VrConfig().tiempos();
-            tiempos.cabecera = tiempos.datos = 20;
-            t->VrConfig().setTiempos(tiempos);
+        const int direccion = quint8(f.data[2]);
+        if (direccion >= 16) {
+            panel_.setSilent(true);
+            return;
+        }
+        // The block before the silence is awaited already, with the wait it began with, and is
+        // answered; every header awaited after it never comes, so those waits are short.
+        if (direccion >= 8) {
+            if (auto *t = qobject_cast<Transfer *>(QApplication::activeModalWidget())) {
+                linkor::VrConf::Tiempos tiempos = t->VrConfig().tiempos();
+                tiempos.cabecera = 20;
+                t->VrConfig().setTiempos(tiempos);
+            }
         }
     });
 }

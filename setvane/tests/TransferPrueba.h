@@ -1,7 +1,7 @@
 #pragma once
 // Shared ground of the transfer tests: the main window with an open project, the transfer
 // clip in the program folder, the panel simulator behind a pseudo-terminal named by the
-// ports file, short waits, and every message box answered and recorded.
+// ports file, and every message box answered and recorded.
 #include "PanelSimulator.h"
 #include "PtyLink.h"
 #include "Transfer.h"
@@ -42,6 +42,7 @@ public:
 class TransferTest : public VentanaTest {
 protected:
     static constexpr int kPuerto = 3;
+    static constexpr int kSoloUnFallo = 20000; // ms: a wait for what comes
 
     void SetUp() override;
     void TearDown() override;
@@ -54,7 +55,8 @@ protected:
     void transferir(bool recibir, const QStringList &sinMarcar = {});
     static void marcar(Seleccion &form, const char *casilla, bool marcado);
     // The panel falls silent from the first read or write of loop `lazo` (0 to 4) at
-    // address 16 on. The run's waits after it only ever run out, so they are made short.
+    // address 16 on. The run's waits for a header after the block before it only ever run out,
+    // so they are made short.
     void silencioDesdeLaDireccion16(int lazo);
 
     // Names of the sections the simulator was asked for, in order, retries folded:

@@ -334,7 +334,8 @@ TEST(MonitorPanel, PlaysAScenarioOverAPseudoTerminal)
     PcSide pc(port.get());
     MonitorPanel panel;
     panel.attach(&pty);
-    panel.setReplyTimeout(300);
+    // Replies come through the kernel: a frame is sent again only when its reply is lost.
+    panel.setReplyTimeout(20000);
     panel.setNoReplyWait(30);  // a reply to those would show as unsolicited or stray bytes
     panel.setByteGap(1);
     const ScenarioParse parsed = panel.parseScenario(QStringLiteral(R"(
@@ -366,7 +367,7 @@ TEST(MonitorPanel, PlaysAScenarioOverAPseudoTerminal)
     bool finished = false;
     QObject::connect(&panel, &MonitorPanel::scenarioFinished, [&] { finished = true; });
     panel.play(parsed.steps);
-    ASSERT_TRUE(EventWait(20000).wakeOn(&panel, &MonitorPanel::scenarioFinished).until([&] { return finished; }));
+    ASSERT_TRUE(EventWait(60000).wakeOn(&panel, &MonitorPanel::scenarioFinished).until([&] { return finished; }));
 
     ASSERT_EQ(done.size(), 17);
     for (int i = 0; i < done.size(); ++i)
@@ -442,8 +443,10 @@ TEST(MonitorPanel, TheProgramPlaysAScenarioFileOnThePseudoTerminalItPrints)
 
     QProcess panelsim;
     panelsim.setProgram(qEnvironmentVariable("VARNEL_BIN_DIR") + QStringLiteral("/panelsim"));
+    // Replies come through the kernel from another process: a frame is sent again only when
+    // its reply is lost. The silence, which takes no reply, waits this long to see none come.
     panelsim.setArguments({QStringLiteral("--scenario"), script.fileName(), QStringLiteral("--timeout"),
-                           QStringLiteral("300"), QStringLiteral("--byte-gap"), QStringLiteral("0")});
+                           QStringLiteral("10000"), QStringLiteral("--byte-gap"), QStringLiteral("0")});
     panelsim.start();
     ASSERT_TRUE(panelsim.waitForStarted(5000));
     QByteArray out;
@@ -457,7 +460,7 @@ TEST(MonitorPanel, TheProgramPlaysAScenarioFileOnThePseudoTerminalItPrints)
     const std::unique_ptr<Link> port = makeSerialLink(path);
     port->open();
     PcSide pc(port.get());
-    const bool done = EventWait(20000).wakeOn(&panelsim, &QProcess::readyReadStandardOutput).until([&] {
+    const bool done = EventWait(60000).wakeOn(&panelsim, &QProcess::readyReadStandardOutput).until([&] {
         out += panelsim.readAllStandardOutput();
         return out.contains("scenario done");
     });

@@ -2,6 +2,7 @@
 
 #include "Language.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -106,6 +107,14 @@ void RealWindowTest::SetUp()
 
 void RealWindowTest::TearDown()
 {
+    // The case's program is gone (its fixture ended it first); a window it left shown, or a
+    // deletion it left pending, would meet the next case.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            w->hide();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!previousFolder_.isEmpty())
         QDir::setCurrent(previousFolder_);
 }

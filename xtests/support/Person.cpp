@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 namespace varnel::xtest {
@@ -34,9 +35,21 @@ constexpr auto kLookInterval = std::chrono::milliseconds(10);
 // How long the windows a scenario left open may take to close once asked.
 constexpr int kClosingSeconds = 4 * kWaitSeconds;
 
-// While a button is held the X server sends the pointer's events to the window that took the
-// press; a popup holds the pointer while it is open.
+// While a button is held the pointer's events go to the window that took the press; a popup
+// holds the pointer while it is open. A scenario that stops with a button held lets it go.
 QPointer<QWindow> pressedIn;
+Qt::MouseButton pressedButton = Qt::NoButton;
+QPoint pressedAt;
+
+std::atomic<int> fatalFailures{0};
+
+class FatalFailureCount : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        if (result.fatally_failed())
+            ++fatalFailures;
+    }
+};
 
 QWindow *windowForPointer(QPoint global)
 {
@@ -63,16 +76,27 @@ void deliverMouse(Mouse what, QPoint global, Qt::MouseButton button, Qt::Keyboar
         break;
     case Mouse::Press:
         pressedIn = window;
+        pressedButton = button;
+        pressedAt = global;
         QTest::mousePress(window, button, modifiers, local);
         break;
     case Mouse::Release:
         pressedIn = nullptr;
+        pressedButton = Qt::NoButton;
         QTest::mouseRelease(window, button, modifiers, local);
         break;
     case Mouse::DoubleClick:
         QTest::mouseDClick(window, button, modifiers, local);
         break;
     }
+}
+
+void releaseHeldButton()
+{
+    if (pressedIn && pressedButton != Qt::NoButton)
+        deliverMouse(Mouse::Release, pressedAt, pressedButton, {});
+    pressedIn = nullptr;
+    pressedButton = Qt::NoButton;
 }
 
 QWindow *keyboardWindow()
@@ -83,11 +107,51 @@ QWindow *keyboardWindow()
     return window;
 }
 
+// The key a keyboard sends with character `c`: the character's own (upper case) code, as the
+// xcb platform gives it for any layout.
+Qt::Key keyOf(char32_t c)
+{
+    return Qt::Key(QChar::toUpper(c));
+}
+
+void sendKey(bool press, const QString &text, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    // A release after a press that closed the focused window goes nowhere.
+    QWindow *window = press ? keyboardWindow() : QGuiApplication::focusWindow();
+    if (window)
+        QTest::sendKeyEvent(press ? QTest::Press : QTest::Release, window, key, text, modifiers);
+}
+
 } // namespace
+
+void watchFatalFailures()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FatalFailureCount);
+}
+
+Person::Person() : fatalFailuresAtStart_(fatalFailures.load()) {}
+
+void Person::stop(const std::source_location &where, const std::string &why)
+{
+    [&] { GTEST_FAIL_AT(where.file_name(), int(where.line())) << why; }();
+    throw ScenarioStopped{};
+}
+
+void Person::stopAfterFatalFailure() const
+{
+    if (fatalFailures.load() != fatalFailuresAtStart_)
+        throw ScenarioStopped{};
+}
 
 void Person::postToProgram(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
+}
+
+void Person::post(std::function<void()> fn)
+{
+    stopAfterFatalFailure();
+    postToProgram(std::move(fn));
 }
 
 QWidget *Person::focusedTopLevel()
@@ -117,33 +181,33 @@ void Person::activateTopmost()
         activateAsManaged(top);
 }
 
-bool Person::waitFor(const std::function<bool()> &condition, const std::string &what, int seconds)
+bool Person::waitFor(const std::function<bool()> &condition, const std::string &what, int seconds,
+                     std::source_location where)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
-        if (gui(condition))
+        if (gui(condition, where))
             return true;
         if (std::chrono::steady_clock::now() > end)
             break;
         std::this_thread::sleep_for(kLookInterval);
     }
-    ADD_FAILURE() << "waited " << seconds << " s for " << what;
-    return false;
+    stop(where, "waited " + std::to_string(seconds) + " s for " + what);
 }
 
-bool Person::activate(QWidget *windowPtr)
+bool Person::activate(QWidget *windowPtr, std::source_location where)
 {
     const QPointer<QWidget> window(windowPtr);
     gui([window] {
         if (window)
             activateAsManaged(window);
-    });
+    }, where);
     return waitFor(
         [window] {
             return window && QGuiApplication::focusWindow() == window->windowHandle()
                    && QApplication::activeWindow() == window;
         },
-        "the window to be active");
+        "the window to be active", kWaitSeconds, where);
 }
 
 void Person::moveTo(QPoint global)
@@ -207,44 +271,25 @@ void Person::clickOn(QWidget *widgetPtr)
 
 void Person::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
 {
-    post([=] {
-        if (QWindow *w = keyboardWindow())
-            QTest::keyPress(w, k, modifiers);
-    });
-    // A release after a press that closed the focused window goes nowhere.
-    post([=] {
-        if (QWindow *w = QGuiApplication::focusWindow())
-            QTest::keyRelease(w, k, modifiers);
-    });
+    const QString text = QTest::keyToAscii(k) ? QString(QChar::fromLatin1(QTest::keyToAscii(k))) : QString();
+    post([=] { sendKey(true, text, k, modifiers); });
+    post([=] { sendKey(false, text, k, modifiers); });
 }
 
 void Person::type(const QString &text)
 {
-    for (const QChar c : text) {
-        const char ascii = c.toLatin1();
-        post([=] {
-            if (QWindow *w = keyboardWindow())
-                QTest::keyPress(w, ascii);
-        });
-        post([=] {
-            if (QWindow *w = keyboardWindow())
-                QTest::keyRelease(w, ascii);
-        });
+    for (const char32_t c : text.toUcs4()) {
+        const QString typed = QString::fromUcs4(&c, 1);
+        post([=] { sendKey(true, typed, keyOf(c), {}); });
+        post([=] { sendKey(false, typed, keyOf(c), {}); });
     }
 }
 
 void Person::letter(QChar c, Qt::KeyboardModifiers modifiers)
 {
-    const auto k = Qt::Key(c.toUpper().unicode());
     const QString text(c.toLower());
-    post([=] {
-        if (QWindow *w = keyboardWindow())
-            QTest::sendKeyEvent(QTest::Press, w, k, text, modifiers);
-    });
-    post([=] {
-        if (QWindow *w = QGuiApplication::focusWindow())
-            QTest::sendKeyEvent(QTest::Release, w, k, text, modifiers);
-    });
+    post([=] { sendKey(true, text, keyOf(c.unicode()), modifiers); });
+    post([=] { sendKey(false, text, keyOf(c.unicode()), modifiers); });
 }
 
 QImage Person::grab(QWidget *windowPtr)
@@ -294,6 +339,8 @@ bool looksDrawn(const QImage &image)
 
 void runScenario(const std::function<void(Person &)> &scenario)
 {
+    pressedIn = nullptr;
+    pressedButton = Qt::NoButton;
     Person person;
     QEventLoop loop;
     // What the scenario leaves open closes, innermost first, so that every nested loop
@@ -325,11 +372,17 @@ void runScenario(const std::function<void(Person &)> &scenario)
     std::thread hands([&] {
         try {
             scenario(person);
-        } catch (const ProgramStuck &) {
+        } catch (const ScenarioStopped &) {
+            // its reason is reported
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "the scenario ended with an exception: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "the scenario ended with an exception";
         }
         QMetaObject::invokeMethod(
             qApp,
             [&] {
+                releaseHeldButton();
                 giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kClosingSeconds);
                 closeLeftovers();
             },

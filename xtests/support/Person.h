@@ -1,9 +1,18 @@
 #pragma once
 // A person at the screen: a scenario runs on a thread of its own, as a person does beside the
 // program. The program's thread runs its windows, nested modal loops included; the person
-// looks at them (gui(), waitFor()) and uses the mouse and the keyboard, whose presses and
-// releases reach the window the X server shows under the pointer or gives the keyboard focus,
-// through Qt's platform input, as the xcb platform delivers them.
+// looks at them (gui(), waitFor()) and uses the mouse and the keyboard.
+//
+// What is real: the windows are on an X display (Xvfb, the xcb platform), and so are their
+// activation, the keyboard focus, message boxes and the pixels a window shows. What is not: the
+// mouse and the keys are injected at Qt's window-system interface (QTest on a QWindow), as the
+// xcb platform would hand them over; the window a pointer event goes to is the one Qt finds
+// under the point (or the one holding the pointer), not one the X server picks, and key
+// events go to the window Qt has as focused.
+//
+// A case fails alone and says why: a failed wait, a program that does not answer, or an
+// ASSERT that failed in the scenario or a helper ends the scenario at the person's next step
+// (ScenarioStopped); the windows it left open are closed, and the cases after it run.
 #include <QApplication>
 #include <QImage>
 #include <QWindow>
@@ -20,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <type_traits>
 
@@ -28,47 +38,60 @@ namespace varnel::xtest {
 // Every wait ends on what it waits for; only a fault makes one run this long.
 inline constexpr int kWaitSeconds = 30;
 
-// Thrown out of a scenario when the program's thread no longer answers.
-struct ProgramStuck {};
+// Thrown out of a scenario to end it, once the reason is reported as a failure of the case;
+// runScenario takes it.
+struct ScenarioStopped {};
+
+// Counts the fatal failures of the running program (main installs it): a scenario stops at
+// its next step after one.
+void watchFatalFailures();
 
 class Person {
 public:
+    Person();
+
     // Runs `fn` on the program's thread and returns its result. The program answers between
-    // two events, also inside a modal dialog's loop.
+    // two events, also inside a modal dialog's loop. When it does not within the bound, the
+    // scenario stops, and `fn` (whose references to the scenario's locals are gone by then)
+    // never runs.
     template <typename F>
-    auto gui(F fn) -> std::invoke_result_t<F>
+    auto gui(F fn, std::source_location where = std::source_location::current()) -> std::invoke_result_t<F>
     {
+        stopAfterFatalFailure();
         using R = std::invoke_result_t<F>;
-        auto state = std::make_shared<Answer<R>>();
-        postToProgram([state, fn]() mutable {
+        auto call = std::make_shared<Call<R>>();
+        postToProgram([call, fn = std::move(fn)]() mutable {
+            if (!call->begin())
+                return;
             if constexpr (std::is_void_v<R>) {
                 fn();
-                state->set();
+                call->finish();
             } else {
-                state->set(fn());
+                call->finish(fn());
             }
         });
-        if (!state->wait(std::chrono::seconds(kWaitSeconds))) {
-            ADD_FAILURE() << "the program did not answer within " << kWaitSeconds << " s";
-            throw ProgramStuck{};
-        }
+        if (!call->await(std::chrono::seconds(kWaitSeconds)))
+            stop(where, "the program did not answer within " + std::to_string(kWaitSeconds) + " s");
         if constexpr (!std::is_void_v<R>)
-            return std::move(*state->value);
+            return std::move(*call->value);
     }
     // Runs `fn` on the program's thread without waiting for it (starting a program whose
-    // start shows a modal box, for one).
-    void post(std::function<void()> fn) { postToProgram(std::move(fn)); }
+    // start shows a modal box, for one). It may outlive the scenario: it captures by value
+    // or what outlives runScenario.
+    void post(std::function<void()> fn);
 
-    // Waits until `condition` (run on the program's thread) holds; a failure naming `what`
-    // when it does not within the bound.
-    bool waitFor(const std::function<bool()> &condition, const std::string &what, int seconds = kWaitSeconds);
+    // Waits until `condition` (run on the program's thread) holds. When it does not within
+    // the bound, a failure naming `what` ends the scenario: true is the only answer returned.
+    bool waitFor(const std::function<bool()> &condition, const std::string &what, int seconds = kWaitSeconds,
+                 std::source_location where = std::source_location::current());
 
     // The shown, exposed top-level window of class T (any when `objectName` is empty) that has
     // the keyboard focus, once the X server has given it. When no window has the focus (the one
     // that had it closed), the topmost window that takes input is activated, as a window
     // manager does.
     template <typename T = QWidget>
-    QPointer<T> waitForFocusedWindow(const QString &objectName = {}, int seconds = kWaitSeconds)
+    QPointer<T> waitForFocusedWindow(const QString &objectName = {}, int seconds = kWaitSeconds,
+                                     std::source_location where = std::source_location::current())
     {
         QPointer<T> found;
         waitFor(
@@ -82,13 +105,13 @@ public:
             },
             "a window " + std::string(T::staticMetaObject.className()) + " " + objectName.toStdString()
                 + " shown with the keyboard focus",
-            seconds);
+            seconds, where);
         return found;
     }
     // The shown, exposed top-level window of class T, focused or not: a program's main window,
     // which the window manager (here: the person) activates.
     template <typename T = QWidget>
-    QPointer<T> waitForShownWindow(int seconds = kWaitSeconds)
+    QPointer<T> waitForShownWindow(int seconds = kWaitSeconds, std::source_location where = std::source_location::current())
     {
         QPointer<T> found;
         waitFor(
@@ -100,12 +123,12 @@ public:
                 }
                 return !found.isNull();
             },
-            "a window " + std::string(T::staticMetaObject.className()) + " shown", seconds);
+            "a window " + std::string(T::staticMetaObject.className()) + " shown", seconds, where);
         return found;
     }
     // Activates the shown top-level `window` as a window manager does and waits until the X
     // server has given it the focus.
-    bool activate(QWidget *windowPtr);
+    bool activate(QWidget *windowPtr, std::source_location where = std::source_location::current());
 
     // The mouse: positions are the screen's (global) coordinates.
     void moveTo(QPoint global);
@@ -122,6 +145,8 @@ public:
 
     // The keyboard, to the window that has the focus.
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    // Each character of `text` (of any alphabet) as one key with that character as its text,
+    // as a keyboard whose layout has it sends it.
     void type(const QString &text);
     // The key of a letter (of any alphabet) with the text it types, as a keyboard sends it.
     void letter(QChar c, Qt::KeyboardModifiers modifiers = {});
@@ -133,36 +158,62 @@ public:
     QImage grab(QWidget *windowPtr);
 
 private:
+    // One look at the program: it runs once, or never once the scenario gave up on it.
     template <typename R>
-    struct Answer {
+    struct Call {
+        enum class State { waiting, running, done, abandoned };
         std::mutex m;
         std::condition_variable cv;
-        bool done = false;
+        State state = State::waiting;
         std::optional<std::conditional_t<std::is_void_v<R>, int, R>> value;
+        // On the program's thread: false when the scenario no longer waits for it.
+        bool begin()
+        {
+            std::lock_guard lock(m);
+            if (state == State::abandoned)
+                return false;
+            state = State::running;
+            return true;
+        }
         template <typename... V>
-        void set(V &&...v)
+        void finish(V &&...v)
         {
             std::lock_guard lock(m);
             if constexpr (sizeof...(V) > 0)
                 value.emplace(std::forward<V>(v)...);
-            done = true;
+            state = State::done;
             cv.notify_all();
         }
-        bool wait(std::chrono::seconds bound)
+        // True once it has run. A look that has begun uses the scenario's locals: it is waited
+        // for to its end, however long; one that has not is abandoned at the bound.
+        bool await(std::chrono::seconds bound)
         {
             std::unique_lock lock(m);
-            return cv.wait_for(lock, bound, [this] { return done; });
+            if (cv.wait_for(lock, bound, [this] { return state == State::done; }))
+                return true;
+            if (state == State::waiting) {
+                state = State::abandoned;
+                return false;
+            }
+            cv.wait(lock, [this] { return state == State::done; });
+            return true;
         }
     };
+    // Reports the failure at `where` and ends the scenario.
+    [[noreturn]] static void stop(const std::source_location &where, const std::string &why);
+    // Ends the scenario when a fatal failure came since it began (an ASSERT in a helper, say).
+    void stopAfterFatalFailure() const;
     static void postToProgram(std::function<void()> fn);
     static QWidget *focusedTopLevel();
     static void activateTopmost();
 
     QPoint pointer_;
+    int fatalFailuresAtStart_;
 };
 
 // Runs `scenario` on a thread of its own while this (the program's) thread runs the windows;
-// returns once the scenario has ended and every popup and modal window left open is closed.
+// returns once the scenario has ended (at its end or stopped by a failure) and every popup and
+// modal window left open is closed.
 void runScenario(const std::function<void(Person &)> &scenario);
 
 // True when the image is more than one flat colour and not mostly black.

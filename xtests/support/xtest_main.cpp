@@ -39,6 +39,7 @@ int main(int argc, char **argv)
     varnel::setPasswordIterations(1000);
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     ::testing::InitGoogleMock(&argc, argv);
+    varnel::xtest::watchFatalFailures();
     const int result = RUN_ALL_TESTS();
     app.reset();
     varnel::xtest::stopXServer();
