@@ -15,7 +15,8 @@
 // its first 3.3 retry periods (its rows wait and go in at the retry after). Each run reports the
 // 99th percentile of the replies (from the message's first byte to its reply's last, as the panel
 // sees it) and the longest stall of the window's thread (the longest gap between two ticks of a
-// 1 ms timer on it); held / free is at most 1.5 for the replies and 2 for the stall.
+// 1 ms timer on it), with the longest time a retry took; held / free is at most 1.5 for the
+// replies and 2 for the stall.
 #include "DeviceEvents.h"
 #include "GramonApp.h"
 #include "MainFrame.h"
@@ -152,6 +153,7 @@ qint64 lastEventId(gramon::CMainFrame &frame)
 struct PaceRun {
     std::vector<double> replies;  // seconds, message sent to reply in
     double longestStall = 0;      // seconds between two ticks of the window's thread
+    double longestRetry = 0;      // seconds from the last tick to the end of a retry, at most
     int faulty = 0;               // unanswered, sent again or a faulty reply
     qint64 rows = 0;              // rows the log took
     int events = 0;               // messages of an event (all but display lines)
@@ -188,6 +190,10 @@ PaceRun paceRun(gramon::CMainFrame &frame, varnel::sim::MonitorPanel &panel, con
         run.longestStall = std::max(run.longestStall, sinceTick.nsecsElapsed() * 1e-9);
         sinceTick.restart();
     });
+    // Connected after the window's own handler: runs as the retry ends.
+    const QMetaObject::Connection retried = QObject::connect(frame.logRetryTimer(), &QTimer::timeout, [&] {
+        run.longestRetry = std::max(run.longestRetry, sinceTick.nsecsElapsed() * 1e-9);
+    });
     clock.start();
     sinceTick.start();
     ticker.start();
@@ -213,6 +219,7 @@ PaceRun paceRun(gramon::CMainFrame &frame, varnel::sim::MonitorPanel &panel, con
         run.mostWaiting = std::max(run.mostWaiting, int(frame.eventLog().waitingRows().size()));
     }
     ticker.stop();
+    QObject::disconnect(retried);
     QSqlDatabase::removeDatabase(holderName);
     run.rows = lastEventId(frame) - rowsBefore;
     return run;
@@ -302,10 +309,11 @@ int main(int argc, char **argv)
     const PaceRun held = paceRun(frame, panel, log, int(free.replies.size()), kPeriods, kHeldPeriods);
     const auto report = [](const char *what, const PaceRun &r) {
         std::printf("  %s: %d messages, %d not answered at once, %lld rows logged for %d events, at most %d "
-                    "waiting; replies median %.1f ms, p99 %.1f ms, max %.1f ms; longest stall of the window %.1f ms\n",
+                    "waiting; replies median %.1f ms, p99 %.1f ms, max %.1f ms; longest stall of the window %.1f ms; "
+                    "a retry's write at most %.1f ms\n",
                     what, int(r.replies.size()), r.faulty, static_cast<long long>(r.rows), r.events, r.mostWaiting,
                     percentile(r.replies, 0.5) * 1e3, percentile(r.replies, 0.99) * 1e3,
-                    percentile(r.replies, 1.0) * 1e3, r.longestStall * 1e3);
+                    percentile(r.replies, 1.0) * 1e3, r.longestStall * 1e3, r.longestRetry * 1e3);
     };
     std::printf("the log free and held (reply wait %d ms, retry every %d ms, held %.1f s):\n",
                 frame.timings().replyWait, frame.timings().logRetry, held.heldFor);
