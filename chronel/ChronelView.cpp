@@ -37,10 +37,7 @@ QString logFailureText(const varnel::DatabaseFailure &failure, const QString &pa
     } kTexts[] = {{DatabaseFault::Missing, kStrLogMissing},       {DatabaseFault::Damaged, kStrLogDamaged},
                   {DatabaseFault::InUse, kStrLogInUse},           {DatabaseFault::CannotRead, kStrLogCannotRead},
                   {DatabaseFault::CannotWrite, kStrLogCannotRead}, {DatabaseFault::InterruptedSave, kStrLogInterruptedSave}};
-    QString cause = failure.detail;
-    if (failure.systemError != 0)
-        cause += (cause.isEmpty() ? QString() : QStringLiteral(" ")) +
-                 QStringLiteral("(%1)").arg(qt_error_string(failure.systemError));
+    const QString cause = varnel::withSystemError(failure.detail, failure.systemError);
     const QString file = QDir::toNativeSeparators(path);
     for (const auto &t : kTexts) {
         if (t.fault == failure.fault) {

@@ -107,8 +107,7 @@ ReportPage layoutReportPage(const EventSnapshot &rows, int page, const QDateTime
         out.items.append({font, x, y, text, rightAligned});
     };
     add(ReportItem::Header, 500, -400,
-        t.header + QLatin1Char(' ') + printedAt.toString(QLatin1String(varnel::kEventDateFormat)) + QLatin1Char(' ') +
-            printedAt.toString(QLatin1String(varnel::kEventTimeFormat)));
+        t.header + QLatin1Char(' ') + varnel::eventDateTime(printedAt));
     // "%s %9s %11s %10s %60s %35s"
     add(ReportItem::Titles, 500, -1000,
         QStringList{t.time, right(t.date, 9), right(t.event, 11), right(t.description, 10), right(t.details, 60),

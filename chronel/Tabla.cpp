@@ -30,7 +30,7 @@ constexpr qint64 kSliceIntervalMs = 100;
 varnel::DatabaseFailure failureOf(const varnel::HostError &e)
 {
     if (const auto *d = dynamic_cast<const varnel::DatabaseError *>(&e))
-        return {d->fault(), 0, d->systemError(), d->detail()};
+        return d->failure();
     return {varnel::DatabaseFault::Other, 0, 0, e.description()};
 }
 } // namespace

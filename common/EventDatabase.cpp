@@ -4,6 +4,7 @@
 #include "DatabaseFailure.h"
 #include "ProgramFolder.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -84,6 +85,12 @@ QSqlDatabase checked(QSqlDatabase db, const QString &path, const QString &connec
 QString eventDatabasePath(const ProgramFolder &folder)
 {
     return folder.file(QLatin1String(kEventDatabaseFile));
+}
+
+QString eventDateTime(const QDateTime &when)
+{
+    return when.toString(QLatin1String(kEventDateFormat)) + QLatin1Char(' ') +
+           when.toString(QLatin1String(kEventTimeFormat));
 }
 
 QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName, int busyWaitMs)

@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QDateTime;
+
 #include <array>
 
 namespace varnel {
@@ -18,6 +20,8 @@ inline constexpr std::array<const char *, 6> kEventColumns = {"Id", "Fecha", "Ho
                                                                "Detalles"};
 inline constexpr char kEventDateFormat[] = "dd/MM/yyyy";  // Fecha, "%d/%m/%Y"
 inline constexpr char kEventTimeFormat[] = "HH:mm:ss";    // Hora, "%H:%M:%S"
+// A moment as the log writes it, its Fecha and its Hora: "dd/MM/yyyy HH:mm:ss".
+QString eventDateTime(const QDateTime &when);
 
 // EventKind: the values of Evento.
 enum EventKind : int {

@@ -179,9 +179,7 @@ ProjectFileCheck checkProjectFile(const QString &path, Binding binding, int busy
         const QSqlDatabase db = openReadOnlyDatabase(path, connection, busyWaitMs);
         check = examineProject(db, connection, binding, path);
     } catch (const DatabaseError &e) {
-        check.failure.fault = e.fault();
-        check.failure.systemError = e.systemError();
-        check.failure.detail = e.detail();
+        check.failure = e.failure();
     }
     closeDatabase(connection);
     return check;

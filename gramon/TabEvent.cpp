@@ -58,9 +58,7 @@ bool CTabEvent::openConnection(int busyWaitMs)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout=0"));
     } catch (const varnel::DatabaseError &e) {
         error_ = e.description();
-        openCause_ = e.detail().isEmpty() ? e.description() : e.detail();
-        if (e.systemError() != 0)
-            openCause_ += QStringLiteral(" (%1)").arg(qt_error_string(e.systemError()));
+        openCause_ = varnel::withSystemError(e.detail().isEmpty() ? e.description() : e.detail(), e.systemError());
         qCWarning(lcEvents) << "event log not opened:" << error_;
         switch (e.fault()) {
         case varnel::DatabaseFault::InUse:
@@ -161,12 +159,6 @@ EventLogTrouble troubleOf(varnel::DatabaseFault fault)
     return fault == varnel::DatabaseFault::InUse ? EventLogTrouble::InUse : EventLogTrouble::Unwritable;
 }
 
-QString stamp(const QDateTime &when)
-{
-    return when.toString(QLatin1String(varnel::kEventDateFormat)) + QLatin1Char(' ') +
-           when.toString(QLatin1String(varnel::kEventTimeFormat));
-}
-
 } // namespace
 
 struct CTabEvent::WriteFailure {
@@ -261,7 +253,7 @@ CTabEvent::WriteFailure CTabEvent::writeWaitingRows()
     // The gap the dropped rows leave is told in the log itself, after the rows that were kept.
     if (dropped_ > 0) {
         const EventRow gap{clock_(), kEventInformation,
-                           text(kStrEventLogGap).arg(QString::number(dropped_), stamp(firstDropped_), stamp(lastDropped_)),
+                           text(kStrEventLogGap).arg(QString::number(dropped_), varnel::eventDateTime(firstDropped_), varnel::eventDateTime(lastDropped_)),
                            QString()};
         if (const QSqlQuery *bad = append(gap))
             return rollback(*bad);

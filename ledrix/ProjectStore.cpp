@@ -165,28 +165,6 @@ QString databaseCause(const DatabaseFailure &f)
     return QString::fromUtf8(sqlite3_errstr(f.sqliteCode));
 }
 
-// The failure of a call on a raw SQLite connection that returned `rc`, classified.
-DatabaseFailure sqliteFailure(sqlite3 *db, int rc, bool writing)
-{
-    DatabaseFailure f;
-    f.sqliteCode = db && (sqlite3_extended_errcode(db) & 0xFF) == (rc & 0xFF) ? sqlite3_extended_errcode(db) : rc;
-    const int primary = f.sqliteCode & 0xFF;
-    if (db && (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN))
-        f.systemError = sqlite3_system_errno(db);
-    f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, writing);
-    f.detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    return f;
-}
-
-DatabaseFailure failureOf(const DatabaseError &e)
-{
-    DatabaseFailure f;
-    f.fault = e.fault();
-    f.systemError = e.systemError();
-    f.detail = e.detail();
-    return f;
-}
-
 // What SQLite keeps beside a database file.
 void removeCompanionFiles(const QString &path)
 {
@@ -429,7 +407,7 @@ bool CProjectStore::CopyWorkToDb(const QString &prjPath, QString *cause)
         } catch (const DatabaseError &e) {
             closeDatabase(QLatin1String(kCommitConnection));
             if (cause)
-                *cause = databaseCause(failureOf(e));
+                *cause = databaseCause(e.failure());
             return false;
         }
         QSqlQuery attach(db);
@@ -533,7 +511,7 @@ bool CProjectStore::OpenProjectDb()
         if (copied)
             removeDatabaseFiles(databasePath_);
         const auto *database = dynamic_cast<const DatabaseError *>(&e);
-        const QString why = database ? databaseCause(failureOf(*database)) : e.description();
+        const QString why = database ? databaseCause(database->failure()) : e.description();
         refuseProject(prj, libraryStep ? text(kStrCauseLibrary).arg(QDir::toNativeSeparators(library), why) : why);
         return false;
     }

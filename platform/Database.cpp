@@ -103,9 +103,7 @@ DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs)
         // The open's first read plays the interrupted save back.
         openExistingDatabase(path, connection, busyWaitMs);
     } catch (const DatabaseError &e) {
-        failure.fault = e.fault();
-        failure.systemError = e.systemError();
-        failure.detail = e.detail();
+        failure = e.failure();
     }
     closeDatabase(connection);
     return failure;

@@ -67,23 +67,39 @@ DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writ
     }
 }
 
-DatabaseFailure databaseFailure(const QSqlDatabase &db, const QSqlError &error, bool writing)
+DatabaseFailure sqliteFailure(sqlite3 *handle, int rc, bool writing)
 {
     DatabaseFailure f;
-    bool ok = false;
-    f.sqliteCode = error.nativeErrorCode().toInt(&ok);
-    if (!ok)
-        f.sqliteCode = SQLITE_ERROR;
-    if (sqlite3 *h = handleOf(db)) {
-        // The driver reports the code of the call it made; the connection keeps the extended one.
-        const int extended = sqlite3_extended_errcode(h);
-        if ((extended & 0xFF) == (f.sqliteCode & 0xFF))
+    f.sqliteCode = rc;
+    if (handle) {
+        // The caller has the code of the call it made; the connection keeps the extended one.
+        const int extended = sqlite3_extended_errcode(handle);
+        if ((extended & 0xFF) == (rc & 0xFF))
             f.sqliteCode = extended;
-        f.systemError = sqlite3_system_errno(h);
+        f.systemError = sqlite3_system_errno(handle);
     }
     f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, writing);
+    f.detail = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+    return f;
+}
+
+DatabaseFailure databaseFailure(const QSqlDatabase &db, const QSqlError &error, bool writing)
+{
+    bool ok = false;
+    int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        code = SQLITE_ERROR;
+    DatabaseFailure f = sqliteFailure(handleOf(db), code, writing);
     f.detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return f;
+}
+
+QString withSystemError(const QString &text, int systemError)
+{
+    if (systemError == 0)
+        return text;
+    return text + (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+           QStringLiteral("(%1)").arg(qt_error_string(systemError));
 }
 
 void useExtendedResultCodes(const QSqlDatabase &db)

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QString>
 
+struct sqlite3;
+
 namespace varnel {
 
 enum class DatabaseFault {
@@ -34,6 +36,12 @@ struct DatabaseFailure {
 
 // The failure `error` of a statement on `db` (opened by Database.h), classified.
 DatabaseFailure databaseFailure(const QSqlDatabase &db, const QSqlError &error, bool writing);
+// The same for a call on a connection of SQLite's own interface that returned `rc`; `handle`
+// may be null (an open that got no connection), and the detail is then the code's own text.
+DatabaseFailure sqliteFailure(sqlite3 *handle, int rc, bool writing);
+
+// `text` followed by the system's words for `systemError` in brackets, when there is one.
+QString withSystemError(const QString &text, int systemError);
 
 // Makes the connection's errors carry SQLite's extended result codes, which tell an interrupted
 // save apart from a file without write access.
@@ -55,6 +63,8 @@ public:
           fault_(fault), detail_(detail), systemError_(systemError) {}
 
     DatabaseFault fault() const { return fault_; }
+    // The failure as it was classified (without SQLite's result code, which is not kept).
+    DatabaseFailure failure() const { return {fault_, 0, systemError_, detail_}; }
     // SQLite's or the system's own text, for a detail line.
     const QString &detail() const { return detail_; }
     int systemError() const { return systemError_; }
