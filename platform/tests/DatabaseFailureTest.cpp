@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "DatabaseFailure.h"
 #include "Files.h"
+#include "SqliteFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <functional>
 
 using namespace varnel;
+using varnel::test::copyWhileWritten;
+using varnel::test::sql;
 
 TEST(DatabaseFailure, CodesAreToldAsTheyAre)
 {
@@ -59,42 +61,12 @@ TEST(DatabaseFailure, CodesAreToldAsTheyAre)
 
 namespace {
 
-// Runs `statements` on `path`, then `whileOpen` while the connection still holds the file; the
-// connection then rolls back what it left open and closes.
-bool sql(const QString &path, const QStringList &statements, const std::function<bool()> &whileOpen = {})
-{
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString &s : statements)
-            ok = ok && q.exec(s);
-        if (whileOpen) {
-            ok = ok && whileOpen();
-            q.exec("ROLLBACK"); // fails harmlessly when nothing is open
-        }
-        q = QSqlQuery();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("make");
-    return ok;
-}
-
 // A database of many pages, so that cutting it leaves its header promising pages it lacks.
 bool makeLargeDatabase(const QString &path, const QString &journalMode = "DELETE")
 {
     return sql(path, {"PRAGMA journal_mode=" + journalMode, "CREATE TABLE t (x INTEGER, y TEXT)",
                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                       "INSERT INTO t SELECT i, hex(randomblob(64)) FROM n"});
-}
-
-// Copies `path` and the file `side` of it ("-journal", "-wal") to `to` while a connection that
-// ran `statements` still holds them: what a power cut, or a copy of a file in use, leaves behind.
-bool copyWhileWritten(const QString &path, const QStringList &statements, const QString &side, const QString &to)
-{
-    return sql(path, statements, [&] { return QFile::copy(path, to) && QFile::copy(path + side, to + side); });
 }
 
 struct Opened {

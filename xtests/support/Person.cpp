@@ -269,27 +269,26 @@ void Person::clickOn(QWidget *widgetPtr)
     click(at(widget));
 }
 
+void Person::keystroke(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
+{
+    post([=] { sendKey(true, text, key, modifiers); });
+    post([=] { sendKey(false, text, key, modifiers); });
+}
+
 void Person::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
 {
-    const QString text = QTest::keyToAscii(k) ? QString(QChar::fromLatin1(QTest::keyToAscii(k))) : QString();
-    post([=] { sendKey(true, text, k, modifiers); });
-    post([=] { sendKey(false, text, k, modifiers); });
+    keystroke(k, QTest::keyToAscii(k) ? QString(QChar::fromLatin1(QTest::keyToAscii(k))) : QString(), modifiers);
 }
 
 void Person::type(const QString &text)
 {
-    for (const char32_t c : text.toUcs4()) {
-        const QString typed = QString::fromUcs4(&c, 1);
-        post([=] { sendKey(true, typed, keyOf(c), {}); });
-        post([=] { sendKey(false, typed, keyOf(c), {}); });
-    }
+    for (const char32_t c : text.toUcs4())
+        keystroke(keyOf(c), QString::fromUcs4(&c, 1), {});
 }
 
 void Person::letter(QChar c, Qt::KeyboardModifiers modifiers)
 {
-    const QString text(c.toLower());
-    post([=] { sendKey(true, text, keyOf(c.unicode()), modifiers); });
-    post([=] { sendKey(false, text, keyOf(c.unicode()), modifiers); });
+    keystroke(keyOf(c.unicode()), QString(c.toLower()), modifiers);
 }
 
 QImage Person::grab(QWidget *windowPtr)

@@ -203,6 +203,8 @@ private:
     [[noreturn]] static void stop(const std::source_location &where, const std::string &why);
     // Ends the scenario when a fatal failure came since it began (an ASSERT in a helper, say).
     void stopAfterFatalFailure() const;
+    // Presses and releases `key`, typing `text`, as one keystroke.
+    void keystroke(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers);
     static void postToProgram(std::function<void()> fn);
     static QWidget *focusedTopLevel();
     static void activateTopmost();

@@ -1,0 +1,43 @@
+#pragma once
+// Database files in the states a program may find them in (tests only).
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <functional>
+
+namespace varnel::test {
+
+// Runs `statements` on `path`, then `whileOpen` while the connection still holds the file; the
+// connection then rolls back what it left open and closes. False when a step failed.
+inline bool sql(const QString &path, const QStringList &statements, const std::function<bool()> &whileOpen = {})
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "varnel-test-sql");
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &s : statements)
+            ok = ok && q.exec(s);
+        if (whileOpen) {
+            ok = ok && whileOpen();
+            q.exec("ROLLBACK"); // fails harmlessly when nothing is open
+        }
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("varnel-test-sql");
+    return ok;
+}
+
+// Copies `path` and the file `side` of it ("-journal", "-wal") to `to` while a connection that
+// ran `statements` still holds them: what a power cut, or a copy of a file in use, leaves behind.
+inline bool copyWhileWritten(const QString &path, const QStringList &statements, const QString &side,
+                             const QString &to)
+{
+    return sql(path, statements, [&] { return QFile::copy(path, to) && QFile::copy(path + side, to + side); });
+}
+
+} // namespace varnel::test
