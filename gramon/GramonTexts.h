@@ -263,6 +263,7 @@ inline constexpr int kStrPasswordNotSaved = 62544;    // password %1, file %2
 inline constexpr int kStrSettingsNotSaved = 62545;    // file %1
 inline constexpr int kStrLanguageNotSaved = 62546;    // file %1
 inline constexpr int kStrEventFileUnusable = 62547;   // "... %1 cannot be used: %2." %2: the cause
+inline constexpr int kStrIconSizeAndLanguageNotSaved = 62548; // file %1
 
 // Text `id` in the interface language, else English, else "".
 QString text(int id);

@@ -205,23 +205,32 @@ void CMonitorCommands::OnAdditionalConfig()
     dlg.m_iconSize = CAdditionalConfigDlg::iconSizePosition(app.configuredSettings().IconSize);
     dlg.m_language = varnel::Language();
     // A failed write is told over the dialog, which stays open, as General configuration does.
+    // Both values are kept or neither: the icon size is put back when the language cannot
+    // follow it, so that Cancel leaves no half of the change for the next start.
     dlg.setSaver([this, &app](const CAdditionalConfigDlg &chosen) {
         GramonSettings written = app.configuredSettings();
         written.IconSize = CAdditionalConfigDlg::iconSizePixels(chosen.m_iconSize);
-        {
-            const auto s = openMonitorSettings(varnel::KeyAccess::Write);
-            if (!varnel::writeSettings(*s, {{QStringLiteral("IconSize"), written.IconSize}})) {
-                qCWarning(lcCommands) << "icon size not written to" << s->fileName();
-                prompts_.message(text(kStrSettingsNotSaved).arg(s->fileName()));
-                return false;
-            }
-        }
-        app.setConfiguredSettings(written);
-        if (!varnel::writeLanguage(chosen.m_language)) {
-            qCWarning(lcCommands) << "language not written";
-            prompts_.message(text(kStrLanguageNotSaved).arg(varnel::languageSettingsFile()));
+        const QString key = QStringLiteral("IconSize");
+        const auto s = openMonitorSettings(varnel::KeyAccess::Write);
+        const QVariant before = s->value(key); // not valid when missing: putting it back removes it
+        if (!varnel::writeSettings(*s, {{key, written.IconSize}})) {
+            qCWarning(lcCommands) << "icon size not written to" << s->fileName();
+            prompts_.message(text(kStrIconSizeAndLanguageNotSaved).arg(s->fileName()));
             return false;
         }
+        if (!varnel::writeLanguage(chosen.m_language)) {
+            qCWarning(lcCommands) << "language not written to" << varnel::languageSettingsFile();
+            if (varnel::writeSettings(*s, {{key, before}})) {
+                prompts_.message(text(kStrIconSizeAndLanguageNotSaved).arg(varnel::languageSettingsFile()));
+            } else {
+                // The new icon size stays in its file: the start and the dialog go by it.
+                qCWarning(lcCommands) << "icon size not put back in" << s->fileName();
+                app.setConfiguredSettings(written);
+                prompts_.message(text(kStrLanguageNotSaved).arg(varnel::languageSettingsFile()));
+            }
+            return false;
+        }
+        app.setConfiguredSettings(written);
         return true;
     });
     if (dlg.exec() == QDialog::Accepted)

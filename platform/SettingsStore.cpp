@@ -111,7 +111,10 @@ bool writeSettings(QSettings &settings, const QList<std::pair<QString, QVariant>
     QList<std::pair<QString, std::optional<QVariant>>> before;
     for (const auto &[key, value] : values) {
         before.append({key, settings.contains(key) ? std::optional<QVariant>(settings.value(key)) : std::nullopt});
-        settings.setValue(key, value);
+        if (value.isValid())
+            settings.setValue(key, value);
+        else
+            settings.remove(key);
     }
     settings.sync();
     if (settings.status() == QSettings::NoError)

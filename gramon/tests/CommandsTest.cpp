@@ -3,6 +3,7 @@
 
 #include "AdditionalConfigDlg.h"
 #include "ChangeConditionDlg.h"
+#include "Files.h"
 #include "GeneralConfigDlg.h"
 #include "GramonTexts.h"
 #include "Language.h"
@@ -21,6 +22,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+
+#include <cstdio>
+#include <optional>
 
 using namespace gramon;
 
@@ -370,28 +374,65 @@ TEST_F(Commands, AdditionalConfigurationShowsAndWritesTheIconSizeAndLanguage)
     EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("IconSize").toInt(), 32);
 }
 
-// A value that cannot be written is told by its file, not answered with "must be restarted", and
-// the dialog stays open over the message: Cancel leaves it unsaved, and OK once the file can be
-// written saves it and closes.
-TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWriteAndStaysOpen)
+// A value that cannot be written is told by the file that refused it, not answered with "must be
+// restarted", and the dialog stays open over the message. The icon size and the language are
+// kept together or not at all: Cancel leaves both as they were in their files (so the next start
+// has no half of the change) and in the running monitor, and OK once the file can be written
+// saves both and closes. Either file refuses, as a folder in its place or as a file that takes no
+// change even from root; what the other file held before is put back, a value it lacked removed.
+TEST_F(Commands, AdditionalConfigurationKeepsBothValuesOrNeither)
 {
-    ASSERT_TRUE(varnel::writeLanguage("PL"));
     ASSERT_TRUE(startBrand());
+    const QString iconKey = "Software\\VARNEL\\gramon\\Settings";
+    const QString iconFile = varnel::locateKey(iconKey).file;
+    const QString languageFile = varnel::languageSettingsFile();
+    const QString neither = "Neither the icon size nor the language was saved: the settings file %1 cannot be written.";
     const struct {
         const char *what;
-        QString file;
-        QString message;
+        QString refusing;
+        bool folderInItsPlace;  // else the file is there with its values and immutable
+        QVariant iconBefore;    // in the icon file before; not valid: missing
     } cases[] = {
-        {"icon size", varnel::locateKey("Software\\VARNEL\\gramon\\Settings").file,
-         "The settings were not saved: the settings file %1 cannot be written."},
-        {"language", varnel::languageSettingsFile(), "The language was not saved: the settings file %1 cannot be written."},
+        {"icon file a folder", iconFile, true, QVariant()},
+        {"icon file immutable", iconFile, false, 20},
+        {"language file a folder", languageFile, true, QVariant()},
+        {"language file immutable", languageFile, false, 20},
+    };
+    const auto storedIconSize = [&] {
+        const QVariant stored = varnel::openKey(iconKey)->value("IconSize");
+        return stored.isValid() ? stored.toString().toStdString() : std::string("missing");
     };
     for (const auto &c : cases) {
         for (const bool retry : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (retry ? ", tried again" : ", cancelled"));
-            // A folder where the file should be: nothing can be written to it, even by root.
-            QFile::remove(c.file);
-            ASSERT_TRUE(QDir().mkpath(c.file));
+            for (const QString &file : {iconFile, languageFile}) {
+                if (QFileInfo(file).isDir()) {
+                    ASSERT_TRUE(QDir(file).removeRecursively());
+                }
+            }
+            {
+                auto icon = varnel::openKey(iconKey);
+                ASSERT_TRUE(varnel::writeSettings(*icon, {{"IconSize", c.iconBefore}}));
+            }
+            ASSERT_TRUE(varnel::writeLanguage("PL"));
+            std::optional<varnel::test::ImmutableFile> frozen;
+            if (c.folderInItsPlace) {
+                QFile::remove(c.refusing);
+                ASSERT_TRUE(QDir().mkpath(c.refusing));
+            } else {
+                frozen.emplace(c.refusing);
+                if (!frozen->ok()) {
+                    std::printf("[ SKIPPED  ] part: the immutable attribute cannot be set on %s\n",
+                                qPrintable(c.refusing));
+                    continue;
+                }
+            }
+            const std::string iconBefore = storedIconSize();
+            const QString languageBefore = varnel::Language();
+            GramonSettings shown = app->configuredSettings();
+            shown.IconSize = 24;
+            app->setConfiguredSettings(shown);
+
             prompts.messages.clear();
             bool seen = false;
             bool openAfterFailure = false;
@@ -404,8 +445,11 @@ TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWriteAndStaysOpen)
                     openAfterFailure = d.isVisible() && QApplication::activeModalWidget() == &d;
                     told = prompts.messages;
                     prompts.messages.clear();
-                    if (retry)
-                        QDir(c.file).removeRecursively();
+                    if (retry) {
+                        frozen.reset();
+                        if (c.folderInItsPlace)
+                            QDir(c.refusing).removeRecursively();
+                    }
                     click(d, retry ? IDOK : IDCANCEL);
                     // A stand-in that does not close it would leave the command waiting.
                     if (d.isVisible())
@@ -415,28 +459,32 @@ TEST_F(Commands, AdditionalConfigurationTellsAValueItCouldNotWriteAndStaysOpen)
             action(ID_ADDITIONAL_CONFIG)->trigger();
             ASSERT_TRUE(seen);
             EXPECT_TRUE(openAfterFailure);
-            EXPECT_EQ(told, QStringList{c.message.arg(c.file)});
+            EXPECT_EQ(told, QStringList{neither.arg(c.refusing)});
             if (retry) {
                 EXPECT_EQ(prompts.messages, QStringList{kRestart});
-                EXPECT_EQ(varnel::openKey("Software\\VARNEL\\gramon\\Settings")->value("IconSize").toInt(), 32);
+                EXPECT_EQ(storedIconSize(), "32");
                 EXPECT_EQ(varnel::Language(), QString("ITA"));
-                ASSERT_TRUE(varnel::writeLanguage("PL"));
-                auto stored = varnel::openKey("Software\\VARNEL\\gramon\\Settings");
-                stored->remove("IconSize");
-                stored->sync();
+                EXPECT_EQ(app->configuredSettings().IconSize, 32);
                 continue;
             }
             EXPECT_TRUE(prompts.messages.isEmpty());
-            ASSERT_TRUE(QDir(c.file).removeRecursively());
+            EXPECT_EQ(storedIconSize(), iconBefore);
+            EXPECT_EQ(varnel::Language(), languageBefore);
+            EXPECT_EQ(app->settings().IconSize, 24);
+            EXPECT_EQ(app->configuredSettings().IconSize, 24);
+            frozen.reset();
+            if (c.folderInItsPlace) {
+                ASSERT_TRUE(QDir(c.refusing).removeRecursively());
+            }
             // What was told as not saved is not saved by a later write either.
-            if (c.file == varnel::languageSettingsFile()) {
+            if (c.refusing == iconFile) {
+                auto other = varnel::openKey(iconKey);
+                ASSERT_TRUE(varnel::writeSettings(*other, {{"ComPort", 3}}));
+            } else {
                 ASSERT_TRUE(varnel::writeLanguage("DK"));
                 EXPECT_EQ(varnel::Language(), QString("DK"));
-            } else {
-                auto other = varnel::openKey("Software\\VARNEL\\gramon\\Settings");
-                ASSERT_TRUE(varnel::writeSettings(*other, {{"ComPort", 3}}));
-                EXPECT_FALSE(other->contains("IconSize"));
             }
+            EXPECT_EQ(storedIconSize(), iconBefore);
         }
     }
 }
