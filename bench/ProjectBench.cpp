@@ -1,8 +1,9 @@
 // The plan editor's project work: opening a project of 10,000 devices on 50 plans (working
 // copy, schema check, recordsets, every Estado reset), 1,000 device-row writes as a drag makes
-// them, and a size change of a project of 3 plans x 1,000 objects. Each is the thread's CPU
-// time, set against what bounds it: a plain copy of the project file, the interval of mouse
-// moves, and saving each plan once.
+// them, a size change of a project of 3 plans x 1,000 objects, and Save Project at 4,000 and at
+// 40,000 devices (32 fully used panels). Each is the thread's CPU time, set against what bounds
+// it: a plain copy of the project file, the interval of mouse moves, saving each plan once, and
+// for the save the smaller project's save (linear work gives 10).
 #include "DeviceButton.h"
 #include "DrawDoc.h"
 #include "DrawObj.h"
@@ -30,11 +31,13 @@ namespace {
 
 constexpr int kPlans = 50;
 constexpr int kDevices = 10000;
+constexpr int kSmallSite = 4000;
+constexpr int kLargeSite = 40000;
 // A mouse reports its moves every 8 ms (125 Hz); fast ones every 1 ms.
 constexpr double kMouseInterval = 0.008;
 constexpr double kFastMouseInterval = 0.001;
 
-bool fillProject(const QString &prj)
+bool fillProject(const QString &prj, int devices = kDevices)
 {
     QStringList sql{QStringLiteral("BEGIN"),
                     QStringLiteral("UPDATE Planos SET Denominacion = 'Bench', Nivel = 0 WHERE ID_Plano = 0")};
@@ -45,7 +48,7 @@ bool fillProject(const QString &prj)
                               "VALUES (%1, 1, 0, 0, %2, 20, %3)")
                    .arg(plan - 1).arg(20 + plan * 12).arg(plan);
     }
-    for (int id = kPlans - 1; id < kDevices; ++id) {
+    for (int id = kPlans - 1; id < devices; ++id) {
         sql << QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Simbolo, ID_Plano, Tipo, Central, Lazo, "
                               "Direccion, X, Y, Denominacion, Estado) VALUES (%1, 2, %2, 1, 1, %3, %4, %5, %6, "
                               "'Optical smoke detector', 1)")
@@ -159,5 +162,47 @@ int main(int argc, char **argv)
                 "visiting and saving each plan once %.2f\n",
                 grow.cpu * 1e3, grow.wall * 1e3, saves, grow.cpu / saveAll.cpu);
     store.CloseProject();
+
+    // ---- Save Project at 4,000 and 40,000 devices, alternately ----
+    struct Site {
+        int devices;
+        QString prj;
+        double cpu = 0;
+        double wall = 0;
+    };
+    Site sites[] = {{kSmallSite, {}}, {kLargeSite, {}}};
+    for (Site &site : sites) {
+        const QString name = QStringLiteral("Site%1").arg(site.devices);
+        site.prj = varnel::fixtures::makeGraphicProject(dir.path(), name);
+        if (site.prj.isEmpty() || !fillProject(site.prj, site.devices)) {
+            std::fprintf(stderr, "no project of %d devices\n", site.devices);
+            return 1;
+        }
+    }
+    const int saveRounds = 3;
+    for (int round = 0; round < saveRounds; ++round) {
+        for (Site &site : sites) {
+            store.SetProjectPaths(site.prj);
+            if (!store.OpenProjectDb()) {
+                std::fprintf(stderr, "project of %d devices not opened\n", site.devices);
+                return 1;
+            }
+            commands.LoadPlan(0);
+            bool saved = false;
+            const Times t = measure([&] { saved = commands.SaveProject(); }, 1);
+            if (!saved) {
+                std::fprintf(stderr, "project of %d devices not saved\n", site.devices);
+                return 1;
+            }
+            site.cpu += t.cpu / saveRounds;
+            site.wall += t.wall / saveRounds;
+            store.CloseProject();
+        }
+    }
+    for (const Site &site : sites)
+        std::printf("Save Project, %5d devices: %9.2f ms CPU %9.2f ms wall\n", site.devices, site.cpu * 1e3,
+                    site.wall * 1e3);
+    std::printf("Save Project, ratio %d / %d devices: %.2f (linear 10)\n", kLargeSite, kSmallSite,
+                sites[1].cpu / sites[0].cpu);
     return 0;
 }

@@ -94,8 +94,11 @@ bool replaceTables(QSqlDatabase &db, DatabaseFailure *failure)
         const bool devices = table == QLatin1String("Dispositivos") &&
                              mainColumns.contains(QLatin1String("Estado")) &&
                              mainColumns.contains(QLatin1String("ValorPunto"));
-        if (devices && !q.exec(QStringLiteral("CREATE TEMP TABLE ledrix_live AS SELECT ID_Dispositivo, "
-                                              "Estado, ValorPunto FROM main.Dispositivos")))
+        // Indexed, so that each device row finds its live values without reading all of them:
+        // the commit holds the project file's write lock, which the monitor waits for.
+        if (devices && (!q.exec(QStringLiteral("CREATE TEMP TABLE ledrix_live AS SELECT ID_Dispositivo, "
+                                               "Estado, ValorPunto FROM main.Dispositivos")) ||
+                        !q.exec(QStringLiteral("CREATE INDEX temp.ledrix_live_id ON ledrix_live (ID_Dispositivo)"))))
             return failed(q);
         if (!q.exec(QStringLiteral("DELETE FROM main.%1").arg(quoted(table))) ||
             !q.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM work.%1").arg(quoted(table), list)))

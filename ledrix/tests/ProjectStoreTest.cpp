@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 using namespace ledrix;
 
 namespace {
@@ -184,6 +186,81 @@ TEST_F(ProjectStoreTest, CommitWritesTheWorkingCopyAndKeepsTheMonitorsLiveValues
     EXPECT_EQ(c.one(QStringLiteral("SELECT ValorPunto FROM Dispositivos WHERE ID_Dispositivo = 1")).toInt(), 44);
     EXPECT_EQ(c.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos")).toInt(), 1);
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The SQLite instructions run by every connection opened while it lives: the work of a step,
+// counted the same on any machine whatever its speed or load.
+class SqliteWork {
+public:
+    SqliteWork()
+    {
+        steps_ = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&install));
+    }
+    ~SqliteWork() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&install)); }
+    SqliteWork(const SqliteWork &) = delete;
+    SqliteWork &operator=(const SqliteWork &) = delete;
+    qint64 steps() const { return steps_ * kEvery; }
+
+private:
+    static constexpr int kEvery = 100;
+    static int install(sqlite3 *db, char **, const sqlite3_api_routines *)
+    {
+        sqlite3_progress_handler(db, kEvery, &tick, nullptr);
+        return SQLITE_OK;
+    }
+    static int tick(void *)
+    {
+        ++steps_;
+        return 0;
+    }
+    static inline qint64 steps_ = 0;
+};
+
+// A commit's work grows in proportion to the devices (ten times the devices, at most twelve times
+// the work), also while the monitor changes live values: each device row finds its live values
+// without going through those of every other device.
+TEST_F(ProjectStoreTest, ACommitsWorkGrowsInProportionToTheDevices)
+{
+    qint64 work[2] = {};
+    const int sizes[2] = {500, 5000};
+    for (int i = 0; i < 2; ++i) {
+        const int devices = sizes[i];
+        SCOPED_TRACE(devices);
+        const QString prj = project(QStringLiteral("Site%1").arg(devices));
+        ASSERT_TRUE(varnel::fixtures::execute(
+            prj, {QStringLiteral("INSERT INTO Dispositivos (ID_Dispositivo, ID_Plano, Tipo, Central, Lazo, Direccion, "
+                                 "X, Y, Estado, ValorPunto) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                 "FROM n WHERE i < %1) SELECT i, 0, 1, 1 + i / 1250, 1 + i / 250 % 5, 1 + i % 250, "
+                                 "i % 800, i % 480, 1, 5 FROM n")
+                      .arg(devices)}));
+        ASSERT_TRUE(openProject(prj));
+        moveDevice(1, 150);
+        {
+            // The monitor raises alarms on every seventh device meanwhile.
+            OtherConnection monitor(prj);
+            EXPECT_TRUE(monitor.exec(QStringLiteral("UPDATE Dispositivos SET Estado = 3, ValorPunto = ID_Dispositivo % 100 "
+                                                    "WHERE ID_Dispositivo % 7 = 0")));
+        }
+        {
+            const SqliteWork counted;
+            ASSERT_TRUE(store->commitWorkingCopy());
+            work[i] = counted.steps();
+        }
+        store->CloseProject();
+        OtherConnection c(prj);
+        EXPECT_EQ(c.one(QStringLiteral("SELECT X FROM Dispositivos WHERE ID_Dispositivo = 1")).toInt(), 150);
+        EXPECT_EQ(c.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos WHERE ID_Dispositivo % 7 = 0 AND "
+                                       "Estado = 3 AND ValorPunto = ID_Dispositivo % 100"))
+                      .toInt(),
+                  devices / 7);
+        EXPECT_EQ(c.one(QStringLiteral("SELECT COUNT(*) FROM Dispositivos WHERE ID_Dispositivo % 7 <> 0 AND "
+                                       "Estado = 1 AND ValorPunto = 5"))
+                      .toInt(),
+                  devices - devices / 7);
+    }
+    ASSERT_GT(work[0], 0);
+    EXPECT_LE(double(work[1]) / double(work[0]), 12.0) << work[0] << " and " << work[1] << " instructions";
 }
 
 TEST_F(ProjectStoreTest, ACommitThatCannotGetTheProjectFileFailsWithItsCauseAndLeavesIt)
