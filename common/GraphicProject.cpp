@@ -4,9 +4,11 @@
 #include "HostError.h"
 #include "Language.h"
 #include "ProgramFolder.h"
+#include "SqliteWal.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QWidget>
@@ -134,6 +136,13 @@ ProjectFileCheck examineProject(const QSqlDatabase &db, const QString &connectio
         return check;
     };
     QSqlQuery q(db);
+    // One read transaction: a writer in WAL mode can then neither checkpoint the log into the
+    // file nor start it afresh between the page count and the reads of the log and the file.
+    if (!q.exec(QStringLiteral("BEGIN"))) {
+        check.failure = databaseFailure(db, q.lastError(), false);
+        return check;
+    }
+    const auto endRead = qScopeGuard([&db] { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); });
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         check.failure = databaseFailure(db, q.lastError(), false);
         return check;
@@ -142,6 +151,8 @@ ProjectFileCheck examineProject(const QSqlDatabase &db, const QString &connectio
     if (verdict != QLatin1String("ok"))
         return damaged(verdict);
     // A file cut short by less than a page still checks: SQLite reads what it lacks as zeros.
+    // Pages a write-ahead log holds are read from the log, and the file grows to them only when
+    // they are checkpointed: the file lacks a page only when the log lacks it too.
     qint64 pageCount = 0;
     qint64 pageSize = 0;
     if (q.exec(QStringLiteral("PRAGMA page_count")) && q.next())
@@ -149,9 +160,16 @@ ProjectFileCheck examineProject(const QSqlDatabase &db, const QString &connectio
     if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
         pageSize = q.value(0).toLongLong();
     q.finish();
-    if (pageCount * pageSize > QFileInfo(path).size())
-        return damaged(QStringLiteral("%1 pages of %2 bytes in a file of %3 bytes")
-                           .arg(pageCount).arg(pageSize).arg(QFileInfo(path).size()));
+    if (const qint64 fileSize = QFileInfo(path).size(); pageSize > 0 && pageCount * pageSize > fileSize) {
+        const WalContents wal = readWalOf(path, pageSize);
+        // SQLite never writes the page that holds the lock bytes at 1 GiB.
+        const qint64 lockPage = 0x40000000 / pageSize + 1;
+        for (qint64 page = fileSize / pageSize + 1; page <= pageCount; ++page) {
+            if (page != lockPage && !wal.pages.contains(quint32(page)))
+                return damaged(QStringLiteral("page %1 of %2 bytes is neither in a file of %3 bytes nor in its log")
+                                   .arg(page).arg(pageSize).arg(fileSize));
+        }
+    }
     const PlanoActivo planos(connectionName);
     const DispositivosActivos devices(connectionName, binding);
     for (const Recordset *set : {static_cast<const Recordset *>(&planos), static_cast<const Recordset *>(&devices)}) {
