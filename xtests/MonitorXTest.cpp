@@ -191,15 +191,16 @@ TEST_P(MonitorXTest, ARefusedEventLogShowsItsMessageAndThePanelGetsNoReplyMeanwh
         ASSERT_TRUE(varnel::test::writeFileBytes(log, sound));
         runScenario([&](Person &person) {
             SCOPED_TRACE(c.what);
-            // The panel lives on the program's thread, as a port's peer does.
-            std::unique_ptr<varnel::PtyLink> pty;
-            std::unique_ptr<varnel::sim::MonitorPanel> panel;
+            // The panel lives on the program's thread, as a port's peer does, and goes there
+            // however the scenario ends.
+            ProgramOwned<varnel::PtyLink> pty;
+            ProgramOwned<varnel::sim::MonitorPanel> panel;
             std::deque<std::string> zones;
             auto sent = std::make_shared<int>(0);
             auto received = std::make_shared<qsizetype>(0);
             person.gui([&] {
-                pty = std::make_unique<varnel::PtyLink>();
-                panel = std::make_unique<varnel::sim::MonitorPanel>();
+                pty = makeProgramOwned<varnel::PtyLink>();
+                panel = makeProgramOwned<varnel::sim::MonitorPanel>();
                 panel->attach(pty.get());
                 panel->setDestination(0);
                 panel->setReplyTimeout(kResendMs);

@@ -156,7 +156,7 @@ TEST_F(Failures, EachStateOfTheLogIsToldInTheLanguageNamingTheFile)
             const Told told = toldDuring([&] { start(); });
             if (!s.english) {
                 EXPECT_FALSE(told.shown) << told.text.toStdString();
-                EXPECT_EQ(rowCount(), 30);
+                ASSERT_EQ(rowCount(), 30);
                 EXPECT_EQ(cell(0, kColumnDescription), QString("row 29"));
                 EXPECT_EQ(column(kColumnDescription).constLast(), QString("row 0"));
             } else {

@@ -139,6 +139,7 @@ TEST_F(List, RefreshShowsWhatTheMonitorAppendedAndDropsWhatItTrimmed)
     ASSERT_TRUE(monitor.LogEvent(0, gramon::kStrSessionEnd, "", 0, 0, 0));
     trigger(ID_REFRESH);
     EXPECT_EQ(cell(0, kColumnDescription), QString("Session end"));
+    ASSERT_GT(rowCount(), 0);
     EXPECT_EQ(column(kColumnDescription).constLast(), QString("row 2"));
 }
 

@@ -9,6 +9,8 @@
 
 #include <malloc.h>
 
+#include <optional>
+
 using namespace chronel;
 using namespace chronel::test;
 
@@ -112,35 +114,51 @@ TEST_F(Printing, ThePreviewShowsEveryPageInLandscapeAndLetsTheRowsGoWhenClosed)
     EXPECT_EQ(view().GetDocument().report().size(), 0);
 }
 
-// Printing a page lays it out from the list's rows then: beginning to print a large log copies
-// none of its rows, and the pages printed are those of the list.
-TEST_F(Printing, BeginningToPrintALargeLogCopiesNoneOfItsRows)
+// Printing a page lays it out from the list's rows then: printing the first two pages of a
+// large log holds neither a copy of its rows nor the layout of its other pages, and the pages
+// printed are those of the list.
+TEST_F(Printing, PrintingTheFirstPagesOfALargeLogHoldsOnlyThosePages)
 {
     const int events = 50000;
     addNumberedRows(events);
     startPrinting();
     ASSERT_EQ(rowCount(), events);
+    // The heap once page 1 is painted, when page 2 begins.
+    struct SamplingPrinter : QPrinter {
+        SamplingPrinter() : QPrinter(QPrinter::HighResolution) {}
+        bool newPage() override
+        {
+            if (!heapAfterPage1)
+                heapAfterPage1 = heapInUse();
+            return QPrinter::newPage();
+        }
+        std::optional<size_t> heapAfterPage1;
+    };
     struct Measured : PrintDialogs {
         QString file;
-        size_t heapWhenShown = 0;
+        std::optional<size_t> heapAfterPage1;
         void preview(QPrinter &, const std::function<void(QPrinter *)> &paint, QWidget *) override
         {
-            heapWhenShown = heapInUse();
-            QPrinter pdf(QPrinter::HighResolution);
+            SamplingPrinter pdf;
             pdf.setOutputFormat(QPrinter::PdfFormat);
             pdf.setOutputFileName(file);
             pdf.setPrintRange(QPrinter::PageRange);
             pdf.setFromTo(1, 2);
             paint(&pdf);
+            heapAfterPage1 = pdf.heapAfterPage1;
         }
     } measured;
     measured.file = out.filePath("preview.pdf");
     view().setPrintDialogs(&measured);
+    // What a first print keeps for the rest of the process (fonts, glyphs) is not measured.
+    trigger(ID_FILE_PRINT_PREVIEW);
+    measured.heapAfterPage1.reset();
     const size_t heapBefore = heapInUse();
     trigger(ID_FILE_PRINT_PREVIEW);
-    // Copying the rows' fields took some 20 MB for 50,000 rows: 1 MB is room for the
-    // allocator's own moves.
-    EXPECT_LT(qint64(measured.heapWhenShown) - qint64(heapBefore), 1 << 20);
+    ASSERT_TRUE(measured.heapAfterPage1) << "page 2 was never begun";
+    // Copying the rows' fields took some 20 MB for 50,000 rows, laying out every page before
+    // the first some 28 MB: 1 MB is room for the printer's own pages and the allocator's moves.
+    EXPECT_LT(qint64(*measured.heapAfterPage1) - qint64(heapBefore), 1 << 20);
     const QStringList pages = pdfText(measured.file).split(QChar('\f'), Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QRegularExpression(QString("\\brow %1\\b").arg(events - 1)))) << pages[0].toStdString();

@@ -103,6 +103,7 @@ TEST(Report, ThePageIsPlacedInTwips)
     }
 
     const QList<ReportItem> footer = itemsOf(page, ReportItem::Footer);
+    ASSERT_EQ(footer.size(), 2);
     EXPECT_EQ(QPoint(footer[0].x, footer[0].y), QPoint(500, -10800));
     EXPECT_EQ(footer[0].text, QString("Event Viewer"));
     EXPECT_FALSE(footer[0].rightAligned);

@@ -116,6 +116,7 @@ TEST(Flash_H8, PadsOnlyAShortLastBlock)
         const auto headers = framesOf(f.loader, BootFrameKind::ProgramHeader);
         const auto blocks = framesOf(f.loader, BootFrameKind::ProgramBlock);
         ASSERT_EQ(blocks.size(), 3);
+        ASSERT_FALSE(headers.isEmpty());
         EXPECT_EQ(headers.last(), bytes({0x04, 0x00, 0x00, 0x81, 0x00, 0x81}));
         EXPECT_EQ(blocks.last(), char(0x5A) + QByteArray(127, char(0xFF)) + char(0xDB));
         EXPECT_EQ(f.wire().right(129), blocks.last()); // nothing follows the last block
@@ -135,6 +136,8 @@ TEST(Flash_H8, BootSectorOptionErasesSectorZeroAndProgramsFromAddressZero)
     f.writeKernel(kernel);
     ASSERT_TRUE(f.flash.TransferFirmware(f.writeImage(image)));
     EXPECT_EQ(f.wire(), expectedWire(kernel, image, true));
+    ASSERT_FALSE(framesOf(f.loader, BootFrameKind::ProgramHeader).isEmpty());
+    ASSERT_FALSE(f.loader.erasedSectors().isEmpty());
     EXPECT_EQ(framesOf(f.loader, BootFrameKind::ProgramHeader).first(), bytes({0x04, 0, 0, 0, 0, 0}));
     EXPECT_EQ(f.loader.erasedSectors().first(), 0);
     EXPECT_EQ(f.loader.erasedSectors().size(), 12);
@@ -398,6 +401,7 @@ TEST(Flash_H8, PortFaultsShowTheirMessageAndCloseThePort)
         f.flash.ShowPortError(varnel::HostError::runtime(varnel::HostError::PermissionDenied,
                                                          "Permission denied on /dev/ttyS0: the user must be in the dialout group"));
         EXPECT_EQ(f.view.messages, QList<int>{kTxtCommunicationError});
+        ASSERT_FALSE(f.view.details.isEmpty());
         EXPECT_TRUE(f.view.details.first().contains("dialout"));
     }
 }

@@ -406,6 +406,7 @@ TEST(Wizard, CatalogueAndBrowse)
     f.messages.clear();
     f.dialogAnswers = {QString("/elsewhere/custom.cde")};
     f.click("BrowseBtn");
+    ASSERT_FALSE(f.dialogFolders.isEmpty());
     EXPECT_EQ(f.dialogFolders.last(), releases);
     EXPECT_EQ(f.child<QComboBox>("FirePanelModel")->currentIndex(), -1);
     EXPECT_EQ(f.child<QComboBox>("Language")->currentIndex(), -1);

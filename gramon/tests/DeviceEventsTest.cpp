@@ -125,10 +125,12 @@ TEST_F(DeviceEventsTest, SoundsFollowTheAlarmFaultAndDisablementSequences)
     EXPECT_EQ(flags().soundPlaying, SoundPlaying::MultipleAlarm);
 
     frame().SilenceSounds();
+    ASSERT_FALSE(player->calls.isEmpty());
     EXPECT_EQ(player->calls.last(), "stop");
     EXPECT_EQ(flags().soundPlaying, SoundPlaying::None);
     EXPECT_TRUE(flags().alarmActive);  // silencing keeps the flags
     e.ApplyDeviceEvent(1, 2, 21, 1, 5);
+    ASSERT_FALSE(player->played().isEmpty());
     EXPECT_EQ(player->played().last(), "alarmaml.wav");
 
     frame().ResetToNormal();
@@ -148,6 +150,7 @@ TEST_F(DeviceEventsTest, SoundsFollowTheAlarmFaultAndDisablementSequences)
     EXPECT_TRUE(view->blinkTimer()->isActive());
     // An alarm takes over from the fault sound.
     e.ApplyDeviceEvent(1, 2, 20, 1, 3);
+    ASSERT_FALSE(player->played().isEmpty());
     EXPECT_EQ(player->played().last(), "alarma.wav");
     // Every played file is one of the program folder's.
     EXPECT_TRUE(isReadableWave(dir.filePath("alarma.wav")));
@@ -177,6 +180,7 @@ TEST_F(DeviceEventsTest, AFileThatCannotBePlayedBeepsUntilAnotherSoundOrAStop)
     EXPECT_TRUE(loop.beeping());
     loop.play(QLatin1String(kSoundMultipleAlarm));
     EXPECT_FALSE(loop.beeping());
+    ASSERT_FALSE(player->played().isEmpty());
     EXPECT_EQ(player->played().last(), "alarmaml.wav");
 }
 
@@ -324,6 +328,7 @@ TEST_F(DeviceEventsTest, ManualModeRefreshesTheSymbolsOfThePlanOnView)
     EXPECT_FALSE(hall->icon().isNull());
     events().ApplyDeviceEvent(1, 2, 18, 0, 0);
     EXPECT_EQ(states()[5], 0);
+    ASSERT_FALSE(player->calls.isEmpty());
     EXPECT_EQ(player->calls.last(), "stop");
     EXPECT_EQ(planShown(), 0);
     events().ApplyDeviceEvent(1, 2, 17, 1, 0);

@@ -242,6 +242,7 @@ TEST_F(EventLog, WaitingRowsAreTriedWithoutANewRowAndTheTrimKeepsTheLogFull)
     EXPECT_EQ(log->waitingRows().size(), 4u);
     ASSERT_TRUE(log->Open());
     EXPECT_TRUE(log->retry());
+    ASSERT_FALSE(status.calls.isEmpty());
     EXPECT_EQ(status.calls.last(), QString("recovered"));
     // 1999 + 4 rows, trimmed as if each had been appended on its own.
     OtherConnection c(eventFile());
@@ -281,7 +282,7 @@ TEST_F(EventLog, AFullWaitingListDropsItsOldestRowThatIsNoAlarmAndNeverAnAlarm)
     for (int n = 0; n < kEventLogRows + 5; ++n)
         alarms.LogText(kEventAlarm, QString("alarm %1").arg(n), "", 0, 0, 0);
     alarms.LogText(kEventInformation, "information", "", 0, 0, 0);
-    EXPECT_EQ(int(alarms.waitingRows().size()), kEventLogRows + 5);
+    ASSERT_EQ(int(alarms.waitingRows().size()), kEventLogRows + 5);
     EXPECT_EQ(alarms.waitingRows().back().description, QString("alarm 2005"));
     EXPECT_EQ(alarms.droppedRows(), 1);
 }
@@ -325,6 +326,7 @@ TEST_F(EventLog, AClosedLogFailsItsRowsAndOpensAgain)
     ASSERT_TRUE(log->Open());
     EXPECT_FALSE(log->LogEvent(0, kStrSessionStart, "", 0, 0, 0));  // joins the row that waits
     EXPECT_TRUE(log->retry());
+    ASSERT_FALSE(status.calls.isEmpty());
     EXPECT_EQ(status.calls.last(), QString("recovered"));
     EXPECT_EQ(described(), QStringList({"Session end 07/03/2024 09:05:02", "Session start 07/03/2024 09:05:02"}));
 }
@@ -504,6 +506,7 @@ TEST_F(EventLog, AWriteThatFailsForAnythingButALockClosesTheFileAndTheRetryOpens
         ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
         EXPECT_FALSE(log->retry());
         EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+        ASSERT_FALSE(status.calls.isEmpty());
         EXPECT_EQ(status.calls.last(), QString("failed 1 1"));
         holder.exec("ROLLBACK");
     }
@@ -539,6 +542,7 @@ TEST_F(EventLog, EachRetryTellsWhatItsOpeningFoundAndAFileWhoseRightsComeBackTak
     holder.reset();
     EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
     EXPECT_EQ(described(), QStringList({"ALARM 07/03/2024 09:05:02"}));
+    ASSERT_FALSE(status.calls.isEmpty());
     EXPECT_EQ(status.calls.last(), QString("recovered"));
 }
 

@@ -89,6 +89,7 @@ TEST_F(EventTexts, TheFirstAlarmShowsItsFourLinesLogsAndStoresThem)
                              QString(), QString()};
     EXPECT_EQ(display().EventLines().front(), expected);
     EXPECT_EQ(display().IncidentCounter(), 1);
+    ASSERT_FALSE(details().isEmpty());
     EXPECT_EQ(details().last(),
               QString("2|ALARM|Panel: 001 Loop: 002 Address: 017    KITCHEN SECOND FLOOR SMOKE DETECTOR 17   "));
     // A fault of the panel's own (detail 100 on) logs its text untrimmed; kinds by state.
@@ -96,6 +97,7 @@ TEST_F(EventTexts, TheFirstAlarmShowsItsFourLinesLogsAndStoresThem)
     event(185, 3, 1, 0, 0, "ZONE THREE", 3);
     event(12, 0, 1, 0, 0, "RESET", 0);
     const QStringList rows = details();
+    ASSERT_GE(rows.size(), 3);
     EXPECT_EQ(rows.at(rows.size() - 3), QString("1|POWER FAULT|Panel: 001 Loop: 000 Address: 000      MAINS FAILURE  "));
     EXPECT_EQ(rows.at(rows.size() - 2), QString("1|ZONE DISABLED|Panel: 001 Loop: 000 Address: 000    ZONE THREE"));
     EXPECT_EQ(rows.last(), QString("0||Panel: 001 Loop: 000 Address: 000    RESET"));
@@ -116,6 +118,7 @@ TEST_F(EventTexts, PanelAndZoneEventsKeepTheirAlignmentWhenShownAgain)
     EXPECT_TRUE(left(IDC_DISPLAY_LINE3));
     EXPECT_EQ(label(IDC_DISPLAY_LINE4), QString());
     EXPECT_TRUE(left(IDC_DISPLAY_LINE4));  // emptied; its alignment stays
+    ASSERT_FALSE(display().EventLines().empty());
     EXPECT_EQ(display().EventLines().back().align2, LineAlignment::None);
 
     display().ShowEventLine(0);

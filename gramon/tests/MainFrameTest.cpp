@@ -268,6 +268,7 @@ TEST_F(Monitor, OutputThatDoesNotDrainAsksAbortKeepsTheMonitorAndIgnoreCloses)
     prompts.answers = {MonitorPrompts::Answer::Ignore};
     onKeypad([](CSafetyKeysDlg &keys) { enter(keys, ""); });
     EXPECT_TRUE(frame().close());
+    ASSERT_FALSE(rows().isEmpty());
     EXPECT_EQ(rows().last(), QString("Session end"));
     EXPECT_FALSE(frame().portOpen());
     varnel::MemoryPorts::withdraw("monitor");

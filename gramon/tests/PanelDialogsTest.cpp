@@ -443,6 +443,7 @@ TEST_F(PanelDialogs, ClosingDropsTheKeysNotSentAndTheSilenceLampForgetsItsUnsent
     }
     EXPECT_FALSE(keys.PanelDialogOpen);
     EXPECT_TRUE(keys.PanelCommandQueue.isEmpty());
+    ASSERT_FALSE(rows().empty());
     EXPECT_EQ(rows().back(), (Row{kEventInformation, dropped.arg(1), QString()}));
     // Nothing queued: nothing logged.
     const std::size_t before = rows().size();

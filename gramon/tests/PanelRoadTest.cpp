@@ -210,6 +210,7 @@ TEST_F(PanelRoadTest, AnAlarmIsLoggedBeforeItsReplyAndShownStoredNamedAndSounded
     answered(panel.event(PanelMessageCallPointAlarm, event(2, 18)), LinkAcknowledge);
     EXPECT_EQ(state(4), 1);
     EXPECT_EQ(player->played(), QStringList({"alarma.wav", "alarmaml.wav"}));
+    ASSERT_FALSE(logged().isEmpty());
     EXPECT_EQ(logged().last().description, QString("ALARM IN CALL POINT"));
     EXPECT_EQ(label(IDC_DISPLAY_LINE1), QString("Incident: 2 Of 2 at 14:35"));
 }
@@ -230,6 +231,7 @@ TEST_F(PanelRoadTest, AnAutosearchIsAnsweredToItsSourceWhichBecomesThePanelAddre
     // Messages without event bytes take nothing from the messages before them.
     answered(panel.event(PanelMessageAlarm, event(2, 17)), LinkAcknowledge);
     answered(panel.message(7), LinkAcknowledge);
+    ASSERT_FALSE(logged().isEmpty());
     EXPECT_EQ(logged().last(), (Row{kEventInformation, "", "Panel: 005 Loop: 000 Address: 000    "}));
 }
 
@@ -412,6 +414,7 @@ TEST_F(PanelRoadTest, EventsOfThePanelItselfZonesShortTextsAndDisplayLines)
     EXPECT_EQ(state(2), 2);
     EXPECT_EQ(state(3), 0);
     EXPECT_EQ(device(3), std::make_tuple(0, QString("zone"), QString("point")));
+    ASSERT_FALSE(logged().isEmpty());
     EXPECT_EQ(logged().last().description, QString("SOUNDERS FAULT"));
     // A zone disablement.
     answered(panel.event(PanelMessageDisablement, [] {
@@ -420,6 +423,7 @@ TEST_F(PanelRoadTest, EventsOfThePanelItselfZonesShortTextsAndDisplayLines)
         return e;
     }()), LinkAcknowledge);
     EXPECT_EQ(label(IDC_DISPLAY_LINE2), QString("***  ZONE DISABLED  ***"));
+    ASSERT_FALSE(logged().isEmpty());
     EXPECT_EQ(logged().last().kind, kEventFault);
     // A text of 39 characters names nothing.
     answered(panel.event(PanelMessageAlarm, event(2, 18, kZone, "SMOKE DETECTOR 2.18")), LinkAcknowledge);
@@ -669,6 +673,7 @@ TEST_F(PanelRoadTest, AnEventTimeOutOfTheClocksRangeIsShownAsThePanelSentIt)
         e.minute = std::uint8_t(c.minute);
         answered(panel.event(PanelMessageOtherEvent, e), LinkAcknowledge);
         EXPECT_TRUE(label(IDC_DISPLAY_LINE1).endsWith(QString(" at ") + c.shown)) << label(IDC_DISPLAY_LINE1).toStdString();
+        ASSERT_FALSE(frame().eventDisplay().EventLines().empty());
         EXPECT_EQ(frame().eventDisplay().EventLines().back().time, QString(c.shown));
     }
     // Shown again from its stored line, the same.
@@ -710,6 +715,7 @@ TEST_F(PanelRoadTest, TheProgramItselfAnswersOnAPseudoTerminalAndLogsTheRows)
     for (const Row &r : logged())
         descriptions << r.description;
     EXPECT_EQ(descriptions, QStringList({"ALARM"}));
+    ASSERT_FALSE(rows().isEmpty());
     EXPECT_EQ(rows().first(), QString("Session start"));
     program.kill();
     program.waitForFinished(5000);

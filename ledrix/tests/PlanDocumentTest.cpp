@@ -321,6 +321,7 @@ TEST_F(PlanDocumentTest, AForeignStorageIsKeptDrawnAndWrittenBackUnchanged)
     // Its record keeps its number.
     CDrawDoc again;
     ASSERT_TRUE(again.OnOpenDocument(path(QStringLiteral("g.prt"))));
+    ASSERT_FALSE(again.items.isEmpty());
     EXPECT_EQ(again.items.first()->itemNumber, 7u);
 
     // A copy takes the storage, and the next unused number.
@@ -340,6 +341,7 @@ TEST_F(PlanDocumentTest, AForeignStorageIsKeptDrawnAndWrittenBackUnchanged)
     root.setStorage(notPng);
     ASSERT_TRUE(varnel::CompoundFile::write(path(QStringLiteral("n.prt")), root));
     ASSERT_TRUE(doc.OnOpenDocument(path(QStringLiteral("n.prt"))));
+    ASSERT_FALSE(doc.items.isEmpty());
     EXPECT_FALSE(doc.items.first()->isPicture());
     EXPECT_EQ(*doc.items.first()->storage(), notPng);
 }

@@ -211,6 +211,7 @@ TEST_F(PlanFileTest, TextsAreWrittenInTheInterfaceCodePageAndReadInTheStoredOne)
         CDrawDoc back;
         varnel::setAnsiCodePage(1252);
         ASSERT_TRUE(back.OnOpenDocument(path("again.prt")));
+        ASSERT_EQ(back.objects.size(), 2);
         EXPECT_EQ(back.objects[0]->text, cyrillic) << interfacePage;
         EXPECT_EQ(back.summary->storedCodePage(), interfacePage);
     }
@@ -323,8 +324,10 @@ TEST_F(PlanFileTest, FuzzSeedsAreValidStreams)
         EXPECT_TRUE(result.ok) << name << " " << result.error.toStdString();
         if (QByteArray(name) != "every_class")
             EXPECT_EQ(writeContents(read, *result.area, 1251), seed) << name;
-        else
+        else {
+            ASSERT_FALSE(read.objects.isEmpty()) << name;
             EXPECT_EQ(read.objects.last()->text, QStringLiteral(u"Пол"));
+        }
     }
     for (const auto &[name, count] : {std::pair{"clipboard_two_rects", 2}, std::pair{"clipboard_picture", 1}}) {
         QFile file(corpus + u'/' + QLatin1String(name));

@@ -97,12 +97,14 @@ TEST_F(EvLogicos, RecordGoesOutAndComesBackByteForByte)
     fijar(*this, 1, e);
     ASSERT_TRUE(conf.CargarEvLogicos());
     const QByteArray esperado = hex("02 3c 03 e7") + QByteArray(18, 0) + hex("01 2c 00 01");
+    ASSERT_FALSE(escritos().isEmpty());
     EXPECT_EQ(escritos().first().data.mid(8, 26).toHex(' '), esperado.toHex(' '));
 
     ejecutar({"UPDATE Ev_Logicos SET Condicion = 0, TxtCondicion = '', Evento1 = 0, Delay = 0, Nuevo_evento = 0, "
               "Evento_cancelacion = 0"});
     panel.setBlock({4, 0, 4, 0}, esperado + registro(Ev{}, 0).repeated(4));
     ASSERT_TRUE(conf.DescargaEvLogicos());
+    ASSERT_FALSE(eventos().isEmpty());
     EXPECT_EQ(eventos().first(), fila(e, "AND"));
 }
 

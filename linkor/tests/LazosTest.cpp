@@ -285,6 +285,7 @@ TEST_P(LazosPorModelo, SendLaysOutEveryBlockOfTheLoop)
     EXPECT_EQ(valores(), esperados);
 
     // Addresses 0 and 1 both carry the first row.
+    ASSERT_FALSE(panel.received().isEmpty());
     const QByteArray primero = panel.received()[0].data;
     EXPECT_EQ(primero.mid(8, 29), kDetectorEjemplo);
     EXPECT_EQ(primero.mid(8 + m.hueco, 29), kDetectorEjemplo);

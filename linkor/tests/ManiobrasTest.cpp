@@ -58,6 +58,7 @@ TEST_F(Maniobras, Model700MovesEveryRowOfTheTable)
     ASSERT_EQ(r.size(), 100);
     EXPECT_EQ(r[37].data.left(8), hex("02 25 00 00 00 00 00 00"));
     EXPECT_EQ(byte(r[37].header, 6), 151);
+    ASSERT_FALSE(progreso.isEmpty());
     EXPECT_EQ(progreso.last(), QList<short>({0, 100, 100}));
 }
 
@@ -74,6 +75,7 @@ TEST_F(Maniobras, TimeGoesOutInTensOfSecondsRoundedHalfToEven)
                  {casos[k].tiempo, k + 1});
     cancelarEn = 1;
     ASSERT_TRUE(conf.CargarManiobras());
+    ASSERT_FALSE(escritos().isEmpty());
     const QByteArray bloque = escritos().first().data;
     for (int k = 0; k < n; ++k)
         EXPECT_EQ(byte(bloque, 9 + 2 * k), casos[k].byte) << casos[k].tiempo;
@@ -112,12 +114,13 @@ TEST_F(Maniobras, Model701MovesFortyManoeuvresOfFiftyZones)
         }
         EXPECT_EQ(w[i].data.mid(108, 100), QByteArray(100, 0)) << i;
     }
+    ASSERT_FALSE(progreso.isEmpty());
     EXPECT_EQ(progreso.last(), QList<short>({0, 40, 40}));
 
     reiniciar();
     ejecutar({"UPDATE Maniobras SET Modo = 7, Tiempo = 70"});
     ASSERT_TRUE(conf.DescargaManiobras());
-    EXPECT_EQ(lecturas().size(), 40);
+    ASSERT_EQ(lecturas().size(), 40);
     EXPECT_EQ(byte(lecturas().first().header, 6), 161);
     const auto recibidas = maniobras(*this);
     for (int r = 0; r < recibidas.size(); ++r) {
@@ -140,6 +143,7 @@ TEST_F(Maniobras, OnlyModel701HasTheShorterWalk)
         progreso.clear();
         ASSERT_TRUE(conf.CargarManiobras());
         EXPECT_EQ(escritos().size(), c.bloques) << c.texto;
+        ASSERT_FALSE(progreso.isEmpty()) << c.texto;
         EXPECT_EQ(progreso.last(), QList<short>({0, short(c.bloques), short(c.bloques)})) << c.texto;
         reiniciar();
         ejecutar({"UPDATE Maniobras SET Modo = 1"});

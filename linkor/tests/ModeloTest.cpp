@@ -116,6 +116,7 @@ TEST_F(Modelo, Model701SwitchesCommandsAndZoneCount)
     // A new control reads and writes as model 700.
     EXPECT_TRUE(conf.CargarZonas());
     EXPECT_EQ(panel.requestCount(), 10);
+    ASSERT_FALSE(panel.received().isEmpty());
     EXPECT_EQ(static_cast<std::uint8_t>(panel.received().last().header[6]), 150);
 
     panel.clearLog();
@@ -123,6 +124,7 @@ TEST_F(Modelo, Model701SwitchesCommandsAndZoneCount)
     QString cadena;
     QVariant nvers, ntipo;
     ASSERT_TRUE(conf.GetVersionStringEx(cadena, nvers, ntipo));
+    ASSERT_FALSE(panel.received().isEmpty());
     EXPECT_EQ(static_cast<std::uint8_t>(panel.received().last().header[6]), 151); // read before it knew
     EXPECT_TRUE(conf.esModelo701());
 

@@ -74,6 +74,7 @@ TEST_F(Secciones, ZoneTextsComeBackAsTheyWereSent)
         ejecutar(QStringLiteral("UPDATE Zonas SET txtzona = ? WHERE Zona = ?"), {casos[i], i + 1});
     const QStringList enviados = textosZonas(*this);
     ASSERT_TRUE(conf.CargarZonas());
+    ASSERT_FALSE(escritos().isEmpty());
     EXPECT_EQ(escritos().first().data.mid(8 + 20 + 15, 5), QByteArray(5, '\0'));
 
     ejecutar({"UPDATE Zonas SET txtzona = 'x'"});
@@ -123,10 +124,12 @@ TEST_F(Secciones, Model701LeavesZonesFiftyOneToAHundredAlone)
         panel.setBlock({1, 10 * b, 10 * b + 9, 0}, QByteArray(200, char('A' + b)));
     ASSERT_TRUE(conf.DescargaZonas());
     const QStringList z = textosZonas(*this);
+    ASSERT_EQ(z.size(), 100);
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(z[i], i < 50 ? QString(20, QChar(u'A' + i / 10)) : zona(i + 1)) << i;
     ASSERT_EQ(progreso.size(), 5);
     EXPECT_EQ(progreso.last(), QList<short>({0, 50, 50}));
+    ASSERT_FALSE(lecturas().isEmpty());
     EXPECT_EQ(lecturas().last().data.left(4), hex("01 28 31 00"));
 }
 
@@ -154,6 +157,7 @@ TEST_F(Secciones, GeneralEventBlocksCarryTheValuesWrittenSoFar)
     reiniciar();
     ejecutar({"UPDATE GeneralEvents SET Value = 999 WHERE EvNum = 0"});
     ASSERT_TRUE(conf.SetGeneralEvents());
+    ASSERT_FALSE(escritos().isEmpty());
     EXPECT_EQ(escritos().first().data.mid(8, 2), hex("03 e7"));
 }
 
@@ -278,6 +282,7 @@ TEST_F(Secciones, PanelOutputRecordsAsTheyComeIn)
         const Salida &e = casos[k].esperada;
         EXPECT_EQ(f[k], QVariantList({e.esquema, e.evento1, e.evento2, e.evacuacion, e.normal}) + sinTocar[k]) << k;
     }
+    ASSERT_FALSE(lecturas().isEmpty());
     EXPECT_EQ(lecturas().first().data.left(8), hex("03 00 00 00 00 00 00 00"));
     EXPECT_EQ(progreso, QList<QList<short>>({{0, 100, 100}}));
 }
@@ -329,6 +334,7 @@ TEST_F(Secciones, PanelOutputValuesThatAreNoBytesSendNothing)
              {});
     reiniciar();
     ASSERT_TRUE(conf.CargarLocales());
+    ASSERT_FALSE(escritos().isEmpty());
     EXPECT_EQ(escritos().first().data.mid(8, 10), hex("00 00 00 00 00 00 00 00 00 01"));
 }
 

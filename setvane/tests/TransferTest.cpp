@@ -289,7 +289,7 @@ TEST_F(TransferTest, CancelAtTheFirstProgressOfLoopOneStopsThereAndStillFinishes
         EXPECT_TRUE(vigilante_.mensajes.isEmpty());
         EXPECT_EQ(pedidas(), (QStringList{"modelo", "zonas", "salidas", "lazo0"}));
         // Zones 10 blocks, outputs 1, then the first block of loop 1.
-        EXPECT_EQ(valores.size(), 12);
+        ASSERT_EQ(valores.size(), 12);
         EXPECT_EQ(valores.last(), 8);
         // Recomputed and filled all the same.
         EXPECT_EQ(filas(QStringLiteral("SELECT COUNT(*) FROM Elementos WHERE TxtPunto = 'x'")).value(0).value(0).toInt(), 0);
@@ -328,6 +328,7 @@ TEST_F(TransferTest, ProgressBarFollowsTheLoopBlocksOfEachModel)
         EXPECT_EQ(barra, esperada);
         EXPECT_TRUE(animada);
         EXPECT_EQ(estados.value(0), QMovie::Running);
+        ASSERT_FALSE(estados.isEmpty());
         EXPECT_EQ(estados.last(), QMovie::NotRunning);
     }
 }

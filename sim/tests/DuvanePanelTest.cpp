@@ -240,7 +240,7 @@ TEST(DuvanePanel, AnswersPollsOverAPseudoTerminal)
     QByteArray broken(reinterpret_cast<const char *>(poll->bytes), qsizetype(poll->count));
     broken[broken.size() - 1] = char(broken[broken.size() - 1] ^ 0x10);
     port->write(broken);
-    EXPECT_TRUE(EventWait(10000).until([&] { return panel.received().size() == 3; }));
+    ASSERT_TRUE(EventWait(10000).until([&] { return panel.received().size() == 3; }));
     EXPECT_FALSE(panel.received().last().crcOk);
     EXPECT_TRUE(pc.quiet());
     EXPECT_TRUE(panel.keys().isEmpty());

@@ -97,7 +97,7 @@ TEST(PanelSimulator, IgnoresBadFramesAndOtherAddressesButResynchronises)
     EXPECT_TRUE(f.unanswered(readRequest(2, kLeer, 1, 255, 0, 0, 0)));
     // Noise, then a good request: answered, and nothing else came.
     EXPECT_EQ(f.exchange(QByteArray("\xA5\x00\xA5\x53\x01", 5) + readRequest(1, kLeer, 1, 255, 0, 0, 0), 52).size(), 52);
-    EXPECT_EQ(f.panel.received().size(), 4);
+    ASSERT_EQ(f.panel.received().size(), 4);
     EXPECT_TRUE(f.unanswered({}));
     EXPECT_FALSE(f.panel.received()[0].dataOk);
 }

@@ -148,10 +148,32 @@ void Person::postToProgram(std::function<void()> fn)
     QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
 }
 
-void Person::post(std::function<void()> fn)
+std::string describeException(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        return std::string("an exception: ") + x.what();
+    } catch (const ScenarioStopped &) {
+        return "the scenario's stop";
+    } catch (...) {
+        return "an exception that is no std::exception";
+    }
+}
+
+void Person::post(std::function<void()> fn, std::source_location where)
 {
     stopAfterFatalFailure();
-    postToProgram(std::move(fn));
+    postToProgram([fn = std::move(fn), where] {
+        // As in gui(): the exception fails the case here, a fatal failure that stops the
+        // scenario at its next step.
+        try {
+            fn();
+        } catch (...) {
+            const std::string why = "the step on the program's side threw " + describeException(std::current_exception());
+            [&] { GTEST_FAIL_AT(where.file_name(), int(where.line())) << why; }();
+        }
+    });
 }
 
 QWidget *Person::focusedTopLevel()
@@ -210,85 +232,87 @@ bool Person::activate(QWidget *windowPtr, std::source_location where)
         "the window to be active", kWaitSeconds, where);
 }
 
-void Person::moveTo(QPoint global)
+void Person::moveTo(QPoint global, std::source_location where)
 {
     pointer_ = global;
-    post([global] { deliverMouse(Mouse::Move, global, Qt::NoButton, {}); });
+    post([global] { deliverMouse(Mouse::Move, global, Qt::NoButton, {}); }, where);
 }
 
-void Person::press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+void Person::press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, std::source_location where)
 {
     const QPoint global = pointer_;
-    post([=] { deliverMouse(Mouse::Press, global, button, modifiers); });
+    post([=] { deliverMouse(Mouse::Press, global, button, modifiers); }, where);
 }
 
-void Person::release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+void Person::release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, std::source_location where)
 {
     const QPoint global = pointer_;
-    post([=] { deliverMouse(Mouse::Release, global, button, modifiers); });
+    post([=] { deliverMouse(Mouse::Release, global, button, modifiers); }, where);
 }
 
-void Person::click(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+void Person::click(QPoint global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, std::source_location where)
 {
-    moveTo(global);
-    press(button, modifiers);
-    release(button, modifiers);
+    moveTo(global, where);
+    press(button, modifiers, where);
+    release(button, modifiers, where);
 }
 
-void Person::doubleClick(QPoint global)
+void Person::doubleClick(QPoint global, std::source_location where)
 {
-    moveTo(global);
-    post([global] { deliverMouse(Mouse::DoubleClick, global, Qt::LeftButton, {}); });
+    moveTo(global, where);
+    post([global] { deliverMouse(Mouse::DoubleClick, global, Qt::LeftButton, {}); }, where);
 }
 
-void Person::drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
+void Person::drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers, std::source_location where)
 {
-    moveTo(from);
-    press(Qt::LeftButton, modifiers);
+    moveTo(from, where);
+    press(Qt::LeftButton, modifiers, where);
     constexpr int kSteps = 8;
     for (int i = 1; i <= kSteps; ++i)
-        moveTo(from + (to - from) * i / kSteps);
-    release(Qt::LeftButton, modifiers);
+        moveTo(from + (to - from) * i / kSteps, where);
+    release(Qt::LeftButton, modifiers, where);
 }
 
-QPoint Person::at(QWidget *widgetPtr, std::optional<QPoint> local)
+QPoint Person::at(QWidget *widgetPtr, std::optional<QPoint> local, std::source_location where)
 {
     const QPointer<QWidget> widget(widgetPtr);
     return gui([&] {
         if (!widget) {
-            ADD_FAILURE() << "the widget to point at is gone";
+            ADD_FAILURE_AT(where.file_name(), int(where.line())) << "the widget to point at is gone";
             return QPoint();
         }
         return widget->mapToGlobal(local.value_or(widget->rect().center()));
-    });
+    }, where);
 }
 
-void Person::clickOn(QWidget *widgetPtr)
+void Person::clickOn(QWidget *widgetPtr, std::source_location where)
 {
     const QPointer<QWidget> widget(widgetPtr);
-    click(at(widget));
+    click(at(widget, std::nullopt, where), Qt::LeftButton, {}, where);
 }
 
-void Person::keystroke(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers)
+void Person::keystroke(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers,
+                       const std::source_location &where)
 {
-    post([=] { sendKey(true, text, key, modifiers); });
-    post([=] { sendKey(false, text, key, modifiers); });
+    post([=] { sendKey(true, text, key, modifiers); }, where);
+    post([=] { sendKey(false, text, key, modifiers); }, where);
 }
 
-void Person::key(Qt::Key k, Qt::KeyboardModifiers modifiers)
+void Person::key(Qt::Key k, Qt::KeyboardModifiers modifiers, std::source_location where)
 {
-    keystroke(k, QTest::keyToAscii(k) ? QString(QChar::fromLatin1(QTest::keyToAscii(k))) : QString(), modifiers);
+    keystroke(k, QTest::keyToAscii(k) ? QString(QChar::fromLatin1(QTest::keyToAscii(k))) : QString(), modifiers,
+              where);
 }
 
-void Person::type(const QString &text)
+void Person::type(const QString &text, std::source_location where)
 {
     for (const char32_t c : text.toUcs4())
-        keystroke(keyOf(c), QString::fromUcs4(&c, 1), {});
+        keystroke(keyOf(c), QString::fromUcs4(&c, 1), {}, where);
 }
 
-void Person::letter(QChar c, Qt::KeyboardModifiers modifiers)
+void Person::letter(QChar c, Qt::KeyboardModifiers modifiers, std::source_location where)
 {
-    keystroke(keyOf(c.unicode()), QString(c.toLower()), modifiers);
+    keystroke(keyOf(c.unicode()), QString(c.toLower()), modifiers, where);
 }
 
 QImage Person::grab(QWidget *windowPtr)
@@ -387,7 +411,17 @@ void runScenario(const std::function<void(Person &)> &scenario)
             },
             Qt::QueuedConnection);
     });
-    loop.exec();
+    // The program's own code may throw outside any step (a timer's slot): the case fails with
+    // it, and the loop goes on until the scenario has stopped and its windows are closed.
+    for (;;) {
+        try {
+            loop.exec();
+            break;
+        } catch (...) {
+            const std::string why = "the program threw " + describeException(std::current_exception());
+            [&] { GTEST_FAIL() << why; }();
+        }
+    }
     hands.join();
 }
 

@@ -10,14 +10,16 @@
 // under the point (or the one holding the pointer), not one the X server picks, and key
 // events go to the window Qt has as focused.
 //
-// A case fails alone and says why: a failed wait, a program that does not answer, or an
-// ASSERT that failed in the scenario or a helper ends the scenario at the person's next step
-// (ScenarioStopped); the windows it left open are closed, and the cases after it run.
+// A case fails alone and says why: a failed wait, a program that does not answer, a step that
+// throws on the program's side (with the exception's text), or an ASSERT that failed in the
+// scenario or a helper ends the scenario at the person's next step (ScenarioStopped); the
+// windows it left open are closed, and the cases after it run.
 #include <QApplication>
 #include <QImage>
 #include <QWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QThread>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +27,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,6 +44,9 @@ inline constexpr int kWaitSeconds = 30;
 // Thrown out of a scenario to end it, once the reason is reported as a failure of the case;
 // runScenario takes it.
 struct ScenarioStopped {};
+
+// What a caught exception says, for a failure's text.
+std::string describeException(std::exception_ptr e);
 
 // Counts the fatal failures of the running program (main installs it): a scenario stops at
 // its next step after one.
@@ -63,22 +69,31 @@ public:
         postToProgram([call, fn = std::move(fn)]() mutable {
             if (!call->begin())
                 return;
-            if constexpr (std::is_void_v<R>) {
-                fn();
-                call->finish();
-            } else {
-                call->finish(fn());
+            // An exception goes no further than the step: through Qt's event loop it would
+            // end the loop (or the process) and leave the scenario waiting.
+            try {
+                if constexpr (std::is_void_v<R>) {
+                    fn();
+                    call->finish();
+                } else {
+                    call->finish(fn());
+                }
+            } catch (...) {
+                call->fail(describeException(std::current_exception()));
             }
         });
         if (!call->await(std::chrono::seconds(kWaitSeconds)))
             stop(where, "the program did not answer within " + std::to_string(kWaitSeconds) + " s");
+        if (call->thrown)
+            stop(where, "the step on the program's side threw " + *call->thrown);
         if constexpr (!std::is_void_v<R>)
             return std::move(*call->value);
     }
     // Runs `fn` on the program's thread without waiting for it (starting a program whose
     // start shows a modal box, for one). It may outlive the scenario: it captures by value
-    // or what outlives runScenario.
-    void post(std::function<void()> fn);
+    // or what outlives runScenario. An exception out of it fails the case, named at `where`,
+    // and the scenario stops at its next step.
+    void post(std::function<void()> fn, std::source_location where = std::source_location::current());
 
     // Waits until `condition` (run on the program's thread) holds. When it does not within
     // the bound, a failure naming `what` ends the scenario: true is the only answer returned.
@@ -131,25 +146,32 @@ public:
     bool activate(QWidget *windowPtr, std::source_location where = std::source_location::current());
 
     // The mouse: positions are the screen's (global) coordinates.
-    void moveTo(QPoint global);
-    void press(Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
-    void release(Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
-    void click(QPoint global, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {});
-    void doubleClick(QPoint global);
+    void moveTo(QPoint global, std::source_location where = std::source_location::current());
+    void press(Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {},
+               std::source_location where = std::source_location::current());
+    void release(Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {},
+                 std::source_location where = std::source_location::current());
+    void click(QPoint global, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {},
+               std::source_location where = std::source_location::current());
+    void doubleClick(QPoint global, std::source_location where = std::source_location::current());
     // Presses at `from`, moves in steps to `to` and releases there.
-    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {});
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {},
+              std::source_location where = std::source_location::current());
     // The screen position of `local` in `widget` (its centre when not given).
-    QPoint at(QWidget *widgetPtr, std::optional<QPoint> local = std::nullopt);
+    QPoint at(QWidget *widgetPtr, std::optional<QPoint> local = std::nullopt,
+              std::source_location where = std::source_location::current());
     // Clicks the middle of `widget`.
-    void clickOn(QWidget *widgetPtr);
+    void clickOn(QWidget *widgetPtr, std::source_location where = std::source_location::current());
 
     // The keyboard, to the window that has the focus.
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {},
+             std::source_location where = std::source_location::current());
     // Each character of `text` (of any alphabet) as one key with that character as its text,
     // as a keyboard whose layout has it sends it.
-    void type(const QString &text);
+    void type(const QString &text, std::source_location where = std::source_location::current());
     // The key of a letter (of any alphabet) with the text it types, as a keyboard sends it.
-    void letter(QChar c, Qt::KeyboardModifiers modifiers = {});
+    void letter(QChar c, Qt::KeyboardModifiers modifiers = {},
+                std::source_location where = std::source_location::current());
 
     // The pixels of `window` as the X server shows them, once it has drawn something other
     // than one flat colour; a failure (and a null image) when it does not within the bound.
@@ -184,6 +206,14 @@ private:
             state = State::done;
             cv.notify_all();
         }
+        void fail(std::string what)
+        {
+            std::lock_guard lock(m);
+            thrown = std::move(what);
+            state = State::done;
+            cv.notify_all();
+        }
+        std::optional<std::string> thrown;
         // True once it has run. A look that has begun uses the scenario's locals: it is waited
         // for to its end, however long; one that has not is abandoned at the bound.
         bool await(std::chrono::seconds bound)
@@ -204,7 +234,8 @@ private:
     // Ends the scenario when a fatal failure came since it began (an ASSERT in a helper, say).
     void stopAfterFatalFailure() const;
     // Presses and releases `key`, typing `text`, as one keystroke.
-    void keystroke(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers);
+    void keystroke(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers,
+                   const std::source_location &where);
     static void postToProgram(std::function<void()> fn);
     static QWidget *focusedTopLevel();
     static void activateTopmost();
@@ -212,6 +243,29 @@ private:
     QPoint pointer_;
     int fatalFailuresAtStart_;
 };
+
+// Deletes an object of the program's thread there, from whichever thread lets it go.
+struct DeleteOnProgramThread {
+    template <typename T>
+    void operator()(T *object) const
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            delete object;
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [object] { delete object; }, Qt::QueuedConnection);
+    }
+};
+// An object of the program's thread (a link, a simulated panel: their socket notifiers belong
+// to that thread) held by a scenario's local: made in a gui() step, it goes on the program's
+// thread however the scenario ends, a failure that unwinds the scenario's thread included.
+// runScenario returns after it is gone.
+template <typename T>
+using ProgramOwned = std::unique_ptr<T, DeleteOnProgramThread>;
+template <typename T, typename... Args>
+ProgramOwned<T> makeProgramOwned(Args &&...args)
+{
+    return ProgramOwned<T>(new T(std::forward<Args>(args)...));
+}
 
 // Runs `scenario` on a thread of its own while this (the program's) thread runs the windows;
 // returns once the scenario has ended (at its end or stopped by a failure) and every popup and
