@@ -68,6 +68,8 @@ inline constexpr int kStrLogInUse = 62302;
 inline constexpr int kStrLogCannotRead = 62303;
 inline constexpr int kStrLogInterruptedSave = 62304;
 inline constexpr int kStrLogOther = 62305;
+// Read where the viewer can take no lock, and written by another program during each try.
+inline constexpr int kStrLogWrittenDuringRead = 62306;
 
 // Text `id` in the interface language, else English, else "".
 QString text(int id);
