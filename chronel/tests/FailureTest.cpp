@@ -231,9 +231,9 @@ TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
     QStringList english;
     for (const varnel::LanguageCode &language : varnel::LanguageCodes) {
         SCOPED_TRACE(language.code);
-        const varnel::LanguageLibrary library(englishTexts(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+        const varnel::LanguageLibrary library(texts().english(), varnel::ProgramFolder(varnel::fixtures::binDir()),
                                               QLatin1String(kLanguageFileStem), QLatin1String(language.code));
-        setLanguageLibrary(&library);
+        texts().setLanguage(&library);
         QStringList texts;
         for (DatabaseFault fault : faults) {
             QString detail;
@@ -249,7 +249,7 @@ TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
             }
             texts << shown;
         }
-        setLanguageLibrary(nullptr);
+        chronel::texts().setLanguage(nullptr);
         EXPECT_EQ(texts.size(), QSet<QString>(texts.begin(), texts.end()).size()) << "two faults told alike";
         if (QLatin1String(language.code) == QLatin1String(varnel::kEnglishCode))
             english = texts;
