@@ -90,6 +90,14 @@ bool makeLargeDatabase(const QString &path, const QString &journalMode = "DELETE
                       "INSERT INTO t SELECT i, hex(randomblob(64)) FROM n"});
 }
 
+// "Event.mdb", a database of many pages in WAL mode, in a folder `name` of `dir`, with nothing
+// beside it; empty when it could not be made.
+QString makeWalLog(const QTemporaryDir &dir, const QString &name)
+{
+    const QString log = dir.filePath(name) + "/Event.mdb";
+    return QDir().mkpath(dir.filePath(name)) && makeLargeDatabase(log, "WAL") ? log : QString();
+}
+
 struct Opened {
     DatabaseFault fault = DatabaseFault::None;
     int number = 0;
@@ -185,9 +193,8 @@ TEST(DatabaseFailure, ASoundWalFileInAFolderThatRefusesWritesIsNotDamaged)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath("archive");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString log = folder + "/Event.mdb";
-    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    const QString log = makeWalLog(dir, "archive");
+    ASSERT_FALSE(log.isEmpty());
     ASSERT_FALSE(QFile::exists(log + "-shm")); // the last connection removed it
     test::ImmutableFile frozen(folder);
     if (!frozen.ok())
@@ -237,9 +244,9 @@ TEST(DatabaseFailure, AReaderReadsASoundWalFileImmutableInAFolderThatRefusesWrit
     QTemporaryDir dir;
     const QString archive = dir.filePath("archive");
     const QString copied = dir.filePath("copied");
-    ASSERT_TRUE(QDir().mkpath(archive) && QDir().mkpath(copied));
-    const QString log = archive + "/Event.mdb";
-    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    ASSERT_TRUE(QDir().mkpath(copied));
+    const QString log = makeWalLog(dir, "archive");
+    ASSERT_FALSE(log.isEmpty());
     // Copied while a writer had a row in the write-ahead file only.
     ASSERT_TRUE(copyWhileWritten(log, {"PRAGMA wal_autocheckpoint=0", "INSERT INTO t VALUES (0, 'in the wal')"}, "-wal",
                                  copied + "/Event.mdb"));
@@ -372,9 +379,8 @@ TEST(DatabaseFailure, AnImmutableReadTellsWhetherAWriterCameDuringIt)
 {
     QTemporaryDir dir;
     const QString archive = dir.filePath("archive");
-    ASSERT_TRUE(QDir().mkpath(archive));
-    const QString log = archive + "/Event.mdb";
-    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    const QString log = makeWalLog(dir, "archive");
+    ASSERT_FALSE(log.isEmpty());
     {
         // Under SQLite's locks a read needs no such check.
         std::optional<FileStamp> since = FileStamp{};
