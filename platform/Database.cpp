@@ -63,7 +63,7 @@ void checkThere(const QString &path)
 }
 
 // The system's error number for opening the file at `path` to read it, 0 when it opens. SQLite
-// falls back to reading a file it may not write, so an open of the file itself fails only so.
+// opens a file it may not write for reading, so its open fails only where this one does.
 int errorOpening(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

@@ -44,8 +44,9 @@ FileStamp fileStamp(const QString &path);
 // saw one state of the file: no "-wal" file lies beside it, and its stamp is still `before`.
 bool unchangedSince(const QString &path, const FileStamp &before);
 
-// The same, for reading only: a file the user can read but not write opens, and nothing
-// written through the connection reaches the file. When the file was opened immutable
+// Opens an existing database file as openExistingDatabase does, for reading only: a file the
+// user can read but not write opens, and nothing written through the connection reaches the
+// file. When the file was opened immutable
 // (UnreadablePlace::ReadImmutable), `immutableSince`, if given, receives its stamp from before
 // the open, for unchangedSince once the read is done; else it is left empty.
 QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName,

@@ -71,8 +71,7 @@ DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writ
         // says so.
         return primary == SQLITE_CANTOPEN ? DatabaseFault::Missing : DatabaseFault::Other;
     case 0:
-        // The driver drops the connection of an open that failed, and its system error with it;
-        // the file was there a moment before, so a refusal is what remains.
+        // Nothing the system said: a file SQLite would not open is one refused to this program.
         return primary == SQLITE_CANTOPEN ? refused : DatabaseFault::Other;
     default:
         // Too many open files, a full disc, a failing disc...: told with their cause.

@@ -20,9 +20,7 @@ enum class DatabaseFault {
     CannotWrite,     // writing is wanted and the file, or the folder SQLite writes beside it, refuses
     CannotRead,      // reading only, and the file or what SQLite needs beside it cannot be opened
     InterruptedSave, // a save was interrupted and must be undone by a writer before anyone reads
-    // read where no lock can be taken (immutable), and another program wrote it during the read
-    // each time it was tried
-    WrittenDuringRead,
+    WrittenDuringRead, // read without a lock (immutable), and written by another program during each try
     Other,           // anything else (I/O error, disc full, too many open files): told with its cause
 };
 
