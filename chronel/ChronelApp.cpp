@@ -16,7 +16,7 @@ Q_LOGGING_CATEGORY(lcViewerApp, "varnel.viewer", QtCriticalMsg) // off unless QT
 } // namespace
 
 CChronelApp::CChronelApp(varnel::ProgramFolder folder)
-    : folder_(std::move(folder)), library_(std::make_unique<varnel::LanguageLibrary>(englishTexts()))
+    : folder_(std::move(folder)), library_(std::make_unique<varnel::LanguageLibrary>(texts().english()))
 {
 }
 
@@ -28,9 +28,9 @@ CChronelApp::~CChronelApp()
 bool CChronelApp::InitInstance()
 {
     languageCode_ = varnel::Language();
-    library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts(), folder_, QLatin1String(kLanguageFileStem),
+    library_ = std::make_unique<varnel::LanguageLibrary>(texts().english(), folder_, QLatin1String(kLanguageFileStem),
                                                          languageCode_);
-    setLanguageLibrary(library_.get());
+    texts().setLanguage(library_.get());
     varnel::applyInterfaceLanguage(languageCode_);
     qCDebug(lcViewerApp) << "language" << languageCode_ << "file" << library_->fileName() << "loaded"
                          << library_->loaded();
@@ -48,8 +48,8 @@ void CChronelApp::ExitInstance()
 {
     frame_.reset();
     doc_.reset();
-    setLanguageLibrary(nullptr);
-    library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts());
+    texts().setLanguage(nullptr);
+    library_ = std::make_unique<varnel::LanguageLibrary>(texts().english());
     varnel::installQtTranslations(QString());
 }
 

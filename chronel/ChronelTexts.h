@@ -6,12 +6,9 @@
 // command's number and reads "status prompt\ntooltip" (a line break, written "\n" in the files).
 // Texts that have no number of their own (menu entries, the About box) take numbers from 62000
 // on; this file is the one list of them.
-#include <QString>
+#include "ProgramTexts.h"
 
-namespace varnel {
-class LanguageLibrary;
-class NumberedTexts;
-} // namespace varnel
+#include <QString>
 
 namespace chronel {
 
@@ -68,15 +65,15 @@ inline constexpr int kStrLogInUse = 62302;
 inline constexpr int kStrLogCannotRead = 62303;
 inline constexpr int kStrLogInterruptedSave = 62304;
 inline constexpr int kStrLogOther = 62305;
+// Read where the viewer can take no lock, and written by another program during each try.
+inline constexpr int kStrLogWrittenDuringRead = 62306;
 
+// The viewer's table: its English texts and the language file asked first (ProgramTexts.h).
+varnel::ProgramTexts &texts();
 // Text `id` in the interface language, else English, else "".
-QString text(int id);
-// The two parts of a command's prompt: the status-bar text and the tooltip.
-QString statusPrompt(int commandId);
-QString toolTipPrompt(int commandId);
-// The compiled-in English table.
-const varnel::NumberedTexts &englishTexts();
-// The language file asked first; null for English only. The library must outlive its use.
-void setLanguageLibrary(const varnel::LanguageLibrary *library);
+inline QString text(int id)
+{
+    return texts().text(id);
+}
 
 } // namespace chronel

@@ -36,7 +36,8 @@ QString logFailureText(const varnel::DatabaseFailure &failure, const QString &pa
         int text;
     } kTexts[] = {{DatabaseFault::Missing, kStrLogMissing},       {DatabaseFault::Damaged, kStrLogDamaged},
                   {DatabaseFault::InUse, kStrLogInUse},           {DatabaseFault::CannotRead, kStrLogCannotRead},
-                  {DatabaseFault::CannotWrite, kStrLogCannotRead}, {DatabaseFault::InterruptedSave, kStrLogInterruptedSave}};
+                  {DatabaseFault::CannotWrite, kStrLogCannotRead}, {DatabaseFault::InterruptedSave, kStrLogInterruptedSave},
+                  {DatabaseFault::WrittenDuringRead, kStrLogWrittenDuringRead}};
     const QString cause = varnel::withSystemError(failure.detail, failure.systemError);
     const QString file = QDir::toNativeSeparators(path);
     for (const auto &t : kTexts) {

@@ -93,8 +93,9 @@ QAction *CMainFrame::addCommand(int id, int menuText)
 {
     auto *action = new QAction(text(menuText), this);
     action->setObjectName(QString::number(id));
-    action->setStatusTip(statusPrompt(id));
-    action->setToolTip(toolTipPrompt(id));
+    const varnel::CommandPrompt prompt = texts().prompt(id);
+    action->setStatusTip(prompt.status);
+    action->setToolTip(prompt.toolTip);
     action->setIcon(commandIcon(id));
     action->setIconVisibleInMenu(false);
     return action;

@@ -29,7 +29,7 @@ void PrintDialogs::preview(QPrinter &printer, const std::function<void(QPrinter 
 {
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QString::number(ID_FILE_PRINT_PREVIEW));
-    dialog.setWindowTitle(toolTipPrompt(ID_FILE_PRINT_PREVIEW));
+    dialog.setWindowTitle(texts().prompt(ID_FILE_PRINT_PREVIEW).toolTip);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
     dialog.exec();
 }

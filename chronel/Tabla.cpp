@@ -25,6 +25,8 @@ constexpr qsizetype kFirstSliceRows = 64;
 constexpr qsizetype kLargestSliceRows = 131072;
 // A slice goes at least this often while a slow file is read, so the list keeps moving.
 constexpr qint64 kSliceIntervalMs = 100;
+// How often a read without a lock is tried while other programs write the file during it.
+constexpr int kImmutableReadTries = 3;
 
 // What an open that threw found.
 varnel::DatabaseFailure failureOf(const varnel::HostError &e)
@@ -131,17 +133,20 @@ qint64 EventSnapshot::evento(qsizetype i) const
 // ----- the reading thread -----
 
 // Reads Eventos newest first through a connection of its own, in one statement: one read
-// transaction, so the rows are those committed when it began. Slices and the end are handed
-// to the recordset's thread; the recordset drops those of a read it abandoned.
+// transaction, so the rows are those committed when it began. A log read without a lock
+// (immutable) has no such transaction: a writer that came during the read may have changed pages
+// under it, so such a read is made again from the start. Slices, starts again and the end are
+// handed to the recordset's thread; the recordset drops those of a read it abandoned.
 class EventReader : public QThread {
 public:
     using Deliver = std::function<void(std::shared_ptr<const EventBlock>)>;
     using Finish = std::function<void(varnel::DatabaseFailure)>;
 
-    EventReader(QString path, QString connection, int busyWaitMs, Deliver deliver, Finish finish,
-                std::function<void()> sliceHook)
+    EventReader(QString path, QString connection, int busyWaitMs, Deliver deliver, std::function<void()> restart,
+                Finish finish, std::function<void()> sliceHook)
         : path_(std::move(path)), connection_(std::move(connection)), busyWaitMs_(busyWaitMs),
-          deliver_(std::move(deliver)), finish_(std::move(finish)), sliceHook_(std::move(sliceHook))
+          deliver_(std::move(deliver)), restart_(std::move(restart)), finish_(std::move(finish)),
+          sliceHook_(std::move(sliceHook))
     {
     }
     ~EventReader() override { stop(); }
@@ -156,20 +161,33 @@ protected:
     void run() override
     {
         varnel::DatabaseFailure failure;
-        try {
-            failure = read();
-        } catch (const varnel::HostError &e) {
-            failure = failureOf(e);
+        bool written = false; // a writer changed the file during an earlier try
+        for (int tries = 0; tries < kImmutableReadTries && !cancelled_; ++tries) {
+            if (written)
+                restart_();
+            std::optional<varnel::FileStamp> immutableSince;
+            try {
+                failure = read(&immutableSince);
+            } catch (const varnel::HostError &e) {
+                failure = failureOf(e);
+            }
+            varnel::closeDatabase(connection_);
+            // Whatever such a read found, rows or a fault, may come of pages changed under it.
+            written = immutableSince && !varnel::unchangedSince(path_, *immutableSince);
+            if (!written)
+                break;
+            qCDebug(lcViewer) << "event file written during a read without a lock:" << path_;
         }
-        varnel::closeDatabase(connection_);
+        if (written)
+            failure = {varnel::DatabaseFault::WrittenDuringRead, 0, 0, {}};
         if (!cancelled_)
             finish_(failure);
     }
 
 private:
-    varnel::DatabaseFailure read()
+    varnel::DatabaseFailure read(std::optional<varnel::FileStamp> *immutableSince)
     {
-        QSqlDatabase db = varnel::openEventDatabaseForReading(path_, connection_, busyWaitMs_);
+        QSqlDatabase db = varnel::openEventDatabaseForReading(path_, connection_, busyWaitMs_, immutableSince);
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT [Id], [Evento], [Fecha], [Hora], [Descripcion], [Detalles] "
@@ -209,6 +227,7 @@ private:
     const QString connection_;
     const int busyWaitMs_;
     const Deliver deliver_;
+    const std::function<void()> restart_;
     const Finish finish_;
     const std::function<void()> sliceHook_;
     std::atomic<bool> cancelled_ = false;
@@ -255,6 +274,9 @@ bool CTabla::Requery()
             QMetaObject::invokeMethod(this, [this, generation, block] { take(generation, block); },
                                       Qt::QueuedConnection);
         },
+        [this, generation] {
+            QMetaObject::invokeMethod(this, [this, generation] { restart(generation); }, Qt::QueuedConnection);
+        },
         [this, generation](varnel::DatabaseFailure failure) {
             QMetaObject::invokeMethod(this, [this, generation, failure] { finish(generation, failure); },
                                       Qt::QueuedConnection);
@@ -273,6 +295,14 @@ void CTabla::take(quint64 generation, const std::shared_ptr<const EventBlock> &b
     emit rowsAboutToArrive(first, first + block->size() - 1);
     rows_.append(block);
     emit rowsArrived();
+}
+
+void CTabla::restart(quint64 generation)
+{
+    if (generation != generation_ || !reader_)
+        return;
+    clearRows();
+    emit readStarted();
 }
 
 void CTabla::finish(quint64 generation, const varnel::DatabaseFailure &failure)

@@ -3,7 +3,9 @@
 // the table, newest row first, on a thread of its own: the window paints and answers while a
 // large log is read, and the rows come to the list in slices. The rows are those committed
 // when the read began, whatever the monitor appends or trims meanwhile; nothing stays open in
-// the file between refreshes. The viewer never writes the file and never creates it.
+// the file between refreshes. A log read without a lock, where the viewer cannot take one, is
+// read again when a writer came during the read, and refused after a few tries. The viewer never
+// writes the file and never creates it.
 #include "DatabaseFailure.h"
 #include "EventDatabase.h"
 
@@ -124,7 +126,8 @@ signals:
     // rows() is about to be emptied, and has been.
     void aboutToClear();
     void cleared();
-    // A query began: rows() is empty and fills as the read goes.
+    // A query began, or began again after rows that could not be trusted were dropped: rows() is
+    // empty and fills as the read goes.
     void readStarted();
     // The read ended: every row is in, or it failed (lastFailure says why, rows() is empty and
     // the recordset closed).
@@ -135,6 +138,8 @@ private:
     void stopReading();
     void clearRows();
     void take(quint64 generation, const std::shared_ptr<const EventBlock> &block);
+    // The read starts again from its first row.
+    void restart(quint64 generation);
     void finish(quint64 generation, const varnel::DatabaseFailure &failure);
 
     QString path_;

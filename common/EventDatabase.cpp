@@ -13,25 +13,26 @@ namespace varnel {
 
 namespace {
 
+// Why an open log is not taken; no fault when it is.
 struct Refusal {
-    DatabaseFault fault = DatabaseFault::None;
+    DatabaseFailure failure;
     QString why;
-    QString detail;
-    int systemError = 0;
-    int number = 0;
+    int number = 0; // the host error number, when not the one of the fault
+
+    bool refused() const { return failure.fault != DatabaseFault::None; }
 };
 
 Refusal checkTable(const QSqlDatabase &db)
 {
     const QSqlRecord columns = db.record(QLatin1String(kEventTable));
     if (columns.isEmpty())
-        return {DatabaseFault::Damaged, QStringLiteral("no table %1").arg(QLatin1String(kEventTable)), {}, 0,
+        return {{DatabaseFault::Damaged, 0, 0, {}}, QStringLiteral("no table %1").arg(QLatin1String(kEventTable)),
                 HostError::TableNotFound};
     for (const char *column : kEventColumns) {
         if (!columns.contains(QLatin1String(column)))
-            return {DatabaseFault::Damaged,
+            return {{DatabaseFault::Damaged, 0, 0, {}},
                     QStringLiteral("table %1 has no column %2").arg(QLatin1String(kEventTable), QLatin1String(column)),
-                    {}, 0, HostError::TableNotFound};
+                    HostError::TableNotFound};
     }
     return {};
 }
@@ -41,13 +42,13 @@ Refusal prepareForAppend(const QSqlDatabase &db)
     // SQLite opens a file that refuses writes for reading only, without a word, and a read-only
     // WAL connection even begins a write transaction: ask the connection itself.
     if (isReadOnlyConnection(db))
-        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written: the file is read-only"), {}, 0, 0};
+        return {{DatabaseFault::CannotWrite, 0, 0, {}}, QStringLiteral("cannot be written: the file is read-only")};
     QSqlQuery q(db);
     // WAL lets the viewer read while rows are committed; switching to it needs write access,
     // so a file that cannot be written fails here rather than at the first event.
     auto refusal = [&q, &db](const QString &what) {
         const DatabaseFailure f = databaseFailure(db, q.lastError(), true);
-        return Refusal{f.fault, what.arg(f.detail), f.detail, f.systemError, 0};
+        return Refusal{f, what.arg(f.detail)};
     };
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
         return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
@@ -57,7 +58,7 @@ Refusal prepareForAppend(const QSqlDatabase &db)
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
         q.exec(QStringLiteral("ROLLBACK"));
-        return {DatabaseFault::CannotWrite, QStringLiteral("cannot be written (no WAL mode)"), {}, 0, 0};
+        return {{DatabaseFault::CannotWrite, 0, 0, {}}, QStringLiteral("cannot be written (no WAL mode)")};
     }
     q.finish();
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
@@ -73,11 +74,11 @@ template <typename Check>
 QSqlDatabase checked(QSqlDatabase db, const QString &path, const QString &connectionName, Check check)
 {
     const Refusal r = check(db);
-    if (r.fault == DatabaseFault::None)
+    if (!r.refused())
         return db;
     db = QSqlDatabase();
     closeDatabase(connectionName);
-    throw DatabaseError(r.fault, QStringLiteral("'%1': %2").arg(path, r.why), r.detail, r.systemError, r.number);
+    throw DatabaseError(r.failure, QStringLiteral("'%1': %2").arg(path, r.why), r.number);
 }
 
 } // namespace
@@ -98,14 +99,15 @@ QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &conn
     return checked(openExistingDatabase(path, connectionName, busyWaitMs), path, connectionName,
                    [](const QSqlDatabase &db) {
                        Refusal r = checkTable(db);
-                       return r.number != 0 ? r : prepareForAppend(db);
+                       return r.refused() ? r : prepareForAppend(db);
                    });
 }
 
-QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName, int busyWaitMs)
+QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName, int busyWaitMs,
+                                         std::optional<FileStamp> *immutableSince)
 {
-    return checked(openReadOnlyDatabase(path, connectionName, busyWaitMs, UnreadablePlace::ReadImmutable), path,
-                   connectionName, checkTable);
+    return checked(openReadOnlyDatabase(path, connectionName, busyWaitMs, UnreadablePlace::ReadImmutable, immutableSince),
+                   path, connectionName, checkTable);
 }
 
 } // namespace varnel

@@ -2,6 +2,8 @@
 // The event log "Event.mdb" in the monitor's program folder, table Eventos (schema/Event.sql):
 // the monitor appends to it and the event viewer reads it at the same time. The file is made
 // at build time and installed once; no program creates it.
+#include "Database.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -47,9 +49,11 @@ QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &conn
                                         int busyWaitMs = kEventWriterBusyMs);
 // Opens the log for reading only, as the viewer does: it never blocks the writer's commits
 // nor is blocked by them. A log in a folder this program cannot write (an archive, a read-only
-// share) is read immutable when no "-wal" file lies beside it (UnreadablePlace, Database.h).
+// share) is read immutable when no "-wal" file lies beside it (UnreadablePlace, Database.h);
+// `immutableSince` then tells what the read must find unchanged (openReadOnlyDatabase).
 // Throws as above, but for writing.
 QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName,
-                                         int busyWaitMs = kDefaultEventReaderBusyMs);
+                                         int busyWaitMs = kDefaultEventReaderBusyMs,
+                                         std::optional<FileStamp> *immutableSince = nullptr);
 
 } // namespace varnel

@@ -111,7 +111,7 @@ ProtocolRoad roadOfProtocol(const QString &name)
 
 CGramonApp::CGramonApp(varnel::ProgramFolder folder, ProtocolFunctions protocol)
     : folder_(std::move(folder)), protocol_(protocol),
-      library_(std::make_unique<varnel::LanguageLibrary>(englishTexts()))
+      library_(std::make_unique<varnel::LanguageLibrary>(texts().english()))
 {
 }
 
@@ -126,9 +126,9 @@ bool CGramonApp::InitInstance(const MainWindowFactory &createMainWindow)
     settings_ = readSettings();
     configured_ = settings_;
     languageCode_ = varnel::Language();
-    library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts(), folder_, QLatin1String(kLanguageFileStem),
+    library_ = std::make_unique<varnel::LanguageLibrary>(texts().english(), folder_, QLatin1String(kLanguageFileStem),
                                                          languageCode_);
-    setLanguageLibrary(library_.get());
+    texts().setLanguage(library_.get());
     varnel::applyInterfaceLanguage(languageCode_);
     qCDebug(lcMonitor) << "language" << languageCode_ << "file" << library_->fileName() << "loaded"
                        << library_->loaded();
@@ -158,8 +158,8 @@ void CGramonApp::setConfiguredSettings(const GramonSettings &written)
 
 void CGramonApp::ExitInstance()
 {
-    setLanguageLibrary(nullptr);
-    library_ = std::make_unique<varnel::LanguageLibrary>(englishTexts());
+    texts().setLanguage(nullptr);
+    library_ = std::make_unique<varnel::LanguageLibrary>(texts().english());
     varnel::installQtTranslations(QString());
 }
 

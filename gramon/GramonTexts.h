@@ -6,12 +6,9 @@
 // strings keep them. Texts that have no number of their own (messages, dialog captions and
 // labels) take numbers from 62000 on, outside every number the monitor's resources use; this
 // file is the one list of them.
-#include <QString>
+#include "ProgramTexts.h"
 
-namespace varnel {
-class LanguageLibrary;
-class NumberedTexts;
-} // namespace varnel
+#include <QString>
 
 namespace gramon {
 
@@ -265,13 +262,12 @@ inline constexpr int kStrLanguageNotSaved = 62546;    // file %1
 inline constexpr int kStrEventFileUnusable = 62547;   // "... %1 cannot be used: %2." %2: the cause
 inline constexpr int kStrIconSizeAndLanguageNotSaved = 62548; // file %1
 
+// The monitor's table: its English texts and the language file asked first (ProgramTexts.h).
+varnel::ProgramTexts &texts();
 // Text `id` in the interface language, else English, else "".
-QString text(int id);
-// True when some table has text `id`.
-bool hasText(int id);
-// The compiled-in English table.
-const varnel::NumberedTexts &englishTexts();
-// The language file asked first; null for English only. The library must outlive its use.
-void setLanguageLibrary(const varnel::LanguageLibrary *library);
+inline QString text(int id)
+{
+    return texts().text(id);
+}
 
 } // namespace gramon

@@ -30,20 +30,15 @@ CEditorApp::~CEditorApp()
     graphicCommands_.reset();
     projectCommands_.reset();
     frame_.reset();
-    setLanguageLookup({});
+    texts().setLookup({});
     varnel::installQtTranslations(QString());
 }
 
 bool CEditorApp::InitInstance(const QStringList &arguments)
 {
     const QString code = varnel::Language();
-    language_ = std::make_unique<varnel::LanguageLibrary>(englishTexts(), folder_, QLatin1String(kLanguageStem), code);
-    if (language_->loaded()) {
-        const varnel::LanguageLibrary *library = language_.get();
-        setLanguageLookup([library](int id) { return library->string(id); });
-    } else {
-        setLanguageLookup({});
-    }
+    language_ = std::make_unique<varnel::LanguageLibrary>(texts().english(), folder_, QLatin1String(kLanguageStem), code);
+    texts().setLanguage(language_->loaded() ? language_.get() : nullptr);
     varnel::applyInterfaceLanguage(code);
     recent_.load();
 

@@ -9,13 +9,9 @@
 // (data exchange, font dialog, buttons) lie in 61700 to 61799. A command's string has the
 // command's number ("status text\ntool tip"); its menu text is 300000 + the command's number
 // (PlanCommands.h).
-#include <QString>
-#include <functional>
-#include <optional>
+#include "ProgramTexts.h"
 
-namespace varnel {
-class NumberedTexts;
-} // namespace varnel
+#include <QString>
 
 namespace ledrix {
 
@@ -223,15 +219,12 @@ inline constexpr int kStrExit = 14502;               // "Exit"
 inline constexpr int kStrConvAddressLow = 14503;     // ">=128!"
 inline constexpr int kStrContainedPlanLabel = 14600; // "Contained plan:"
 
+// The editor's table: its English texts and the language lookup asked first (ProgramTexts.h).
+varnel::ProgramTexts &texts();
 // Text `id`: from the language lookup when it has it, else English, else empty.
-QString text(int id);
-// The compiled-in English text, or nullopt.
-std::optional<QString> englishText(int id);
-// The compiled-in English table.
-const varnel::NumberedTexts &englishTexts();
-
-// The loaded language file's lookup; an empty function leaves English alone.
-using LanguageLookup = std::function<std::optional<QString>(int id)>;
-void setLanguageLookup(LanguageLookup lookup);
+inline QString text(int id)
+{
+    return texts().text(id);
+}
 
 } // namespace ledrix

@@ -3,10 +3,16 @@
 #include "DatabaseFailure.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace varnel {
 
@@ -38,7 +44,33 @@ namespace {
         what = QStringLiteral("Could not open '%1': %2");
         break;
     }
-    throw DatabaseError(f.fault, what.arg(path, f.detail), f.detail, f.systemError);
+    throw DatabaseError(f, what.arg(path, f.detail));
+}
+
+// Refuses a path that holds no file to open: nothing there is a missing file, a folder on the way
+// this program may not enter one it cannot read.
+void checkThere(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    const int systemError = name.isEmpty() ? ENOENT : ::stat(name.constData(), &st) != 0 ? errno : 0;
+    if (systemError == 0 && S_ISREG(st.st_mode))
+        return;
+    if (systemError == EACCES)
+        throw DatabaseError({DatabaseFault::CannotRead, 0, systemError, {}},
+                            QStringLiteral("'%1' cannot be read: a folder on its path may not be entered").arg(path));
+    throw DatabaseError({DatabaseFault::Missing, 0, 0, {}}, QStringLiteral("Could not find file '%1'.").arg(path));
+}
+
+// The system's error number for opening the file at `path` to read it, 0 when it opens. SQLite
+// opens a file it may not write for reading, so its open fails only where this one does.
+int errorOpening(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
 }
 
 enum class Access { ReadWrite, ReadOnly, Immutable };
@@ -46,9 +78,8 @@ enum class Access { ReadWrite, ReadOnly, Immutable };
 QSqlDatabase openExisting(const QString &path, const QString &connectionName, Access access, int busyWaitMs)
 {
     const bool readOnly = access != Access::ReadWrite;
+    checkThere(path);
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
-        throw DatabaseError(DatabaseFault::Missing, QStringLiteral("Could not find file '%1'.").arg(path));
     closeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     // mode=rw or ro: SQLite itself refuses to create the file if it vanished meanwhile;
@@ -59,8 +90,16 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, Ac
     db.setConnectOptions((readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
                                    : QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"))
                              .arg(qMax(0, busyWaitMs)));
-    if (!db.open())
-        refuse(connectionName, db, databaseFailure(db, db.lastError(), !readOnly), path);
+    if (!db.open()) {
+        DatabaseFailure f = databaseFailure(db, db.lastError(), !readOnly);
+        // The driver closes the connection of an open that failed, and SQLite's system error goes
+        // with it: the system tells it again for the same open of the file.
+        if (resultHasSystemError(f.sqliteCode) && f.systemError == 0) {
+            f.systemError = errorOpening(path);
+            f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, !readOnly);
+        }
+        refuse(connectionName, db, f, path);
+    }
     useExtendedResultCodes(db);
     // SQLite opens lazily; a first read tells whether the file is a database at all.
     QSqlQuery probe(db);
@@ -80,18 +119,47 @@ QSqlDatabase openExistingDatabase(const QString &path, const QString &connection
     return openExisting(path, connectionName, Access::ReadWrite, busyWaitMs);
 }
 
-QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs,
-                                  UnreadablePlace place)
+FileStamp fileStamp(const QString &path)
 {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+namespace {
+bool walBeside(const QString &path)
+{
+    return QFileInfo::exists(path + QLatin1String("-wal"));
+}
+} // namespace
+
+bool unchangedSince(const QString &path, const FileStamp &before)
+{
+    return !walBeside(path) && fileStamp(path) == before;
+}
+
+QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName, int busyWaitMs,
+                                  UnreadablePlace place, std::optional<FileStamp> *immutableSince)
+{
+    if (immutableSince)
+        immutableSince->reset();
+    FileStamp before;
     try {
         return openExisting(path, connectionName, Access::ReadOnly, busyWaitMs);
     } catch (const DatabaseError &e) {
-        if (place != UnreadablePlace::ReadImmutable || e.fault() != DatabaseFault::CannotRead ||
-            QFileInfo::exists(path + QLatin1String("-wal")))
+        if (place != UnreadablePlace::ReadImmutable || e.fault() != DatabaseFault::CannotRead)
+            throw;
+        // Taken before the "-wal" check, so that a writer who comes after it changes the stamp.
+        before = fileStamp(path);
+        if (walBeside(path))
             throw;
     }
     // What the immutable open finds is the file's own state; a refusal again is told as such.
-    return openExisting(path, connectionName, Access::Immutable, busyWaitMs);
+    QSqlDatabase db = openExisting(path, connectionName, Access::Immutable, busyWaitMs);
+    if (immutableSince)
+        *immutableSince = before;
+    return db;
 }
 
 DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs)
@@ -107,16 +175,6 @@ DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs)
     }
     closeDatabase(connection);
     return failure;
-}
-
-bool isLockError(const QSqlError &error)
-{
-    // The driver gives SQLite's result code; extended codes keep the primary one in the low byte.
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    constexpr int kSqliteBusy = 5;
-    constexpr int kSqliteLocked = 6;
-    return ok && ((code & 0xff) == kSqliteBusy || (code & 0xff) == kSqliteLocked);
 }
 
 bool isWorkingCopyPath(const QString &path)

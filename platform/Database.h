@@ -4,8 +4,9 @@
 #include "DatabaseFailure.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QString>
+
+#include <optional>
 
 namespace varnel {
 
@@ -16,7 +17,8 @@ inline constexpr int kDefaultBusyWaitMs = 5000;
 // waits up to busyWaitMs for a lock another connection holds.
 // Throws varnel::DatabaseError (DatabaseFailure.h), a HostError that keeps the classified fault:
 // NotADatabase when the file is damaged, DatabaseInUse when another program holds it locked past
-// the wait, CannotOpenDatabase for everything else (missing, cannot be written, ...).
+// the wait, CannotOpenDatabase for everything else (missing, cannot be written, ...). A file in a
+// folder this program may not enter cannot be read (CannotRead): it is not missing.
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs);
 // What a read-only open does with a file it cannot read where it lies (CannotRead): a file in
@@ -29,11 +31,28 @@ enum class UnreadablePlace {
     // file, or a writer at work) it is refused.
     ReadImmutable,
 };
-// The same, for reading only: a file the user can read but not write opens, and nothing
-// written through the connection reaches the file.
+// What a read without a lock relies on: the file's size and modification time.
+struct FileStamp {
+    qint64 size = -1;       // -1: the file could not be examined
+    qint64 modifiedNs = 0;  // since the epoch
+    bool operator==(const FileStamp &) const = default;
+};
+// The stamp of the file at `path` now.
+FileStamp fileStamp(const QString &path);
+// An immutable read takes no lock, so a writer that opens the file during it changes pages under
+// it and the read goes on without an error. True when a read of `path` that began at `before`
+// saw one state of the file: no "-wal" file lies beside it, and its stamp is still `before`.
+bool unchangedSince(const QString &path, const FileStamp &before);
+
+// Opens an existing database file as openExistingDatabase does, for reading only: a file the
+// user can read but not write opens, and nothing written through the connection reaches the
+// file. When the file was opened immutable
+// (UnreadablePlace::ReadImmutable), `immutableSince`, if given, receives its stamp from before
+// the open, for unchangedSince once the read is done; else it is left empty.
 QSqlDatabase openReadOnlyDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs,
-                                  UnreadablePlace place = UnreadablePlace::Refuse);
+                                  UnreadablePlace place = UnreadablePlace::Refuse,
+                                  std::optional<FileStamp> *immutableSince = nullptr);
 // The same for a working copy (".tmp", or the Russian transfer's "TMP.RUS"), with PRAGMA synchronous=OFF: a working copy is made
 // again from its project file at every open and never becomes the project itself (Save copies
 // it whole), so its commits need not wait for the disk. Any other file, a project (".vr7")
@@ -47,9 +66,6 @@ QSqlDatabase openWorkingCopyDatabase(const QString &path, const QString &connect
 DatabaseFailure undoInterruptedSave(const QString &path, int busyWaitMs = kDefaultBusyWaitMs);
 // True for the name of a working copy (extension ".tmp" or ".rus", any letter case).
 bool isWorkingCopyPath(const QString &path);
-// True when a statement failed because another connection held the file locked (SQLite's
-// busy or locked result), not because of what the file holds.
-bool isLockError(const QSqlError &error);
 // Closes and forgets the connection; harmless for an unknown name.
 void closeDatabase(const QString &connectionName);
 

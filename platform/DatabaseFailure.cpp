@@ -1,5 +1,6 @@
 #include "DatabaseFailure.h"
 
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -29,12 +30,15 @@ DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writ
     case SQLITE_READONLY_ROLLBACK:
     case SQLITE_READONLY_RECOVERY:
         return DatabaseFault::InterruptedSave;
+    case SQLITE_READONLY_DBMOVED:
+        // The connection's file was renamed or deleted under it.
+        return DatabaseFault::Missing;
     default:
         break;
     }
-    const int refused = writing ? static_cast<int>(DatabaseFault::CannotWrite)
-                                : static_cast<int>(DatabaseFault::CannotRead);
-    switch (extendedCode & 0xFF) {
+    const DatabaseFault refused = writing ? DatabaseFault::CannotWrite : DatabaseFault::CannotRead;
+    const int primary = extendedCode & 0xFF;
+    switch (primary) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE:
@@ -45,26 +49,39 @@ DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writ
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DatabaseFault::InUse;
-    case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        return static_cast<DatabaseFault>(refused);
-    default:
+        return refused;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
         break;
-    }
-    // An I/O error is a refusal only when the system refused for want of a right. The system's
-    // error number belongs to the last failed I/O call: after any other result it is stale.
-    if ((extendedCode & 0xFF) != SQLITE_IOERR)
+    default:
         return DatabaseFault::Other;
+    }
+    // A file that cannot be opened, or an I/O error, is told by what the system said.
     switch (systemError) {
     case EACCES:
     case EPERM:
     case EROFS:
-        return static_cast<DatabaseFault>(refused);
+        return refused;
+    case ENOENT:
+    case ENOTDIR:
+        // A file or folder not where it was looked for; an I/O call on an open file never
+        // says so.
+        return primary == SQLITE_CANTOPEN ? DatabaseFault::Missing : DatabaseFault::Other;
+    case 0:
+        // Nothing the system said: a file SQLite would not open is one refused to this program.
+        return primary == SQLITE_CANTOPEN ? refused : DatabaseFault::Other;
     default:
+        // Too many open files, a full disc, a failing disc...: told with their cause.
         return DatabaseFault::Other;
     }
+}
+
+bool resultHasSystemError(int code)
+{
+    return (code & 0xFF) == SQLITE_IOERR || (code & 0xFF) == SQLITE_CANTOPEN;
 }
 
 DatabaseFailure sqliteFailure(sqlite3 *handle, int rc, bool writing)
@@ -76,9 +93,19 @@ DatabaseFailure sqliteFailure(sqlite3 *handle, int rc, bool writing)
         const int extended = sqlite3_extended_errcode(handle);
         if ((extended & 0xFF) == (rc & 0xFF))
             f.sqliteCode = extended;
-        f.systemError = sqlite3_system_errno(handle);
+        // SQLite sets its system error only for these results; after any other it is stale.
+        if (resultHasSystemError(f.sqliteCode))
+            f.systemError = sqlite3_system_errno(handle);
     }
     f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, writing);
+    // SQLite that may not make a file it needs beside the database (its shared memory) looks for
+    // one to read, and the system says that there is none: with the database at its path, what
+    // failed is a refusal to make the file.
+    if (f.fault == DatabaseFault::Missing && (f.sqliteCode & 0xFF) == SQLITE_CANTOPEN && handle) {
+        const char *file = sqlite3_db_filename(handle, "main");
+        if (file && *file && QFileInfo(QString::fromUtf8(file)).isFile())
+            f.fault = writing ? DatabaseFault::CannotWrite : DatabaseFault::CannotRead;
+    }
     f.detail = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     return f;
 }
@@ -120,6 +147,7 @@ int hostErrorNumber(DatabaseFault fault)
     case DatabaseFault::Damaged:
         return HostError::NotADatabase;
     case DatabaseFault::InUse:
+    case DatabaseFault::WrittenDuringRead:
         return HostError::DatabaseInUse;
     default:
         return HostError::CannotOpenDatabase;

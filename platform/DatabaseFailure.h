@@ -14,23 +14,28 @@ namespace varnel {
 
 enum class DatabaseFault {
     None,
-    Missing,         // there is no such file
+    Missing,         // there is no such file, or it is no longer at its path (moved or deleted)
     Damaged,         // not a database, corrupt, cut short, or a required table is missing
     InUse,           // another program holds a lock on it
     CannotWrite,     // writing is wanted and the file, or the folder SQLite writes beside it, refuses
     CannotRead,      // reading only, and the file or what SQLite needs beside it cannot be opened
     InterruptedSave, // a save was interrupted and must be undone by a writer before anyone reads
-    Other,           // anything else (I/O error, disc full, out of memory): told with its cause
+    WrittenDuringRead, // read without a lock (immutable), and written by another program during each try
+    Other,           // anything else (I/O error, disc full, too many open files): told with its cause
 };
 
 // The fault of a failed SQLite call from its extended result code and the system error of the
 // call that failed (errno, 0 when none); `writing` tells whether the caller wanted to write.
 DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writing);
 
+// True for the results whose system error belongs to the failed call (I/O errors and files that
+// cannot be opened); after any other result SQLite's system error is that of an earlier call.
+bool resultHasSystemError(int code);
+
 struct DatabaseFailure {
     DatabaseFault fault = DatabaseFault::None;
     int sqliteCode = 0;  // extended result code
-    int systemError = 0; // errno of the failed system call, 0 when none
+    int systemError = 0; // errno of the failed system call, 0 when none or not this failure's
     QString detail;      // SQLite's own text
 };
 
@@ -54,25 +59,22 @@ bool isReadOnlyConnection(const QSqlDatabase &db);
 // The host error number a fault has always been reported under.
 int hostErrorNumber(DatabaseFault fault);
 
-// A database error that keeps its classification for the programs that tell it.
+// A database error that keeps its failure, SQLite's code included, for the programs that tell it.
 class DatabaseError : public HostError {
 public:
-    DatabaseError(DatabaseFault fault, const QString &description, const QString &detail = {},
-                  int systemError = 0, int number = 0)
-        : HostError(HostError::runtime(number != 0 ? number : hostErrorNumber(fault), description)),
-          fault_(fault), detail_(detail), systemError_(systemError) {}
+    // `number`: the host error number, when not the one of the fault.
+    DatabaseError(const DatabaseFailure &failure, const QString &description, int number = 0)
+        : HostError(HostError::runtime(number != 0 ? number : hostErrorNumber(failure.fault), description)),
+          failure_(failure) {}
 
-    DatabaseFault fault() const { return fault_; }
-    // The failure as it was classified (without SQLite's result code, which is not kept).
-    DatabaseFailure failure() const { return {fault_, 0, systemError_, detail_}; }
+    DatabaseFault fault() const { return failure_.fault; }
+    const DatabaseFailure &failure() const { return failure_; }
     // SQLite's or the system's own text, for a detail line.
-    const QString &detail() const { return detail_; }
-    int systemError() const { return systemError_; }
+    const QString &detail() const { return failure_.detail; }
+    int systemError() const { return failure_.systemError; }
 
 private:
-    DatabaseFault fault_;
-    QString detail_;
-    int systemError_;
+    DatabaseFailure failure_;
 };
 
 } // namespace varnel

@@ -1,7 +1,8 @@
 #pragma once
 // A program's texts by number: its English table, compiled in, and the language file loaded for
-// the interface language, asked first. Each of the graphic programs keeps one for the process
-// behind its own text(). Texts come with their line breaks and tabs decoded (NumberedTexts.h).
+// the interface language, asked first. Each of the graphic programs keeps one for the process,
+// its texts(), behind its own text() (VARNEL_PROGRAM_TEXTS below). Texts come with their line
+// breaks and tabs decoded (NumberedTexts.h).
 #include "Language.h"
 #include "NumberedTexts.h"
 
@@ -55,3 +56,18 @@ private:
 };
 
 } // namespace varnel
+
+// Defines `varnel::ProgramTexts &NS::texts()`, the process's one table of the program whose code
+// lies in namespace NS, over its English table ENGLISH_FILE in its Qt resource RESOURCE (the name
+// Q_INIT_RESOURCE takes). Written once in the program, outside any namespace: Q_INIT_RESOURCE
+// works only there. The program's header declares texts() and its text().
+#define VARNEL_PROGRAM_TEXTS(NS, RESOURCE, ENGLISH_FILE)                                               \
+    static void NS##_registerTexts()                                                                 \
+    {                                                                                                \
+        Q_INIT_RESOURCE(RESOURCE);                                                                   \
+    }                                                                                                \
+    varnel::ProgramTexts &NS::texts()                                                                \
+    {                                                                                                \
+        static varnel::ProgramTexts table(QStringLiteral(ENGLISH_FILE), NS##_registerTexts);         \
+        return table;                                                                                \
+    }

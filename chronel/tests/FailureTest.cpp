@@ -3,6 +3,7 @@
 // write (an archive, a read-only share) is shown.
 #include "ViewerTestSupport.h"
 #include "Files.h"
+#include "Rights.h"
 
 #include "ChronelTexts.h"
 #include "DatabaseFailure.h"
@@ -189,6 +190,34 @@ TEST_F(Failures, EachStateOfTheLogIsToldInTheLanguageNamingTheFile)
                      << skipped.join(", ").toStdString();
 }
 
+// A log in a folder the viewer may not enter cannot be read: it is not missing.
+TEST_F(Failures, ALogInAFolderTheViewerMayNotEnterIsToldAsOneItCannotRead)
+{
+    const QString folder = data.filePath("closed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    makeLog(folder, 3);
+    const QString log = QDir::toNativeSeparators(folder + "/Event.mdb");
+    QStringList told;
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner));
+    for (const char *language : {"ENG", "RUS"}) {
+        ASSERT_TRUE(varnel::writeLanguage(language));
+        const varnel::test::WithoutRightsOverride user;
+        if (!user.ok())
+            break;
+        told << toldDuring([&] { start(); }).text;
+        app.reset();
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QDir::setCurrent(data.path()));
+    if (told.isEmpty())
+        GTEST_SKIP() << "root's power over file rights cannot be given up here";
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0], text(kStrLogCannotRead).arg(log));
+    EXPECT_TRUE(told[0].contains("cannot be read")) << told[0].toStdString();
+    EXPECT_TRUE(told[1].contains("нельзя прочитать") && told[1].contains(log)) << told[1].toStdString();
+}
+
 // Every fault the viewer tells has its text in every language of the suite, with the file, and
 // a failure of another cause is told with that cause.
 TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
@@ -197,13 +226,14 @@ TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
     const QString log = QDir::toNativeSeparators(data.filePath("Event.mdb"));
     const DatabaseFault faults[] = {DatabaseFault::Missing,         DatabaseFault::Damaged,
                                     DatabaseFault::InUse,           DatabaseFault::CannotRead,
-                                    DatabaseFault::InterruptedSave, DatabaseFault::Other};
+                                    DatabaseFault::InterruptedSave, DatabaseFault::WrittenDuringRead,
+                                    DatabaseFault::Other};
     QStringList english;
     for (const varnel::LanguageCode &language : varnel::LanguageCodes) {
         SCOPED_TRACE(language.code);
-        const varnel::LanguageLibrary library(englishTexts(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+        const varnel::LanguageLibrary library(texts().english(), varnel::ProgramFolder(varnel::fixtures::binDir()),
                                               QLatin1String(kLanguageFileStem), QLatin1String(language.code));
-        setLanguageLibrary(&library);
+        texts().setLanguage(&library);
         QStringList texts;
         for (DatabaseFault fault : faults) {
             QString detail;
@@ -219,7 +249,7 @@ TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
             }
             texts << shown;
         }
-        setLanguageLibrary(nullptr);
+        chronel::texts().setLanguage(nullptr);
         EXPECT_EQ(texts.size(), QSet<QString>(texts.begin(), texts.end()).size()) << "two faults told alike";
         if (QLatin1String(language.code) == QLatin1String(varnel::kEnglishCode))
             english = texts;

@@ -199,7 +199,7 @@ TEST_F(List, TheLanguageFileGivesTheTextsAndWithoutItTheyAreEnglish)
 // Every shipped language file gives every English text, placeholders and prompt splits kept.
 TEST(ChronelLanguageFiles, CoverTheEnglishTable)
 {
-    ASSERT_FALSE(englishTexts().isEmpty());
+    ASSERT_FALSE(texts().english().isEmpty());
     const QStringList problems = varnel::test::languageFilesProblems(
         QStringLiteral(":/chronel/strings/en.txt"), varnel::fixtures::binDir(), QLatin1String(kLanguageFileStem));
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();

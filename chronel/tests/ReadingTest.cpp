@@ -215,3 +215,85 @@ TEST_F(Reading, AReadThatFailsHalfwayIsToldAndLeavesNoRows)
     EXPECT_FALSE(view().recordset().IsOpen());
     EXPECT_EQ(status(), QString("Ready"));
 }
+
+// A log in a folder the viewer may not write is read without a lock, and a writer that comes
+// during such a read changes pages under it: the list is read again from the start, and a log
+// that is written during every try is told as such, with no rows.
+TEST_F(Reading, ALogWrittenDuringAReadWithoutALockIsReadAgainOrTold)
+{
+    {
+        OtherConnection c(eventFile());
+        ASSERT_TRUE(c.exec("PRAGMA journal_mode=WAL"));
+    }
+    addNumberedRows(3000);
+    ASSERT_FALSE(QFile::exists(eventFile() + "-wal"));
+    // The monitor, who may write where the viewer may not: it runs on the window's thread, which
+    // the test stops for while the read waits.
+    std::unique_ptr<varnel::test::ImmutableFile> frozen;
+    std::unique_ptr<OtherConnection> monitor;
+    auto freeze = [&] { frozen = std::make_unique<varnel::test::ImmutableFile>(data.path()); };
+    auto monitorWrites = [&](bool staysOpen) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [&, staysOpen] {
+                frozen.reset();
+                monitor = std::make_unique<OtherConnection>(eventFile());
+                EXPECT_TRUE(monitor->exec("INSERT INTO Eventos (Fecha, Hora, Evento, Descripcion, Detalles) "
+                                          "VALUES ('08/03/2024', '11:00:00', 2, 'written meanwhile', '')"));
+                if (!staysOpen)
+                    monitor.reset();
+                freeze();
+            },
+            Qt::BlockingQueuedConnection);
+    };
+    freeze();
+    if (!frozen->ok())
+        GTEST_SKIP() << "the immutable attribute cannot be set on " << data.path().toStdString();
+    ASSERT_FALSE(QFile(data.filePath("probe")).open(QIODevice::WriteOnly));
+    start();
+    ASSERT_EQ(column(kColumnDescription), numbered(3000));
+
+    struct Case {
+        const char *name;
+        int writes;      // how many slices a write follows, from the first
+        bool staysOpen;  // the monitor keeps the log open after its write
+        bool shown;      // the rows show; else the log is told as written during the read
+    };
+    const Case cases[] = {
+        {"a write during the first try", 1, false, true},
+        {"a write during every try", 1 << 20, false, false},
+        // The next try finds the writer's working files and reads under its locks.
+        {"a writer that came during the read and stays", 1, true, true},
+    };
+    int written = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> writesLeft = c.writes;
+        view().recordset().setSliceHook([&] {
+            if (writesLeft.fetch_sub(1) > 0)
+                monitorWrites(c.staysOpen);
+        });
+        QSignalSpy starts(&view().recordset(), &CTabla::readStarted);
+        const QString shown = messageDuring([&] { trigger(ID_REFRESH); });
+        view().recordset().setSliceHook(nullptr);
+        written += std::min(c.writes, int(c.writes - writesLeft.load()));
+        EXPECT_GT(starts.count(), 1);
+        if (c.shown) {
+            EXPECT_EQ(shown, QString());
+            QStringList expected = QStringList(written, "written meanwhile") + numbered(3000);
+            EXPECT_EQ(column(kColumnDescription), expected);
+        } else {
+            EXPECT_EQ(shown, text(kStrLogWrittenDuringRead).arg(QDir::toNativeSeparators(eventFile())));
+            EXPECT_EQ(rowCount(), 0);
+            EXPECT_FALSE(view().recordset().IsOpen());
+        }
+        // The writer goes, and the log is read whole.
+        frozen.reset();
+        monitor.reset();
+        freeze();
+        ASSERT_FALSE(QFile::exists(eventFile() + "-wal"));
+        EXPECT_EQ(messageDuring([&] { trigger(ID_REFRESH); }), QString());
+        EXPECT_EQ(column(kColumnDescription), QStringList(written, "written meanwhile") + numbered(3000));
+    }
+    frozen.reset();
+}

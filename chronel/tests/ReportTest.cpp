@@ -336,12 +336,12 @@ TEST(Report, TheKindColumnHoldsTheWidestKindTextOfEveryLanguage)
          {3, "07/03/2024", "10:00:02", "FIRE ALARM", "Panel: 001 Loop: 002 Address: 017    Main stairs", 2}});
     for (const varnel::LanguageCode &language : varnel::LanguageCodes) {
         SCOPED_TRACE(language.code);
-        const varnel::LanguageLibrary library(englishTexts(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+        const varnel::LanguageLibrary library(texts().english(), varnel::ProgramFolder(varnel::fixtures::binDir()),
                                               QLatin1String(kLanguageFileStem), QLatin1String(language.code));
         ASSERT_TRUE(library.loaded() || QLatin1String(language.code) == QLatin1String("ENG"));
-        setLanguageLibrary(&library);
+        texts().setLanguage(&library);
         const ReportTexts texts = ReportTexts::current();
-        setLanguageLibrary(nullptr);
+        chronel::texts().setLanguage(nullptr);
         const QList<ReportItem> lines = itemsOf(layoutReportPage(rows, 1, kPrinted, kLineHeight, texts), ReportItem::Line);
         ASSERT_EQ(lines.size(), 18);
         for (int event = 0; event < 3; ++event) {

@@ -262,7 +262,7 @@ TEST_F(MonitorFolder, AboutBoxShowsTheIconAndProgramAndClosesWithOk)
 // Every shipped language file gives every English text, placeholders and prompt splits kept.
 TEST(GramonLanguageFiles, CoverTheEnglishTable)
 {
-    ASSERT_FALSE(englishTexts().isEmpty());
+    ASSERT_FALSE(texts().english().isEmpty());
     const QStringList problems = varnel::test::languageFilesProblems(
         QStringLiteral(":/gramon/strings/en.txt"), varnel::fixtures::binDir(), QLatin1String(kLanguageFileStem));
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();

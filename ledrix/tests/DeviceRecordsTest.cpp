@@ -961,7 +961,7 @@ TEST(DeviceDialogsGrab, GrabDeviceDialogs)
     for (const char *language : {"en", "ru"}) {
         const bool ru = QByteArray(language) == "ru";
         if (ru)
-            setLanguageLookup([&russian](int id) -> std::optional<QString> {
+            texts().setLookup([&russian](int id) -> std::optional<QString> {
                 return russian.contains(id) ? std::optional<QString>(russian.value(id)) : std::nullopt;
             });
         const auto save = [&](QWidget &w, const char *name) {
@@ -1001,7 +1001,7 @@ TEST(DeviceDialogsGrab, GrabDeviceDialogs)
         QMessageBox box(QMessageBox::Warning, text(kStrAppName), text(kStrAddressInUse), QMessageBox::Ok | QMessageBox::Cancel);
         save(box, "address_in_use");
     }
-    setLanguageLookup({});
+    texts().setLookup({});
 }
 
 } // namespace

@@ -65,7 +65,7 @@ protected:
         app.reset();
         EditorContext::reset();
         varnel::setAnsiCodePage(1252);
-        setLanguageLookup({});
+        texts().setLookup({});
         GraphicFolder::TearDown();
     }
     void writeFile(const QString &name, const QByteArray &data)
@@ -164,7 +164,7 @@ TEST_F(EditorAppTest, StartsInTheLanguageOfItsFileOrInEnglish)
 // Every shipped language file gives every English text, placeholders, prompt splits and keys kept.
 TEST(LedrixLanguageFiles, CoverTheEnglishTable)
 {
-    ASSERT_FALSE(englishTexts().isEmpty());
+    ASSERT_FALSE(texts().english().isEmpty());
     const QStringList problems = varnel::test::languageFilesProblems(QStringLiteral(":/ledrix/strings/en.txt"),
                                                                      varnel::fixtures::binDir(), QLatin1String(kLanguageStem));
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();

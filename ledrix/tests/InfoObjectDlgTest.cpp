@@ -315,7 +315,7 @@ TEST_F(InfoObjectDlgTest, GrabDialog)
     };
     for (const char *language : {"en", "ru"}) {
         if (QByteArray(language) == "ru")
-            setLanguageLookup([&](int id) -> std::optional<QString> {
+            texts().setLookup([&](int id) -> std::optional<QString> {
                 const auto it = russian.constFind(id);
                 return it == russian.constEnd() ? std::nullopt : std::optional<QString>(*it);
             });
@@ -324,7 +324,7 @@ TEST_F(InfoObjectDlgTest, GrabDialog)
         auto placing = dialog(QString(), true);
         EXPECT_TRUE(varnel::test::saveGrabs(*placing, out, QStringLiteral("ledrix_info_place_%1").arg(language)));
     }
-    setLanguageLookup({});
+    texts().setLookup({});
 }
 
 } // namespace

@@ -759,7 +759,7 @@ TEST_F(PlanHierarchyTest, GrabNameDialogTreeAndButtons)
     };
     for (const char *language : {"en", "ru"}) {
         if (QByteArray(language) == "ru")
-            setLanguageLookup([&russian](int id) -> std::optional<QString> {
+            texts().setLookup([&russian](int id) -> std::optional<QString> {
                 return russian.contains(id) ? std::optional<QString>(russian.value(id)) : std::nullopt;
             });
         CProjectNameDlg name;
@@ -775,7 +775,7 @@ TEST_F(PlanHierarchyTest, GrabNameDialogTreeAndButtons)
         QApplication::processEvents();
         EXPECT_TRUE(view().grab(QRect(0, 0, 300, 200)).save(QStringLiteral("%1/ledrix_buttons_%2.png").arg(out, language)));
     }
-    setLanguageLookup({});
+    texts().setLookup({});
     for (qreal ratio : {1.0, 2.0}) {
         planTreeIcon().pixmap(QSize(16, 16), ratio).save(QStringLiteral("%1/ledrix_plan_icon_%2x.png").arg(out).arg(ratio));
         missingSymbolIcon(24).pixmap(QSize(24, 24), ratio).save(

@@ -449,7 +449,7 @@ TEST(PlanPictureGrab, GrabGraphicDialogs)
     };
     for (const char *language : {"en", "ru"}) {
         if (QByteArray(language) == "ru")
-            setLanguageLookup([&](int id) -> std::optional<QString> {
+            texts().setLookup([&](int id) -> std::optional<QString> {
                 const auto it = russian.constFind(id);
                 return it == russian.constEnd() ? std::nullopt : std::optional<QString>(*it);
             });
@@ -475,5 +475,5 @@ TEST(PlanPictureGrab, GrabGraphicDialogs)
         QApplication::processEvents();
         EXPECT_TRUE(box.grab().save(QStringLiteral("%1/ledrix_notbitmap_%2.png").arg(out, language)));
     }
-    setLanguageLookup({});
+    texts().setLookup({});
 }

@@ -266,7 +266,7 @@ TEST(PropertiesDialogGrab, GrabDialogs)
     };
     for (const char *language : {"en", "ru"}) {
         if (QByteArray(language) == "ru")
-            setLanguageLookup([&](int id) -> std::optional<QString> {
+            texts().setLookup([&](int id) -> std::optional<QString> {
                 const auto it = russian.constFind(id);
                 return it == russian.constEnd() ? std::nullopt : std::optional<QString>(*it);
             });
@@ -288,5 +288,5 @@ TEST(PropertiesDialogGrab, GrabDialogs)
         QApplication::processEvents();
         EXPECT_TRUE(font.grab().save(QStringLiteral("%1/font_%2.png").arg(dir, language)));
     }
-    setLanguageLookup({});
+    texts().setLookup({});
 }

@@ -144,7 +144,7 @@ TEST_F(SummaryPagesTest, GrabSheet)
     doc.OnSaveDocument(path(QStringLiteral("g.prt")));
     for (const char *language : {"en", "ru"}) {
         if (QByteArray(language) == "ru")
-            setLanguageLookup([&](int id) -> std::optional<QString> {
+            texts().setLookup([&](int id) -> std::optional<QString> {
                 const auto it = russian.constFind(id);
                 return it == russian.constEnd() ? std::nullopt : std::optional<QString>(*it);
             });
@@ -163,5 +163,5 @@ TEST_F(SummaryPagesTest, GrabSheet)
             }
         }
     }
-    setLanguageLookup({});
+    texts().setLookup({});
 }

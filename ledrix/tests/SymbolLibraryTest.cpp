@@ -444,7 +444,7 @@ TEST_F(SymbolLibraryTest, GrabDialogs)
     for (const char *language : {"en", "ru"}) {
         const bool ru = QByteArray(language) == "ru";
         if (ru) {
-            setLanguageLookup([&](int id) -> std::optional<QString> {
+            texts().setLookup([&](int id) -> std::optional<QString> {
                 const auto it = russian.constFind(id);
                 return it == russian.constEnd() ? std::nullopt : std::optional<QString>(*it);
             });
@@ -470,7 +470,7 @@ TEST_F(SymbolLibraryTest, GrabDialogs)
         EXPECT_TRUE(varnel::test::saveGrabs(fresh, out, QStringLiteral("ledrix_symbol_new_%1").arg(language)));
         set().cancelUpdate();
     }
-    setLanguageLookup({});
+    texts().setLookup({});
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "Database.h"
 #include "DatabaseFailure.h"
 #include "Files.h"
+#include "Rights.h"
 #include "SqliteFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -12,6 +14,13 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace varnel;
 using varnel::test::copyWhileWritten;
@@ -34,8 +43,19 @@ TEST(DatabaseFailure, CodesAreToldAsTheyAre)
         {SQLITE_LOCKED, 0, false, DatabaseFault::InUse},
         {SQLITE_CANTOPEN, 0, true, DatabaseFault::CannotWrite},
         {SQLITE_CANTOPEN, 0, false, DatabaseFault::CannotRead},
+        // A file that cannot be opened is told by what the system said.
+        {SQLITE_CANTOPEN, EACCES, true, DatabaseFault::CannotWrite},
+        {SQLITE_CANTOPEN, EROFS, true, DatabaseFault::CannotWrite},
+        {SQLITE_CANTOPEN, EPERM, false, DatabaseFault::CannotRead},
+        {SQLITE_CANTOPEN, ENOENT, true, DatabaseFault::Missing},
+        {SQLITE_CANTOPEN, ENOTDIR, false, DatabaseFault::Missing},
+        {SQLITE_CANTOPEN, EMFILE, true, DatabaseFault::Other},
+        {SQLITE_CANTOPEN, ENFILE, false, DatabaseFault::Other},
+        {SQLITE_CANTOPEN, ENOSPC, true, DatabaseFault::Other},
         {SQLITE_READONLY, 0, true, DatabaseFault::CannotWrite},
-        {SQLITE_READONLY_DBMOVED, 0, true, DatabaseFault::CannotWrite},
+        // The connection's file was moved or deleted under it: not a right.
+        {SQLITE_READONLY_DBMOVED, 0, true, DatabaseFault::Missing},
+        {SQLITE_READONLY_DBMOVED, 0, false, DatabaseFault::Missing},
         {SQLITE_PERM, 0, true, DatabaseFault::CannotWrite},
         {SQLITE_IOERR_WRITE, EROFS, true, DatabaseFault::CannotWrite},
         {SQLITE_IOERR_WRITE, EACCES, true, DatabaseFault::CannotWrite},
@@ -45,6 +65,7 @@ TEST(DatabaseFailure, CodesAreToldAsTheyAre)
         {SQLITE_READONLY_RECOVERY, 0, true, DatabaseFault::InterruptedSave},
         // Told with their cause, never as damaged.
         {SQLITE_IOERR, EIO, true, DatabaseFault::Other},
+        {SQLITE_IOERR_READ, ENOENT, false, DatabaseFault::Other},
         {SQLITE_IOERR_WRITE, ENOSPC, true, DatabaseFault::Other},
         {SQLITE_FULL, ENOSPC, true, DatabaseFault::Other},
         // The number of an earlier failed call says nothing of a later result.
@@ -69,10 +90,19 @@ bool makeLargeDatabase(const QString &path, const QString &journalMode = "DELETE
                       "INSERT INTO t SELECT i, hex(randomblob(64)) FROM n"});
 }
 
+// "Event.mdb", a database of many pages in WAL mode, in a folder `name` of `dir`, with nothing
+// beside it; empty when it could not be made.
+QString makeWalLog(const QTemporaryDir &dir, const QString &name)
+{
+    const QString log = dir.filePath(name) + "/Event.mdb";
+    return QDir().mkpath(dir.filePath(name)) && makeLargeDatabase(log, "WAL") ? log : QString();
+}
+
 struct Opened {
     DatabaseFault fault = DatabaseFault::None;
     int number = 0;
     QString description;
+    DatabaseFailure failure; // as the error kept it
 };
 
 Opened tryOpen(const QString &path, bool readOnly)
@@ -90,10 +120,41 @@ Opened tryOpen(const QString &path, bool readOnly)
         o.fault = e.fault();
         o.number = e.number();
         o.description = e.description();
+        o.failure = e.failure();
     }
     closeDatabase("probe");
     return o;
 }
+
+// While it lives, this process may open no more files: every descriptor up to its limit is taken.
+class NoFreeDescriptor {
+public:
+    NoFreeDescriptor()
+    {
+        getrlimit(RLIMIT_NOFILE, &old_);
+        int highest = 0;
+        for (int fd = 0; fd < 65536 && fd < int(old_.rlim_cur); ++fd)
+            if (fcntl(fd, F_GETFD) != -1)
+                highest = fd;
+        rlimit low = old_;
+        low.rlim_cur = rlim_t(highest) + 1;
+        setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken_.push_back(fd);
+    }
+    ~NoFreeDescriptor()
+    {
+        for (int fd : taken_)
+            ::close(fd);
+        setrlimit(RLIMIT_NOFILE, &old_);
+    }
+    NoFreeDescriptor(const NoFreeDescriptor &) = delete;
+    NoFreeDescriptor &operator=(const NoFreeDescriptor &) = delete;
+
+private:
+    rlimit old_{};
+    std::vector<int> taken_;
+};
 
 } // namespace
 
@@ -132,9 +193,8 @@ TEST(DatabaseFailure, ASoundWalFileInAFolderThatRefusesWritesIsNotDamaged)
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath("archive");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString log = folder + "/Event.mdb";
-    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    const QString log = makeWalLog(dir, "archive");
+    ASSERT_FALSE(log.isEmpty());
     ASSERT_FALSE(QFile::exists(log + "-shm")); // the last connection removed it
     test::ImmutableFile frozen(folder);
     if (!frozen.ok())
@@ -160,6 +220,9 @@ TEST(DatabaseFailure, AnInterruptedSaveIsToldAsSuch)
 
     const Opened reading = tryOpen(copy, true);
     EXPECT_EQ(reading.fault, DatabaseFault::InterruptedSave) << reading.description.toStdString();
+    // The error keeps SQLite's own code for those who tell it.
+    EXPECT_EQ(reading.failure.sqliteCode, SQLITE_READONLY_ROLLBACK);
+    EXPECT_EQ(reading.failure.fault, DatabaseFault::InterruptedSave);
     EXPECT_TRUE(QFile::exists(copy + "-journal"));
 
     EXPECT_EQ(tryOpen(copy, false).fault, DatabaseFault::None);
@@ -181,9 +244,9 @@ TEST(DatabaseFailure, AReaderReadsASoundWalFileImmutableInAFolderThatRefusesWrit
     QTemporaryDir dir;
     const QString archive = dir.filePath("archive");
     const QString copied = dir.filePath("copied");
-    ASSERT_TRUE(QDir().mkpath(archive) && QDir().mkpath(copied));
-    const QString log = archive + "/Event.mdb";
-    ASSERT_TRUE(makeLargeDatabase(log, "WAL"));
+    ASSERT_TRUE(QDir().mkpath(copied));
+    const QString log = makeWalLog(dir, "archive");
+    ASSERT_FALSE(log.isEmpty());
     // Copied while a writer had a row in the write-ahead file only.
     ASSERT_TRUE(copyWhileWritten(log, {"PRAGMA wal_autocheckpoint=0", "INSERT INTO t VALUES (0, 'in the wal')"}, "-wal",
                                  copied + "/Event.mdb"));
@@ -215,4 +278,164 @@ TEST(DatabaseFailure, AReaderReadsASoundWalFileImmutableInAFolderThatRefusesWrit
     EXPECT_FALSE(QSqlDatabase::contains("immutable"));
     // Not asked to, a reader refuses the sound file as before.
     EXPECT_EQ(tryOpen(log, true).fault, DatabaseFault::CannotRead);
+}
+
+// The system's error number is told with the failure it caused, and never with a later failure
+// of another kind, for which SQLite leaves the number of the earlier call in place.
+TEST(DatabaseFailure, TheSystemErrorIsToldOnlyWithTheFailureItBelongsTo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("good.mdb");
+    ASSERT_TRUE(makeLargeDatabase(path));
+    {
+        QSqlDatabase db = openExistingDatabase(path, "stale");
+        QSqlQuery q(db);
+        // A file in a folder that is not there.
+        q.prepare("ATTACH DATABASE ? AS other");
+        q.addBindValue(dir.filePath("no folder/other.mdb"));
+        ASSERT_FALSE(q.exec());
+        const DatabaseFailure attach = databaseFailure(db, q.lastError(), true);
+        EXPECT_EQ(attach.sqliteCode & 0xFF, SQLITE_CANTOPEN);
+        EXPECT_EQ(attach.systemError, ENOENT);
+
+        ASSERT_FALSE(q.exec("SELECT * FROM no_such_table"));
+        const DatabaseFailure later = databaseFailure(db, q.lastError(), false);
+        EXPECT_EQ(later.sqliteCode, SQLITE_ERROR);
+        EXPECT_EQ(later.systemError, 0);
+        EXPECT_EQ(later.fault, DatabaseFault::Other);
+        EXPECT_EQ(withSystemError(later.detail, later.systemError), later.detail);
+    }
+    closeDatabase("stale");
+}
+
+// An open that fails is told by the system's cause: no free file handle is not a missing right,
+// and a file in a folder this program may not enter cannot be read, whether it is there or not;
+// it is not missing.
+TEST(DatabaseFailure, AnOpenThatFailsIsToldByTheSystemsCause)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.mdb");
+    ASSERT_TRUE(makeLargeDatabase(good));
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "reading" : "writing");
+        Opened o;
+        {
+            const NoFreeDescriptor full;
+            o = tryOpen(good, readOnly);
+        }
+        EXPECT_EQ(o.fault, DatabaseFault::Other) << o.description.toStdString();
+        EXPECT_EQ(o.failure.systemError, EMFILE) << o.description.toStdString();
+        EXPECT_EQ(o.failure.sqliteCode & 0xFF, SQLITE_CANTOPEN);
+        EXPECT_EQ(tryOpen(good, readOnly).fault, DatabaseFault::None);
+    }
+
+    const QString closed = dir.filePath("closed");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    const QString inside = closed + "/Event.mdb";
+    ASSERT_TRUE(makeLargeDatabase(inside));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner));
+    struct Result {
+        std::string what;
+        DatabaseFault fault;
+        int systemError;
+        QString description;
+    };
+    std::vector<Result> results;
+    {
+        const test::WithoutRightsOverride user;
+        if (!user.ok()) {
+            QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            GTEST_SKIP() << "root's power over file rights cannot be given up here";
+        }
+        for (const QString &path : {inside, closed + "/absent.mdb"}) {
+            for (bool readOnly : {false, true}) {
+                const Opened o = tryOpen(path, readOnly);
+                results.push_back({QFileInfo(path).fileName().toStdString() + (readOnly ? " reading" : " writing"),
+                                   o.fault, o.failure.systemError, o.description});
+            }
+            try {
+                openReadOnlyDatabase(path, "immutable", 50, UnreadablePlace::ReadImmutable);
+                results.push_back({"immutable", DatabaseFault::None, 0, {}});
+            } catch (const DatabaseError &e) {
+                results.push_back({"immutable", e.fault(), e.systemError(), e.description()});
+            }
+            closeDatabase("immutable");
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    for (const Result &r : results) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.fault, DatabaseFault::CannotRead) << r.description.toStdString();
+        EXPECT_EQ(r.systemError, EACCES);
+        EXPECT_FALSE(r.description.contains("find")) << r.description.toStdString();
+    }
+    // Where it may enter, a file that is not there is missing.
+    EXPECT_EQ(tryOpen(closed + "/absent.mdb", true).fault, DatabaseFault::Missing);
+}
+
+// A read without a lock (immutable) can tell afterwards whether a writer came during it: by the
+// "-wal" file it leaves beside the file, by a file that grew, or by one it changed in place.
+TEST(DatabaseFailure, AnImmutableReadTellsWhetherAWriterCameDuringIt)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("archive");
+    const QString log = makeWalLog(dir, "archive");
+    ASSERT_FALSE(log.isEmpty());
+    {
+        // Under SQLite's locks a read needs no such check.
+        std::optional<FileStamp> since = FileStamp{};
+        openReadOnlyDatabase(log, "locked", 50, UnreadablePlace::ReadImmutable, &since);
+        EXPECT_FALSE(since.has_value());
+    }
+    closeDatabase("locked");
+    ASSERT_TRUE(sql(log, {"SELECT count(*) FROM t"})); // a writer's close takes away what the reader left beside the file
+    ASSERT_FALSE(QFile::exists(log + "-shm"));
+
+    const QString row = "INSERT INTO t VALUES (0, 'written during the read')";
+    struct Writer {
+        const char *name;
+        std::function<bool(const std::function<bool()> &checkMeanwhile)> write;
+        std::optional<bool> sameSize;  // told by the file's size alone, or by its time alone
+    };
+    const Writer writers[] = {
+        {"commits and closes",
+         [&](const auto &check) { return sql(log, {"INSERT INTO t SELECT x + 5000, y FROM t"}) && check(); }, false},
+        {"still holds the file", [&](const auto &check) { return sql(log, {row}, check); }, {}},
+        {"changes a page in place",
+         [&](const auto &check) { return sql(log, {"UPDATE t SET y = lower(y) WHERE x = 7"}) && check(); }, true},
+    };
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.name);
+        // The file's time lies in the past, so that any write gives it another.
+        {
+            QFile f(log);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        }
+        auto frozen = std::make_unique<test::ImmutableFile>(archive);
+        if (!frozen->ok())
+            GTEST_SKIP() << "the immutable attribute cannot be set on " << archive.toStdString();
+        std::optional<FileStamp> since;
+        {
+            QSqlDatabase db = openReadOnlyDatabase(log, "immutable", 50, UnreadablePlace::ReadImmutable, &since);
+            ASSERT_TRUE(since.has_value());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("SELECT count(*) FROM t"));
+            ASSERT_TRUE(q.next());
+        }
+        closeDatabase("immutable");
+        EXPECT_TRUE(unchangedSince(log, *since));
+        // The writer may write there; the reader still may not.
+        frozen.reset();
+        bool meanwhile = true;
+        ASSERT_TRUE(w.write([&] {
+            meanwhile = unchangedSince(log, *since);
+            return true;
+        }));
+        EXPECT_FALSE(meanwhile);
+        EXPECT_FALSE(unchangedSince(log, *since));
+        if (w.sameSize) {
+            EXPECT_EQ(fileStamp(log).size == since->size, *w.sameSize);
+        }
+    }
 }
