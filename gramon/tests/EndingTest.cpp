@@ -289,15 +289,16 @@ protected:
         } else {
             end();
         }
-        if (c.signal != 0)
-            runTheApplicationLoopOnce();
+        // Both leave with QCoreApplication::exit, a quit once the windows are closed.
+        runTheApplicationLoopOnce();
         return ending.status();
     }
     void expectEndedWithoutABox(const std::optional<int> &status)
     {
         const SystemCase c = GetParam();
-        if (c.signal != 0)
+        if (c.signal != 0) {
             EXPECT_EQ(status, 128 + c.signal);
+        }
         EXPECT_TRUE(frame().ended());
         EXPECT_FALSE(frame().portOpen());
         EXPECT_FALSE(frame().eventLog().IsOpen());

@@ -31,11 +31,11 @@ TEST(ProcessSignals, ASignalFromAnyThreadIsToldFromTheEventLoopAndTheEarlierHand
     ASSERT_EQ(sigaction(SIGUSR1, &before, &saved[0]), 0);
     ASSERT_EQ(sigaction(SIGUSR2, &before, &saved[1]), 0);
     {
-        varnel::ProcessSignals signals({SIGUSR1, SIGUSR2});
-        ASSERT_TRUE(signals.active());
+        varnel::ProcessSignals handled({SIGUSR1, SIGUSR2});
+        ASSERT_TRUE(handled.active());
         QList<int> told;
         QList<Qt::HANDLE> threads;
-        QObject::connect(&signals, &varnel::ProcessSignals::received, [&](int number) {
+        QObject::connect(&handled, &varnel::ProcessSignals::received, [&](int number) {
             told << number;
             threads << QThread::currentThreadId();
         });
