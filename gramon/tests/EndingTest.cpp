@@ -14,10 +14,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <csignal>
 #include <iostream>
+
+#include <sys/types.h>
+#include <signal.h>
 
 using namespace gramon;
 using varnel::sim::MonitorExchange;
@@ -231,6 +235,34 @@ TEST_F(Ending, ExitKeepsEveryAnsweredEventAndAnswersNoneAfterItsLastSave)
     expectEveryAnsweredEventKept();
 }
 
+// The program itself, at a shutdown's SIGTERM: it ends in order from its event loop, tells the
+// text file's name on its error output, and leaves with 128 + the signal's number.
+TEST_F(Ending, TheProgramItselfEndsInOrderAtSigterm)
+{
+    const QString program = copyProgram();
+    ASSERT_FALSE(program.isEmpty());
+    QProcess monitor;
+    monitor.setProcessEnvironment(programEnvironment());
+    monitor.start(program, {});
+    ASSERT_TRUE(monitor.waitForStarted(kFaultMs));
+    storming = true;
+    postEvent();
+    ASSERT_TRUE(answeredAtLeast(1));
+    holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(answeredAtLeast(int(answered().size()) + kAnsweredBefore));
+    ::kill(pid_t(monitor.processId()), SIGTERM);
+    EXPECT_TRUE(varnel::EventWait(kFaultMs).wakeOn(&monitor, &QProcess::finished).until([&] {
+        return monitor.state() == QProcess::NotRunning;
+    }));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(monitor.exitCode(), 128 + SIGTERM);
+    ASSERT_EQ(textFiles().size(), 1);
+    const QString told = QString::fromUtf8(monitor.readAllStandardError());
+    EXPECT_TRUE(told.contains(" in the file " + QDir::toNativeSeparators(textFiles()[0]))) << told.toStdString();
+    expectEveryAnsweredEventKept();
+}
+
 // Once ended, the monitor's port stays closed whatever would open it again: a link reset, a
 // return to normal, a watchdog tick, a road's wait that returns.
 TEST_F(Ending, NothingOpensThePortAgainOnceTheMonitorHasEnded)
@@ -265,6 +297,11 @@ struct SystemCase {
     int signal;   // 0: the application's quit
     bool keypad;  // while the keypad of Exit is up
 };
+
+void PrintTo(const SystemCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
 
 class SystemEndingTest : public Ending, public ::testing::WithParamInterface<SystemCase> {
 protected:
