@@ -45,10 +45,12 @@ namespace {
 // The panel gives a message up after this long without a reply and sends its next: a listening
 // monitor answers far sooner.
 constexpr int kResendMs = 2000;
+// Events the monitor answers with rows waiting before the ending begins.
+constexpr int kAnsweredBefore = 300;
 
 QString namedEvent(const QString &text)
 {
-    static const QRegularExpression name(QStringLiteral("EVENT \\d{5}"));
+    static const QRegularExpression name(QStringLiteral("\\d{7}"));
     return name.match(text).captured();
 }
 
@@ -121,7 +123,7 @@ protected:
         });
     }
     // With the monitor's window up: another program takes the log, and the panel's storm
-    // begins; returns once the monitor has answered a few events.
+    // begins; returns once the monitor has answered a few hundred events.
     QPointer<CMainFrame> startTheStorm(Person &person)
     {
         start(person);
@@ -133,7 +135,7 @@ protected:
             storming = true;
             postEvent();
         });
-        waitForAnswers(person, 5);
+        waitForAnswers(person, kAnsweredBefore);
         return shown;
     }
     void postEvent()
@@ -143,10 +145,12 @@ protected:
         e.address = 17;
         const int n = ++posted;
         const std::string zone =
-            QStringLiteral("EVENT %1").arg(n, 5, 10, QLatin1Char('0')).leftJustified(20).toStdString();
+            QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')).leftJustified(20).toStdString();
         e.zoneText = zone;
         e.pointText = "POINT";
-        panel->post(panel->event(n % 4 == 0 ? PanelMessageAlarm : PanelMessageOtherEvent, e));
+        // Events that raise no alarm: an alarm brings the main window to the front, and here no
+        // window manager keeps the keypad above it.
+        panel->post(panel->event(PanelMessageOtherEvent, e));
     }
     // On the program's thread: the events the panel saw answered.
     QStringList answered() const
@@ -206,7 +210,8 @@ protected:
         for (const QString &name : replied)
             if (!kept.contains(name))
                 lost << name;
-        EXPECT_TRUE(lost.isEmpty()) << "answered but kept nowhere: " << lost.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(lost.isEmpty()) << lost.size() << " answered but kept nowhere, the first: "
+                                    << lost.mid(0, 10).join(QStringLiteral(", ")).toStdString();
         EXPECT_EQ(kept.removeDuplicates(), 0);
         EXPECT_GE(kept.size(), replied.size());
         std::cout << "[ FIGURES  ] " << way << ": the panel saw " << replied.size() << " events answered; the log holds "

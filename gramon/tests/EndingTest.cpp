@@ -41,13 +41,13 @@ constexpr int kAnsweredBefore = 5;
 
 QString eventName(int n)
 {
-    return QStringLiteral("EVENT %1").arg(n, 5, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
 }
 
 // The event a text names, or "".
 QString namedEvent(const QString &text)
 {
-    static const QRegularExpression name(QStringLiteral("EVENT \\d{5}"));
+    static const QRegularExpression name(QStringLiteral("\\d{7}"));
     return name.match(text).captured();
 }
 
@@ -178,7 +178,8 @@ protected:
         for (const QString &name : replied)
             if (!kept.contains(name))
                 lost << name;
-        EXPECT_TRUE(lost.isEmpty()) << "answered but kept nowhere: " << lost.join(", ").toStdString();
+        EXPECT_TRUE(lost.isEmpty()) << lost.size() << " answered but kept nowhere, the first: "
+                                    << lost.mid(0, 10).join(", ").toStdString();
         EXPECT_EQ(kept.removeDuplicates(), 0);
         // An event handled as the port closed may be kept without its reply reaching the panel,
         // which then sends it again: kept twice is no loss.
