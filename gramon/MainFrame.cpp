@@ -845,8 +845,7 @@ void CMainFrame::endSession(Ending how)
     if (ended_)
         return;
     ended_ = true;
-    // The port closes before the last save: a message answered after it would have no place
-    // left for its row.
+    // The port closes first: a message answered after the last save would have no place for its row.
     stopTakingPanelMessages();
     QString told;
     if (sessionStarted_) {

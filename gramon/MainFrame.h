@@ -240,7 +240,7 @@ private:
     bool portWanted_ = false; // the port was open once and not closed on purpose since
     bool portPermissionDenied_ = false;
     bool sessionStarted_ = false;
-    bool closing_ = false;  // the keypad or the wait for the output is up
+    bool closing_ = false;  // Exit's keypad, wait or message is up
     bool ended_ = false;    // no more panel messages
     bool closed_ = false;   // the window may close
 };

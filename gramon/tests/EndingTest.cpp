@@ -231,7 +231,8 @@ TEST_F(Ending, ExitKeepsEveryAnsweredEventAndAnswersNoneAfterItsLastSave)
     for (qsizetype i = sentAtTheMessage; i < exchanges.size(); ++i)
         EXPECT_FALSE(exchanges[i].answered) << i;
     // The session's end is the last row: no event comes after it.
-    const QStringList lines = QString::fromUtf8(varnel::test::fileBytes(textFiles()[0])).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(varnel::test::fileBytes(textFiles()[0])).split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.last().endsWith("\t0\tSession end\t")) << lines.last().toStdString();
     expectEveryAnsweredEventKept();
 }
@@ -389,7 +390,9 @@ TEST_P(SystemEndingTest, WithNeitherFileWritableTheErrorOutputCountsTheEventsLos
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SystemEndingTest,
-                         ::testing::Values(SystemCase{"SIGTERM", SIGTERM, false}, SystemCase{"SIGTERM_keypad", SIGTERM, true},
-                                           SystemCase{"SIGINT", SIGINT, false}, SystemCase{"SIGHUP_keypad", SIGHUP, true},
+                         ::testing::Values(SystemCase{"SIGTERM", SIGTERM, false},
+                                           SystemCase{"SIGTERM_keypad", SIGTERM, true},
+                                           SystemCase{"SIGINT", SIGINT, false},
+                                           SystemCase{"SIGHUP_keypad", SIGHUP, true},
                                            SystemCase{"quit_keypad", 0, true}),
                          [](const ::testing::TestParamInfo<SystemCase> &info) { return std::string(info.param.what); });
