@@ -5,9 +5,9 @@
 // rows of the log and of the text file.
 #include "Desk.h"
 #include "ErrorOutput.h"
-#include "Files.h"
 #include "Menus.h"
 #include "OtherConnection.h"
+#include "PanelStorm.h"
 
 #include "GramonApp.h"
 #include "GramonTexts.h"
@@ -26,11 +26,9 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 
 #include <csignal>
-#include <iostream>
 #include <optional>
 
 #include <unistd.h>
@@ -48,12 +46,6 @@ constexpr int kResendMs = 2000;
 // Events the monitor answers with rows waiting before the ending begins.
 constexpr int kAnsweredBefore = 300;
 
-QString namedEvent(const QString &text)
-{
-    static const QRegularExpression name(QStringLiteral("\\d{7}"));
-    return name.match(text).captured();
-}
-
 // Built and used on the program's thread (this test's own), where the panel's link lives.
 class MonitorEndingXTest : public RealWindowTest {
 protected:
@@ -69,12 +61,9 @@ protected:
         panel->setDestination(0);
         panel->setReplyTimeout(kResendMs);
         panel->setMaxAttempts(1);
-        // Each message sent puts the next behind it: the panel never pauses.
-        QObject::connect(panel.get(), &MonitorPanel::frameSent, [this] {
-            ++sent;
-            if (storming)
-                postEvent();
-        });
+        // Events that raise no alarm: an alarm brings the main window to the front, and here no
+        // window manager keeps the keypad above it.
+        storm = std::make_unique<PanelStorm>(*panel, 0);
         QSettings(settingsFolder() + QStringLiteral("/Ports.ini"), QSettings::IniFormat)
             .setValue(QStringLiteral("COM9"), pty->slavePath());
         auto s = varnel::openKey(QLatin1String(kGramonKey) + QLatin1Char('\\') + QLatin1String(kSettingsSection));
@@ -83,16 +72,16 @@ protected:
     }
     void TearDown() override
     {
-        storming = false;
-        if (panel) {
-            panel->abort();
+        if (storm)
+            storm->stop();
+        if (panel)
             panel->detach();
-        }
         holder.reset();
         frame = nullptr;
         monitor.reset();
         ending.reset();
         prompts.reset();
+        storm.reset();
         panel.reset();
         pty.reset();
         RealWindowTest::TearDown();
@@ -129,42 +118,17 @@ protected:
         start(person);
         QPointer<CMainFrame> shown = person.waitForFocusedWindow<CMainFrame>();
         person.gui([&] {
-            holder = std::make_unique<OtherConnection>(programFolder().file(QStringLiteral("Event.mdb")),
-                                                       QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            holder = std::make_unique<OtherConnection>(log(), QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
             EXPECT_TRUE(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            storming = true;
-            postEvent();
+            storm->start();
         });
         waitForAnswers(person, kAnsweredBefore);
         return shown;
     }
-    void postEvent()
-    {
-        ::sim::PanelEvent e;
-        e.loop = 2;
-        e.address = 17;
-        const int n = ++posted;
-        const std::string zone =
-            QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0')).leftJustified(20).toStdString();
-        e.zoneText = zone;
-        e.pointText = "POINT";
-        // Events that raise no alarm: an alarm brings the main window to the front, and here no
-        // window manager keeps the keypad above it.
-        panel->post(panel->event(PanelMessageOtherEvent, e));
-    }
-    // On the program's thread: the events the panel saw answered.
-    QStringList answered() const
-    {
-        QStringList out;
-        for (const MonitorExchange &x : panel->exchanges())
-            if (x.ok())
-                out << namedEvent(QString::fromLatin1(x.sent));
-        return out;
-    }
     void waitForAnswers(Person &person, int more)
     {
-        const qsizetype target = person.gui([&] { return answered().size(); }) + more;
-        person.waitFor([&] { return answered().size() >= target; }, "more answered events");
+        const qsizetype target = person.gui([&] { return storm->answered().size(); }) + more;
+        person.waitFor([&] { return storm->answered().size() >= target; }, "more answered events");
     }
     // Exit from the menu; the keypad shows.
     QPointer<QWidget> openTheKeypadByExit(Person &person, const QPointer<CMainFrame> &main)
@@ -175,61 +139,27 @@ protected:
         EXPECT_TRUE(chooseWithMouse(person, bar, exit));
         return person.waitForFocusedWindow<QDialog>(QString::number(IDD_SAFETY_KEYS)).data();
     }
-    QStringList textFiles() const
-    {
-        QStringList out;
-        const QDir folder(programFolder().path());
-        for (const QString &name : folder.entryList({QStringLiteral("Event-unwritten-*.txt")}, QDir::Files))
-            out << folder.filePath(name);
-        return out;
-    }
+    QString log() const { return programFolder().file(QStringLiteral("Event.mdb")); }
     // After the scenario, on the program's thread: each answered event is in the log or the
-    // text file; the figures are told.
+    // text file.
     void countAndCompare(const char *way)
     {
-        storming = false;
-        panel->abort();
+        storm->stop();
         holder.reset();
-        const QStringList replied = answered();
-        QStringList inLog;
-        {
-            OtherConnection log(programFolder().file(QStringLiteral("Event.mdb")), QStringLiteral("QSQLITE_OPEN_READONLY"));
-            QSqlQuery q(log.db);
-            EXPECT_TRUE(q.exec(QStringLiteral("SELECT Detalles FROM Eventos ORDER BY Id")));
-            while (q.next())
-                if (const QString name = namedEvent(q.value(0).toString()); !name.isEmpty())
-                    inLog << name;
-        }
-        QStringList inFile;
-        for (const QString &file : textFiles())
-            for (const QString &line : QString::fromUtf8(varnel::test::fileBytes(file)).split(QLatin1Char('\n')))
-                if (const QString name = namedEvent(line.section(QLatin1Char('\t'), 4)); !name.isEmpty())
-                    inFile << name;
-        QStringList kept = inLog + inFile;
-        QStringList lost;
-        for (const QString &name : replied)
-            if (!kept.contains(name))
-                lost << name;
-        EXPECT_TRUE(lost.isEmpty()) << lost.size() << " answered but kept nowhere, the first: "
-                                    << lost.mid(0, 10).join(QStringLiteral(", ")).toStdString();
-        EXPECT_EQ(kept.removeDuplicates(), 0);
-        EXPECT_GE(kept.size(), replied.size());
-        std::cout << "[ FIGURES  ] " << way << ": the panel saw " << replied.size() << " events answered; the log holds "
-                  << inLog.size() << " and the text file " << inFile.size() << " (" << kept.size() << " kept)"
-                  << std::endl;
+        const QStringList answered = storm->answered();
+        EXPECT_GE(answered.size(), kAnsweredBefore);
+        expectEveryAnsweredEventKept(answered, log(), way);
     }
 
     std::unique_ptr<varnel::PtyLink> pty;
     std::unique_ptr<MonitorPanel> panel;
+    std::unique_ptr<PanelStorm> storm;
     std::unique_ptr<OtherConnection> holder;
     std::unique_ptr<SystemEnding> ending;
     std::unique_ptr<MessageBoxPrompts> prompts;
     std::unique_ptr<CGramonApp> monitor;
     QPointer<CMainFrame> frame;
     std::optional<int> quitStatus;
-    bool storming = false;
-    int posted = 0;
-    int sent = 0;
 };
 
 TEST_P(MonitorEndingXTest, ExitWithTheLogHeldKeepsEveryEventThePanelSawAnswered)
@@ -251,12 +181,12 @@ TEST_P(MonitorEndingXTest, ExitWithTheLogHeldKeepsEveryEventThePanelSawAnswered)
         ASSERT_TRUE(box);
         EXPECT_FALSE(person.gui([&] { return main && main->portOpen(); }));
         const QString told = person.gui([&] { return box->text(); });
-        const QStringList files = person.gui([&] { return textFiles(); });
+        const QStringList files = person.gui([&] { return textFilesBeside(log()); });
         ASSERT_EQ(files.size(), 1);
         EXPECT_TRUE(told.endsWith(QDir::toNativeSeparators(files[0]))) << told.toStdString();
         EXPECT_FALSE(person.waitUntilDrawn(box, "the message box").isNull());
-        const int sentAtTheBox = person.gui([&] { return sent; });
-        person.waitFor([&] { return sent - sentAtTheBox >= 3; }, "three messages from the panel",
+        const int sentAtTheBox = person.gui([&] { return storm->sent(); });
+        person.waitFor([&] { return storm->sent() - sentAtTheBox >= 3; }, "three messages from the panel",
                        kWaitSeconds + 3 * kResendMs / 1000);
         EXPECT_TRUE(person.gui([&] {
             const QList<MonitorExchange> &x = panel->exchanges();
@@ -287,7 +217,7 @@ TEST_P(MonitorEndingXTest, SigtermWhileTheKeypadIsUpKeepsEveryEventThePanelSawAn
         EXPECT_EQ(person.gui([&] { return quitStatus.value_or(-1); }), 128 + SIGTERM);
         // No box came: the keypad is still the one modal window.
         EXPECT_EQ(person.gui([&] { return QPointer<QWidget>(QApplication::activeModalWidget()); }), keypad);
-        const QStringList files = person.gui([&] { return textFiles(); });
+        const QStringList files = person.gui([&] { return textFilesBeside(log()); });
         ASSERT_EQ(files.size(), 1);
         EXPECT_TRUE(errors->text().contains(QDir::toNativeSeparators(files[0]))) << errors->text().toStdString();
         // What the real program does as it leaves its loops: the keypad goes.

@@ -3,25 +3,22 @@
 // wait. A reply tells the panel that its event is kept: at every ending (Exit, a signal of the
 // system, the application told to quit) each event the panel saw answered must be in the log or
 // in the text file the ending writes, and no box may come while the monitor still answers.
-#include "MainFrameTestSupport.h"
+#include "PanelLinkSupport.h"
+#include "PanelStorm.h"
 
 #include "ErrorOutput.h"
 #include "Files.h"
 #include "GramonTexts.h"
-#include "MonitorPanel.h"
-#include "PtyLink.h"
 #include "SystemEnding.h"
 
 #include <QAction>
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 
 #include <csignal>
-#include <iostream>
 
-#include <sys/types.h>
 #include <signal.h>
+#include <sys/types.h>
 
 using namespace gramon;
 using varnel::sim::MonitorExchange;
@@ -29,27 +26,11 @@ using varnel::sim::MonitorPanel;
 
 namespace {
 
-// Only a fault makes a wait last this long.
-constexpr int kFaultMs = 30000;
-// The panel gives a message up after this long without a reply and sends its next. A monitor
-// that listens answers far sooner, however loaded the machine; one that has closed its port
-// never does, and a box stays up for three such periods.
-constexpr int kResendMs = 2000;
+// A box stays up while the panel sends this many messages; with the port closed each waits
+// kResendMs for nothing.
 constexpr int kMessagesWhileShown = 3;
-// Events the monitor answers before the ending begins, and again while it is on its way.
+// Events the monitor answers with rows waiting before the ending begins.
 constexpr int kAnsweredBefore = 5;
-
-QString eventName(int n)
-{
-    return QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
-}
-
-// The event a text names, or "".
-QString namedEvent(const QString &text)
-{
-    static const QRegularExpression name(QStringLiteral("\\d{7}"));
-    return name.match(text).captured();
-}
 
 // QCoreApplication::exit ends every event loop, and every loop begun after it at once, until the
 // application's own loop has run: the rest of a case needs loops that run.
@@ -61,140 +42,57 @@ void runTheApplicationLoopOnce()
 
 } // namespace
 
-class Ending : public Monitor {
+class Ending : public MonitorOnPanelLink {
 protected:
     void SetUp() override
     {
-        Monitor::SetUp();
-        // The receiver is one per process: an earlier test's broken frame must not eat these.
-        for (int i = 0; i < 600 && ::RXDecoder(0x55, 0, 0).result != DecodeError; ++i) {
-        }
-        port9(pty.slavePath());
-        settings({{"HardDir", 1}});
+        MonitorOnPanelLink::SetUp();
         ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
-        timings.watchdog = kNever;
-        timings.rotation = kNever;
         timings.logRetry = kNever;  // the log stays held: a retry would change nothing
-        panel.attach(&pty);
-        panel.setDestination(0);
-        panel.setReplyTimeout(kResendMs);
-        panel.setMaxAttempts(1);
-        // The storm: each message sent puts the next behind it, so the panel never pauses.
-        QObject::connect(&panel, &MonitorPanel::frameSent, [this] {
-            ++sent;
-            if (storming)
-                postEvent();
-        });
     }
     void TearDown() override
     {
-        storming = false;
-        panel.abort();
-        panel.detach();
+        storm.stop();
         holder.reset();
-        Monitor::TearDown();
+        MonitorOnPanelLink::TearDown();
     }
 
+    // Another program takes the log, so that rows wait.
+    void holdTheLog()
+    {
+        holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
+    }
     // Starts the monitor, has another program take its log and the panel begin its storm, and
     // returns once the monitor has answered a few events.
     void startTheStorm()
     {
         ASSERT_TRUE(start());
         ASSERT_TRUE(prompts.messages.isEmpty());
-        holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
-        ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
-        storming = true;
-        postEvent();
+        ASSERT_NO_FATAL_FAILURE(holdTheLog());
+        storm.start();
         ASSERT_TRUE(answeredAtLeast(kAnsweredBefore));
     }
-    // Every fourth event an alarm; each names itself in its zone text.
-    void postEvent()
-    {
-        ::sim::PanelEvent e;
-        e.loop = 2;
-        e.address = 17;
-        const int n = ++posted;
-        const std::string zone = eventName(n).leftJustified(20).toStdString();
-        e.zoneText = zone;
-        e.pointText = "POINT";
-        panel.post(panel.event(n % 4 == 0 ? PanelMessageAlarm : PanelMessageOtherEvent, e));
-    }
-    bool answeredAtLeast(int n)
+    bool answeredAtLeast(qsizetype n)
     {
         return varnel::EventWait(kFaultMs).wakeOn(&panel, &MonitorPanel::exchangeFinished).until([&] {
-            return answered().size() >= n;
+            return storm.answered().size() >= n;
         });
     }
-    // The events the panel saw answered, in order.
-    QStringList answered() const
-    {
-        QStringList out;
-        for (const MonitorExchange &x : panel.exchanges())
-            if (x.ok())
-                out << namedEvent(QString::fromLatin1(x.sent));
-        return out;
-    }
-    // The events in the log, in order, once the other program has let it go.
-    QStringList eventsInTheLog()
-    {
-        holder.reset();
-        QStringList out;
-        for (const LogRow &row : logRows())
-            if (const QString name = namedEvent(row.details); !name.isEmpty())
-                out << name;
-        return out;
-    }
-    // The text files the ending wrote beside the log.
-    QStringList textFiles() const
-    {
-        QStringList out;
-        for (const QString &name : QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files))
-            out << dir.filePath(name);
-        return out;
-    }
-    // The events in those files, in order.
-    QStringList eventsInTheTextFiles() const
-    {
-        QStringList out;
-        for (const QString &file : textFiles()) {
-            const QStringList lines = QString::fromUtf8(varnel::test::fileBytes(file)).split('\n');
-            for (qsizetype i = 1; i < lines.size(); ++i)  // after the header
-                if (const QStringList fields = lines[i].split('\t'); fields.size() == 5)
-                    if (const QString name = namedEvent(fields[4]); !name.isEmpty())
-                        out << name;
-        }
-        return out;
-    }
+    QStringList textFiles() const { return textFilesBeside(eventFile()); }
     // Each event the panel saw answered is kept, once, in the log or in a text file.
     void expectEveryAnsweredEventKept()
     {
-        storming = false;
-        panel.abort();
-        const QStringList replied = answered();
-        const QStringList inLog = eventsInTheLog();
-        const QStringList inFiles = eventsInTheTextFiles();
-        QStringList kept = inLog + inFiles;
-        QStringList lost;
-        for (const QString &name : replied)
-            if (!kept.contains(name))
-                lost << name;
-        EXPECT_TRUE(lost.isEmpty()) << lost.size() << " answered but kept nowhere, the first: "
-                                    << lost.mid(0, 10).join(", ").toStdString();
-        EXPECT_EQ(kept.removeDuplicates(), 0);
-        // An event handled as the port closed may be kept without its reply reaching the panel,
-        // which then sends it again: kept twice is no loss.
-        EXPECT_GE(kept.size(), replied.size());
-        EXPECT_GE(replied.size(), kAnsweredBefore);
-        std::cout << "[          ] answered " << replied.size() << ", kept " << kept.size() << " (log "
-                  << inLog.size() << ", text file " << inFiles.size() << ")" << std::endl;
+        storm.stop();
+        holder.reset();
+        const QStringList answered = storm.answered();
+        EXPECT_GE(answered.size(), kAnsweredBefore);
+        ::expectEveryAnsweredEventKept(answered, eventFile(),
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
-    varnel::PtyLink pty;
-    MonitorPanel panel;
+    PanelStorm storm{panel, 4};  // every fourth event an alarm
     std::unique_ptr<OtherConnection> holder;  // the other program on the log
-    bool storming = false;
-    int posted = 0;
-    int sent = 0;  // messages the panel sent
 };
 
 // File > Exit with the password while the panel keeps sending: the port closes before the
@@ -206,15 +104,15 @@ TEST_F(Ending, ExitKeepsEveryAnsweredEventAndAnswersNoneAfterItsLastSave)
     int sentAtTheMessage = -1;
     prompts.whileShown = [&](const QString &) {
         EXPECT_FALSE(frame().portOpen());
-        sentAtTheMessage = sent;
+        sentAtTheMessage = storm.sent();
         EXPECT_TRUE(varnel::EventWait(kMessagesWhileShown * kResendMs + kFaultMs)
                         .wakeOn(&panel, &MonitorPanel::frameSent)
-                        .until([&] { return sent - sentAtTheMessage >= kMessagesWhileShown; }))
-            << "the panel sent " << sent - sentAtTheMessage << " messages while the message was up";
+                        .until([&] { return storm.sent() - sentAtTheMessage >= kMessagesWhileShown; }))
+            << "the panel sent " << storm.sent() - sentAtTheMessage << " messages while the message was up";
     };
     // The panel goes on while the keypad is up; the password goes in after a few more replies.
     onKeypad([&](CSafetyKeysDlg &keys) {
-        EXPECT_TRUE(answeredAtLeast(int(answered().size()) + 3));
+        EXPECT_TRUE(answeredAtLeast(storm.answered().size() + 3));
         enter(keys, "77");
     });
     frame().findChild<QAction *>(QString::number(ID_APP_EXIT))->trigger();
@@ -247,12 +145,10 @@ TEST_F(Ending, TheProgramItselfEndsInOrderAtSigterm)
     monitor.setProcessEnvironment(programEnvironment());
     monitor.start(program, {});
     ASSERT_TRUE(monitor.waitForStarted(kFaultMs));
-    storming = true;
-    postEvent();
+    storm.start();
     ASSERT_TRUE(answeredAtLeast(1));
-    holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
-    ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
-    ASSERT_TRUE(answeredAtLeast(int(answered().size()) + kAnsweredBefore));
+    ASSERT_NO_FATAL_FAILURE(holdTheLog());
+    ASSERT_TRUE(answeredAtLeast(storm.answered().size() + kAnsweredBefore));
     ::kill(pid_t(monitor.processId()), SIGTERM);
     EXPECT_TRUE(varnel::EventWait(kFaultMs).wakeOn(&monitor, &QProcess::finished).until([&] {
         return monitor.state() == QProcess::NotRunning;
@@ -312,7 +208,7 @@ protected:
     {
         const SystemCase c = GetParam();
         const auto end = [&] {
-            EXPECT_TRUE(answeredAtLeast(int(answered().size()) + 3));
+            EXPECT_TRUE(answeredAtLeast(storm.answered().size() + 3));
             if (c.signal != 0) {
                 std::raise(c.signal);
                 // The handler only wrote a byte; the ending runs from the event loop.
@@ -384,7 +280,7 @@ TEST_P(SystemEndingTest, WithNeitherFileWritableTheErrorOutputCountsTheEventsLos
     EXPECT_TRUE(textFiles().isEmpty());
     const qsizetype waiting = qsizetype(frame().eventLog().waitingRows().size());
     // The answered events and the session's end, at least.
-    EXPECT_GE(waiting, answered().size() + 1);
+    EXPECT_GE(waiting, storm.answered().size() + 1);
     const QString told = errors.text();
     EXPECT_TRUE(told.contains(QString(" Events lost: %1.").arg(waiting))) << told.toStdString();
 }
