@@ -130,14 +130,17 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     clock_->setObjectName(QStringLiteral("4096"));
     connect(watchdog_, &QTimer::timeout, this, &CMainFrame::watchdogTick);
     connect(rotation_, &QTimer::timeout, this, [this] {
-        if (hooks_.rotationTick)
+        if (hooks_.rotationTick && !ended_)
             hooks_.rotationTick();
     });
     connect(flash_, &QTimer::timeout, this, [this] { QApplication::alert(this); });
     connect(clock_, &QTimer::timeout, this, &CMainFrame::updateClock);
     logRetry_ = new QTimer(this);
     logRetry_->setObjectName(QStringLiteral("eventLogRetry"));
-    connect(logRetry_, &QTimer::timeout, this, [this] { events_.retry(); });
+    connect(logRetry_, &QTimer::timeout, this, [this] {
+        if (!ended_)
+            events_.retry();
+    });
 
     // The port is chosen once, by the setting read at start; 0 names none.
     try {
@@ -429,6 +432,8 @@ void CMainFrame::setDocumentTitle(const QString &name)
 
 bool CMainFrame::Create()
 {
+    if (ended_)
+        return false;
     // The log is settled before the port opens: a reply tells the panel that its event is kept,
     // so none goes out while a refusal is on screen, nor before the session's first row.
     if (!OpenEventLog())
@@ -450,6 +455,9 @@ bool CMainFrame::Create()
     // session's start.
     if (inUse)
         prompts_.message(text(kStrEventFileInUse).arg(QDir::toNativeSeparators(events_.path())));
+    // The system ended the monitor while a box was up.
+    if (ended_)
+        return false;
     if (app_.settings().UseModem != 0)
         dialModem();
     return true;
@@ -458,6 +466,8 @@ bool CMainFrame::Create()
 bool CMainFrame::OpenSerialPort()
 {
     portPermissionDenied_ = false;
+    if (ended_)
+        return false;
     const int port = app_.settings().ComPort;
     try {
         if (!link_)
@@ -507,6 +517,7 @@ bool CMainFrame::OpenEventLog()
 
 void CMainFrame::startSession()
 {
+    sessionStarted_ = true;
     events_.LogEvent(kEventInformation, kStrSessionStart, QString(), 0, 0, 0);
     startWatchdog();
     rotation_->start(timings_.rotation);
@@ -514,6 +525,8 @@ void CMainFrame::startSession()
 
 void CMainFrame::startWatchdog()
 {
+    if (ended_)
+        return;
     watchdog_->start(secondBrand() ? timings_.watchdogSecondBrand : timings_.watchdog);
 }
 
@@ -581,6 +594,12 @@ void CMainFrame::pump()
     inReceive_ = true;
     qsizetype next = 0;
     for (;;) {
+        // A handler that ran the event loop may have seen the monitor end: the rest is never
+        // taken, so never answered.
+        if (ended_) {
+            pending_.clear();
+            break;
+        }
         if (next >= pending_.size()) {
             pending_.clear();
             next = 0;
@@ -629,6 +648,8 @@ void CMainFrame::onLinkStateChanged()
 
 void CMainFrame::ResetLink()
 {
+    if (ended_)
+        return;
     closePort();
     watchdog_->stop();
     linkState_.LinkResetCount = 0;
@@ -640,6 +661,9 @@ void CMainFrame::ResetLink()
 
 void CMainFrame::watchdogTick()
 {
+    // A road may have started the timer again on its way out of a wait.
+    if (ended_)
+        return;
     // A port that an error closed opens again, as a link reset would.
     if (portWanted_ && !portOpen())
         ResetLink();
@@ -660,6 +684,8 @@ void CMainFrame::watchdogTick()
 
 void CMainFrame::showCommunicationError()
 {
+    if (ended_)
+        return;
     if (!linkState_.LinkFailed)
         events_.LogEvent(kEventFault, kStrCommunicationError, QString(), app_.settings().HardDir, 0, 0);
     linkState_.LinkFailed = true;
@@ -682,6 +708,8 @@ void CMainFrame::linkHeard()
 
 void CMainFrame::ResetToNormal()
 {
+    if (ended_)
+        return;
     if (secondBrand())
         closePort();
     watchdog_->stop();
@@ -763,7 +791,9 @@ bool CMainFrame::waitForOutput()
         if (varnel::EventWait(timings_.closeWait).until([this] {
                 return !portOpen() || link_->bytesToWrite() == 0;
             }))
-            return true;
+            return !ended_;
+        if (ended_)
+            return false;
         switch (prompts_.abortRetryIgnore(text(kStrSendFailure))) {
         case MonitorPrompts::Answer::Abort: return false;
         case MonitorPrompts::Answer::Retry: break;
@@ -779,7 +809,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         return;
     }
     event->ignore();
-    if (closing_)
+    if (closing_ || ended_)
         return;
     closing_ = true;
     struct Done {
@@ -789,27 +819,53 @@ void CMainFrame::closeEvent(QCloseEvent *event)
 
     CSafetyKeysDlg keys(app_, timings_.keypadTimeout, timings_.incorrectKey, this);
     const int answer = keys.exec();
-    if (answer != IDPASSWORD1 && answer != IDPASSWORD2)
+    // The system may have ended the monitor while the keypad was up.
+    if (ended_ || (answer != IDPASSWORD1 && answer != IDPASSWORD2))
         return;
     // Waiting first keeps the log open for a monitor that stays (Abort).
     if (portOpen() && !waitForOutput())
         return;
-    if (hooks_.removeDeviceButtons)
-        hooks_.removeDeviceButtons();
-    project_.CloseProject();
-    events_.LogEvent(kEventInformation, kStrSessionEnd, QString(), 0, 0, 0);
-    // The last try for the rows that wait: a new row only joins them.
-    if (!events_.retry())
-        saveUnwrittenEvents();
-    events_.Close();
-    logRetry_->stop();
+    endSession(Ending::Operator);
+    if (closed_)
+        event->accept();
+}
+
+void CMainFrame::stopTakingPanelMessages()
+{
     portWanted_ = false;
     closePort();
+    pending_.clear();
     watchdog_->stop();
     rotation_->stop();
+    logRetry_->stop();
+}
+
+void CMainFrame::endSession(Ending how)
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    // The port closes first: a message answered after the last save would have no place for its row.
+    stopTakingPanelMessages();
+    QString told;
+    if (sessionStarted_) {
+        if (hooks_.removeDeviceButtons)
+            hooks_.removeDeviceButtons();
+        project_.CloseProject();
+        events_.LogEvent(kEventInformation, kStrSessionEnd, QString(), 0, 0, 0);
+        // The last try for the rows that wait: a new row only joins them.
+        if (!events_.retry())
+            told = saveUnwrittenEvents();
+        events_.Close();
+    }
     StopFrameFlash();
+    if (!told.isEmpty()) {
+        if (how == Ending::Operator)
+            prompts_.message(told);
+        else
+            toErrorOutput(told);
+    }
     closed_ = true;
-    event->accept();
 }
 
 void CMainFrame::showDisplayText(int labelId, int textId)
@@ -840,7 +896,7 @@ void CMainFrame::eventLogFailed()
     logWarningText_->setText(message);
     logWarning_->setToolTip(text(kStrEventNotLogged).arg(events_.lastError()));
     logWarning_->show();
-    if (!logRetry_->isActive() && !closed_)
+    if (!logRetry_->isActive() && !ended_)
         logRetry_->start(timings_.logRetry);
 }
 
@@ -851,7 +907,7 @@ void CMainFrame::eventLogRecovered()
     logWarningText_->clear();
 }
 
-void CMainFrame::saveUnwrittenEvents()
+QString CMainFrame::saveUnwrittenEvents()
 {
     const QString log = QDir::toNativeSeparators(events_.path());
     const int rows = int(events_.waitingRows().size());
@@ -861,13 +917,9 @@ void CMainFrame::saveUnwrittenEvents()
                                 : QString();
     QString file;
     QString error;
-    if (events_.saveWaitingRows(file, error)) {
-        prompts_.message(text(kStrUnwrittenSaved).arg(log, QString::number(rows), QDir::toNativeSeparators(file)) +
-                         dropped);
-        return;
-    }
-    prompts_.message(text(kStrUnwrittenLost).arg(log, QDir::toNativeSeparators(file), error, QString::number(rows)) +
-                     dropped);
+    if (events_.saveWaitingRows(file, error))
+        return text(kStrUnwrittenSaved).arg(log, QString::number(rows), QDir::toNativeSeparators(file)) + dropped;
+    return text(kStrUnwrittenLost).arg(log, QDir::toNativeSeparators(file), error, QString::number(rows)) + dropped;
 }
 
 } // namespace gramon

@@ -105,6 +105,7 @@ public:
     bool portOpen() const;
     const MonitorTimings &timings() const { return timings_; }
 
+    // Opens the port; false when it cannot, and always once the monitor has ended.
     bool OpenSerialPort();
     // Opens the event log. True when it can be used: open, or only held by another program (its
     // rows then wait); false when it cannot, and the operator has been told why.
@@ -112,6 +113,16 @@ public:
     // Logs the session's start and starts the watchdog and the rotation: with the log open, or
     // after CTabEvent::waitForLog when it is only in use (the start row then waits too).
     void startSession();
+    // The monitor's one ending, for Exit, the window's close and an ending by the system. It
+    // stops taking panel messages, then logs the session's end, tries the waiting rows a last
+    // time and saves those left to a text file beside the log, and only then tells where they
+    // went: in a box to the operator, on the error output at the system's ending. Runs once.
+    enum class Ending { Operator, System };
+    void endSession(Ending how);
+    // The monitor takes no more panel messages: what runs on after a nested event loop returns
+    // (a box, a dialog, a wait) leaves the port and the log alone.
+    bool ended() const { return ended_; }
+
     // Writes to the panel link while the port is open; otherwise nothing happens.
     void SendText(const QByteArray &bytes);
     void SendText(const QString &text);
@@ -185,8 +196,11 @@ private:
     void closePort();
     bool secondBrand() const { return app_.road() == ProtocolRoad::Duvane; }
     void buildEventLogWarning();
-    // At exit: rows that still wait go to a text file beside the log, and the operator is told.
-    void saveUnwrittenEvents();
+    // No panel message is taken from now on: the port closes, and nothing opens it again.
+    void stopTakingPanelMessages();
+    // At the ending: rows that still wait go to a text file beside the log. What to tell about
+    // them, or "" when none waited.
+    QString saveUnwrittenEvents();
 
     // ProjectReport
     void showDisplayText(int label, int textId) override;
@@ -225,8 +239,10 @@ private:
     bool inReceive_ = false;  // the road never runs inside itself
     bool portWanted_ = false; // the port was open once and not closed on purpose since
     bool portPermissionDenied_ = false;
-    bool closing_ = false;
-    bool closed_ = false;
+    bool sessionStarted_ = false;
+    bool closing_ = false;  // Exit's keypad, wait or message is up
+    bool ended_ = false;    // no more panel messages
+    bool closed_ = false;   // the window may close
 };
 
 } // namespace gramon

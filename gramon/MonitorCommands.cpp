@@ -155,7 +155,8 @@ void CMonitorCommands::OnViewFirePanel()
         return;
     CSafetyKeysDlg keys(app, frame_.timings().keypadTimeout, frame_.timings().incorrectKey, &frame_);
     const int answer = keys.exec();
-    if (answer != IDPASSWORD1 && answer != IDPASSWORD2)
+    // The system may have ended the monitor while the keypad was up.
+    if (frame_.ended() || (answer != IDPASSWORD1 && answer != IDPASSWORD2))
         return;
     const bool restricted = answer == IDPASSWORD1;
     frame_.eventLog().LogEvent(kEventInformation, restricted ? kStrEmulationPwd1 : kStrEmulationPwd2, QString(), 0, 0,
@@ -168,7 +169,7 @@ void CMonitorCommands::OnViewFirePanel()
 void CMonitorCommands::OnChangeCondition()
 {
     CChangeConditionDlg dlg(prompts_, &frame_);
-    if (dlg.exec() != QDialog::Accepted)
+    if (dlg.exec() != QDialog::Accepted || frame_.ended())
         return;
     if (frame_.hooks().applyDeviceEvent)
         frame_.hooks().applyDeviceEvent(dlg.m_panel, dlg.m_loop, dlg.m_address, dlg.m_state, 0);
@@ -191,7 +192,7 @@ void CMonitorCommands::OnConfiguration()
     // Equal passwords (both are empty at first) answer as password 1; the entry is password 2
     // all the same, and the configuration is the only way to make them differ.
     const bool password2 = answer == IDPASSWORD2 || (answer == IDPASSWORD1 && keys.matchesPassword2());
-    if (!password2)
+    if (!password2 || frame_.ended())
         return;
     frame_.eventLog().LogEvent(kEventInformation, kStrEnterConfiguration, QString(), 0, 0, 0);
     CGeneralConfigDlg dlg(app, frame_.eventLog(), prompts_, frame_.project().ProjectsFolder(), &frame_);

@@ -19,12 +19,12 @@ bool headless()
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
+} // namespace
 
 void toErrorOutput(const QString &text)
 {
     QTextStream(stderr) << gramon::text(kStrAppTitle) << ": " << text << Qt::endl;
 }
-} // namespace
 
 void MessageBoxPrompts::message(const QString &text)
 {

@@ -7,6 +7,9 @@ class QWidget;
 
 namespace gramon {
 
+// `text` on the program's error output, after the program's title: where nobody can answer a box.
+void toErrorOutput(const QString &text);
+
 class MonitorPrompts {
 public:
     enum class Answer { Abort, Retry, Ignore };

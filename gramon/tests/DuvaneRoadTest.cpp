@@ -257,6 +257,29 @@ TEST_F(DuvaneRoadTest, EmulationKeysGoOutOnThePollTurnsWithWhatEachKeyDoes)
     dialog->reject();
 }
 
+// The emulation's Reset closes the port and opens it again once its key is out. A tick that
+// sends it after the monitor has ended (one back from its wait for the output, say) leaves the
+// port closed, and so do the timers.
+TEST_F(DuvaneRoadTest, OnceTheMonitorHasEndedTheResetKeyLeavesThePortClosed)
+{
+    countTicks();
+    ASSERT_TRUE(startDuvane());
+    ASSERT_TRUE(frame().portOpen());
+    auto dialog = openDialog();
+    frame().endSession(CMainFrame::Ending::System);
+    press(*dialog, IDC_EM_RESET);
+    ASSERT_FALSE(frame().panelKeys().EmulationKeyQueue.isEmpty());
+    // With the dialog open the ticks take turns: a poll, then the key.
+    road().tick();
+    road().tick();
+    EXPECT_TRUE(frame().panelKeys().EmulationKeyQueue.isEmpty());
+    EXPECT_FALSE(frame().portOpen());
+    fire(frame().watchdogTimer());
+    EXPECT_FALSE(frame().portOpen());
+    EXPECT_FALSE(frame().watchdogTimer()->isActive());
+    dialog->reject();
+}
+
 TEST_F(DuvaneRoadTest, KeysLeftWhenTheDialogClosesAreDroppedAndNeverReachThePanelLater)
 {
     ASSERT_TRUE(startDuvane());

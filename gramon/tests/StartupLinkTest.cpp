@@ -2,12 +2,10 @@
 // over a pseudo-terminal while the start's message about the event log is on screen, and a
 // message stand-in runs the event loop as the modal box does. A reply tells the panel that its
 // event is kept: none may go out while the monitor refuses its log and is about to end.
-#include "MainFrameTestSupport.h"
+#include "PanelLinkSupport.h"
 
 #include "Files.h"
 #include "GramonTexts.h"
-#include "MonitorPanel.h"
-#include "PtyLink.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,14 +18,6 @@ using varnel::sim::MonitorPanel;
 
 namespace {
 
-// Only a fault makes a wait last this long.
-constexpr int kFaultMs = 30000;
-// The panel gives a message up after this long without a reply and sends its next. With the
-// port closed no reply comes at any speed, and the box stays two such periods; a monitor that
-// listens answers far sooner, however loaded the machine, so a port open under a refusal (the
-// fault) shows as replies.
-constexpr int kResendMs = 2000;
-
 // The panel's events while the box is up; each names itself in its zone text.
 std::string zoneText(int n)
 {
@@ -36,33 +26,17 @@ std::string zoneText(int n)
 
 } // namespace
 
-class StartupLink : public Monitor {
+// A port open under a refusal (the fault) shows as replies while the box is up.
+class StartupLink : public MonitorOnPanelLink {
 protected:
     static constexpr int kMessagesWhileShown = 3;
 
     void SetUp() override
     {
-        Monitor::SetUp();
-        // The receiver is one per process: an earlier test's broken frame must not eat these.
-        for (int i = 0; i < 600 && ::RXDecoder(0x55, 0, 0).result != DecodeError; ++i) {
-        }
-        port9(pty.slavePath());
-        settings({{"HardDir", 1}});
-        timings.watchdog = kNever;
-        timings.rotation = kNever;
-        panel.attach(&pty);
-        panel.setDestination(0);
-        panel.setReplyTimeout(kResendMs);
-        panel.setMaxAttempts(1);
+        MonitorOnPanelLink::SetUp();
         QObject::connect(&panel, &MonitorPanel::frameSent, [this] { ++sent; });
         QObject::connect(&panel, &MonitorPanel::bytesReceived, [this](const QByteArray &b) { received += b.size(); });
         prompts.whileShown = [this](const QString &) { boxUp(); };
-    }
-    void TearDown() override
-    {
-        panel.abort();
-        panel.detach();
-        Monitor::TearDown();
     }
 
     // A box is up: the panel sends its events, one after the other, and the box stays until the
@@ -118,8 +92,6 @@ protected:
             EXPECT_FALSE(x.answered);
     }
     QString file() const { return QDir::toNativeSeparators(eventFile()); }
-    varnel::PtyLink pty;
-    MonitorPanel panel;
     std::deque<std::string> zones;  // the texts the frames point at
     int sent = 0;                   // messages the panel sent, sendings again included
     qsizetype received = 0;         // bytes the panel received
