@@ -107,6 +107,9 @@ protected:
         return out;
     }
 
+    // The last thing the log told its status, "" when none: a failed check goes on to the next.
+    QString lastCall() const { return status.calls.value(status.calls.size() - 1); }
+
     QDateTime now{QDate(2024, 3, 7), QTime(9, 5, 2)};
     RecordingStatus status;
     std::unique_ptr<CTabEvent> log;
@@ -242,7 +245,7 @@ TEST_F(EventLog, WaitingRowsAreTriedWithoutANewRowAndTheTrimKeepsTheLogFull)
     EXPECT_EQ(log->waitingRows().size(), 4u);
     ASSERT_TRUE(log->Open());
     EXPECT_TRUE(log->retry());
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(lastCall(), QString("recovered"));
     // 1999 + 4 rows, trimmed as if each had been appended on its own.
     OtherConnection c(eventFile());
     EXPECT_EQ(c.one("SELECT count(*) FROM Eventos").toInt(), kEventLogRows);
@@ -325,7 +328,7 @@ TEST_F(EventLog, AClosedLogFailsItsRowsAndOpensAgain)
     ASSERT_TRUE(log->Open());
     EXPECT_FALSE(log->LogEvent(0, kStrSessionStart, "", 0, 0, 0));  // joins the row that waits
     EXPECT_TRUE(log->retry());
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(lastCall(), QString("recovered"));
     EXPECT_EQ(described(), QStringList({"Session end 07/03/2024 09:05:02", "Session start 07/03/2024 09:05:02"}));
 }
 
@@ -504,7 +507,7 @@ TEST_F(EventLog, AWriteThatFailsForAnythingButALockClosesTheFileAndTheRetryOpens
         ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
         EXPECT_FALSE(log->retry());
         EXPECT_EQ(log->fault(), DatabaseFault::InUse);
-        EXPECT_EQ(status.calls.last(), QString("failed 1 in use"));
+        EXPECT_EQ(lastCall(), QString("failed 1 in use"));
         holder.exec("ROLLBACK");
     }
     EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
@@ -539,7 +542,7 @@ TEST_F(EventLog, EachRetryTellsWhatItsOpeningFoundAndAFileWhoseRightsComeBackTak
     holder.reset();
     EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
     EXPECT_EQ(described(), QStringList({"ALARM 07/03/2024 09:05:02"}));
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(lastCall(), QString("recovered"));
 }
 
 // Rows dropped from a full waiting list leave a trace: after the rows that were kept, in the
@@ -628,11 +631,15 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
         ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
         if (c.history > 0) {
             fill(c.history);
-            OtherConnection other(eventFile());
-            ASSERT_TRUE(other.exec("PRAGMA wal_checkpoint"));
+            {
+                OtherConnection other(eventFile());
+                ASSERT_TRUE(other.exec("PRAGMA wal_checkpoint"));
+            }
+            fill(100);
         }
         ASSERT_TRUE(log->LogText(kEventInformation, "before 1", "", 0, 0, 0));
         ASSERT_TRUE(log->LogText(kEventAlarm, "before 2", "", 1, 2, 3));
+        const int rowsBefore = OtherConnection(eventFile()).one("SELECT count(*) FROM Eventos").toInt();
         status.calls.clear();
 
         ASSERT_NO_FATAL_FAILURE(c.takeAway());
@@ -645,7 +652,7 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
         if (c.archived) {
             EXPECT_EQ(integrity(archive), QString("ok"));
             const QStringList rows = descriptionsOf(archive);
-            EXPECT_EQ(rows.size(), std::min(c.history + 2, kEventLogRows));
+            EXPECT_EQ(rows.size(), rowsBefore);
             EXPECT_EQ(rows.mid(rows.size() - 2), QStringList({"before 1", "before 2"}));
         }
         // Nothing at the path yet, or not this log's: the rows go on waiting.
@@ -654,7 +661,7 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
         ASSERT_NO_FATAL_FAILURE(c.putBack());
         log->LogText(kEventFault, "after 2", "", 0, 0, 0);
         EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
-        EXPECT_EQ(status.calls.last(), QString("recovered"));
+        EXPECT_EQ(lastCall(), QString("recovered"));
         EXPECT_EQ(integrity(eventFile()), QString("ok"));
         EXPECT_EQ(descriptionsOf(eventFile()), c.ownRows + QStringList({"after 1", "after 2"}));
         log.reset();
@@ -683,14 +690,15 @@ TEST_F(EventLog, ALogTakenAwayWhileNoEventComesIsLetGoOfAndToldMissing)
     EXPECT_EQ(log->fault(), DatabaseFault::Missing);
     ASSERT_TRUE(copyShippedLog(eventFile()));
     EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(lastCall(), QString("recovered"));
     EXPECT_TRUE(log->IsOpen());
     EXPECT_TRUE(log->LogText(kEventInformation, "after", "", 0, 0, 0));
     EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
 }
 
 // A reader of an older state holds the last rows back in the "-wal" of a log renamed away: the
-// old file is kept open, off the path, until they are in it.
+// old file is kept open, off the path, until they are in it, and a log put back meanwhile has
+// nothing of it.
 TEST_F(EventLog, ALogRenamedAwayDuringAReadGetsTheRowsTheReaderHeldBackOnceTheReadEnds)
 {
     const QString archive = dir.filePath("Archive.mdb");
@@ -705,10 +713,15 @@ TEST_F(EventLog, ALogRenamedAwayDuringAReadGetsTheRowsTheReaderHeldBackOnceTheRe
     for (const char *side : {"-wal", "-shm"})
         EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
     EXPECT_FALSE(log->retry());
+    ASSERT_TRUE(copyShippedLog(eventFile()));
+    EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+    EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
     ASSERT_TRUE(reader->exec("COMMIT"));
-    EXPECT_FALSE(log->retry());  // nothing at the path yet; the old file is completed meanwhile
+    EXPECT_TRUE(log->retry());  // the old file is completed meanwhile
     reader.reset();
     log.reset();
+    EXPECT_EQ(integrity(eventFile()), QString("ok"));
+    EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
     // Only the file itself now: no "-wal" of its name was ever beside it.
     EXPECT_FALSE(QFileInfo::exists(archive + "-wal"));
     EXPECT_EQ(integrity(archive), QString("ok"));
