@@ -733,6 +733,9 @@ TEST_F(EventLog, ALogRenamedAwayDuringAReadGetsTheRowsTheReaderHeldBackOnceTheRe
 TEST_F(EventLog, EachFaultOfTheLogIsToldAsItIs)
 {
     const QString file = "/p/Event.mdb";
+    const char *unwritable = "The event file /p/Event.mdb cannot be written.";
+    const char *unwritableBand = "The event log /p/Event.mdb cannot be written. Events waiting to be written: 3. "
+                                 "They are written as soon as the file takes writes again.";
     const struct {
         DatabaseFault fault;
         const char *atStart;
@@ -748,18 +751,12 @@ TEST_F(EventLog, EachFaultOfTheLogIsToldAsItIs)
          "The event file /p/Event.mdb is in use by another program. Events are kept until it can be written.",
          "The event log /p/Event.mdb is in use by another program. Events waiting to be written: 3. They are "
          "written as soon as the file is free."},
-        {DatabaseFault::CannotWrite, "The event file /p/Event.mdb cannot be written.",
-         "The event log /p/Event.mdb cannot be written. Events waiting to be written: 3. They are written as soon as "
-         "the file takes writes again."},
+        {DatabaseFault::CannotWrite, unwritable, unwritableBand},
         {DatabaseFault::CannotRead, "The event file /p/Event.mdb cannot be read.",
          "The event log /p/Event.mdb cannot be read. Events waiting to be written: 3. They are written as soon as "
          "the file can be read and written again."},
-        {DatabaseFault::InterruptedSave, "The event file /p/Event.mdb cannot be written.",
-         "The event log /p/Event.mdb cannot be written. Events waiting to be written: 3. They are written as soon as "
-         "the file takes writes again."},
-        {DatabaseFault::Other, "The event file /p/Event.mdb cannot be used: disk I/O error.",
-         "The event log /p/Event.mdb cannot be written. Events waiting to be written: 3. They are written as soon as "
-         "the file takes writes again."},
+        {DatabaseFault::InterruptedSave, unwritable, unwritableBand},
+        {DatabaseFault::Other, "The event file /p/Event.mdb cannot be used: disk I/O error.", unwritableBand},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(faultName(c.fault));
