@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlError>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -80,17 +80,16 @@ protected:
         f.seek(f.size() / 2);
         f.write(QByteArray(int(f.size() / 2), char(0xA5)));
     }
-    // What PRAGMA integrity_check says of `path`: "ok" for a sound file.
+    // What PRAGMA integrity_check says of `path` in another program, which sees only what is at
+    // the path and beside it: "ok" for a sound file.
     static QString integrity(const QString &path)
     {
-        OtherConnection c(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery q(c.db);
-        QStringList out;
-        if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
-            return q.lastError().text();
-        while (q.next())
-            out << q.value(0).toString();
-        return out.join(QLatin1Char('\n'));
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+        if (!sqlite.waitForFinished(30000))
+            return QStringLiteral("sqlite3 did not finish: ") + sqlite.errorString();
+        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
     }
     // The descriptions of the rows of the log `path`, oldest first.
     static QStringList descriptionsOf(const QString &path)
