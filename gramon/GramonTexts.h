@@ -104,7 +104,10 @@ inline constexpr int kStrAnsweringAutosearch = 62017; // the event text of an au
 // Keys dropped when a panel dialog closes, and events that wait for the event log.
 inline constexpr int kStrKeysNotSent = 62520;         // the log row: how many keys were dropped
 inline constexpr int kStrEventLogInUse = 62521;       // the warning: the file, the rows waiting
-inline constexpr int kStrEventLogUnwritable = 62522;  // the same for any other trouble
+inline constexpr int kStrEventLogUnwritable = 62522;  // the same when it cannot be written, or fails otherwise
+inline constexpr int kStrEventLogMissing = 62530;     // the warning when the file is not at its path
+inline constexpr int kStrEventLogDamaged = 62531;     // ... when it is damaged
+inline constexpr int kStrEventLogUnreadable = 62532;  // ... when it cannot be read
 inline constexpr int kStrEventLogDropped = 62523;     // rows dropped from a full waiting list
 inline constexpr int kStrUnwrittenSaved = 62524;      // at exit: the log, the rows, the text file
 inline constexpr int kStrUnwrittenLost = 62525;       // at exit: the log, the file, why, the rows
@@ -261,6 +264,7 @@ inline constexpr int kStrSettingsNotSaved = 62545;    // file %1
 inline constexpr int kStrLanguageNotSaved = 62546;    // file %1
 inline constexpr int kStrEventFileUnusable = 62547;   // "... %1 cannot be used: %2." %2: the cause
 inline constexpr int kStrIconSizeAndLanguageNotSaved = 62548; // file %1
+inline constexpr int kStrEventFileUnreadable = 62549; // "... %1 cannot be read."
 
 // The monitor's table: its English texts and the language file asked first (ProgramTexts.h).
 varnel::ProgramTexts &texts();

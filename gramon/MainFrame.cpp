@@ -135,6 +135,12 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     });
     connect(flash_, &QTimer::timeout, this, [this] { QApplication::alert(this); });
     connect(clock_, &QTimer::timeout, this, &CMainFrame::updateClock);
+    // A log taken away while no event comes is let go of all the same: what SQLite keeps
+    // beside it must not wait at the path for a log put there.
+    connect(clock_, &QTimer::timeout, this, [this] {
+        if (!ended_)
+            events_.watch();
+    });
     logRetry_ = new QTimer(this);
     logRetry_->setObjectName(QStringLiteral("eventLogRetry"));
     connect(logRetry_, &QTimer::timeout, this, [this] {
@@ -454,7 +460,8 @@ bool CMainFrame::Create()
     // Panel messages that come while this is on screen are answered: their rows wait behind the
     // session's start.
     if (inUse)
-        prompts_.message(text(kStrEventFileInUse).arg(QDir::toNativeSeparators(events_.path())));
+        prompts_.message(
+            eventLogStartMessage(varnel::DatabaseFault::InUse, QDir::toNativeSeparators(events_.path()), QString()));
     // The system ended the monitor while a box was up.
     if (ended_)
         return false;
@@ -491,27 +498,14 @@ bool CMainFrame::OpenEventLog()
 {
     if (events_.Open())
         return true;
-    const QString file = QDir::toNativeSeparators(events_.path());
-    switch (events_.openFailure()) {
-    case CTabEvent::OpenFailure::InUse:
+    const varnel::DatabaseFault fault = events_.openFault();
+    if (fault == varnel::DatabaseFault::InUse) {
         // Only held for now: the monitor watches the panel, and its rows wait until the file
         // takes writes again.
-        events_.waitForLog(EventLogTrouble::InUse, events_.lastError());
+        events_.waitForLog(fault, events_.lastError());
         return true;
-    case CTabEvent::OpenFailure::Damaged:
-        prompts_.message(text(kStrEventFileDamaged).arg(file));
-        break;
-    case CTabEvent::OpenFailure::ReadOnly:
-        prompts_.message(text(kStrEventFileReadOnly).arg(file));
-        break;
-    case CTabEvent::OpenFailure::Other:
-        prompts_.message(text(kStrEventFileUnusable).arg(file, events_.openCause()));
-        break;
-    case CTabEvent::OpenFailure::Missing:
-    case CTabEvent::OpenFailure::None:
-        prompts_.message(text(kStrEventFileMissing).arg(file));
-        break;
     }
+    prompts_.message(eventLogStartMessage(fault, QDir::toNativeSeparators(events_.path()), events_.openCause()));
     return false;
 }
 
@@ -889,8 +883,7 @@ void CMainFrame::eventLogFailed()
 {
     const QString log = QDir::toNativeSeparators(events_.path());
     const int waiting = int(events_.waitingRows().size());
-    QString message = text(events_.trouble() == EventLogTrouble::InUse ? kStrEventLogInUse : kStrEventLogUnwritable)
-                          .arg(log, QString::number(waiting));
+    QString message = eventLogBandText(events_.fault(), log, waiting);
     if (events_.droppedRows() > 0)
         message += QLatin1Char(' ') + text(kStrEventLogDropped).arg(events_.droppedRows());
     logWarningText_->setText(message);

@@ -13,7 +13,11 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <iterator>
 
 namespace gramon {
 
@@ -25,12 +29,59 @@ QString number03(int n)
 {
     return QString::asprintf("%03d", n);
 }
+
+using varnel::DatabaseFault;
+
+// The one place where a fault of the log becomes what the operator reads.
+struct FaultTexts {
+    DatabaseFault fault;
+    int atStart;     // the message when the monitor cannot start with the log: %1 the file
+    bool withCause;  // the message takes the cause as %2
+    int band;        // the band while rows wait: %1 the file, %2 the rows waiting
+};
+
+constexpr FaultTexts kFaultTexts[] = {
+    {DatabaseFault::Missing, kStrEventFileMissing, false, kStrEventLogMissing},
+    {DatabaseFault::Damaged, kStrEventFileDamaged, false, kStrEventLogDamaged},
+    {DatabaseFault::InUse, kStrEventFileInUse, false, kStrEventLogInUse},
+    {DatabaseFault::CannotWrite, kStrEventFileReadOnly, false, kStrEventLogUnwritable},
+    {DatabaseFault::CannotRead, kStrEventFileUnreadable, false, kStrEventLogUnreadable},
+    // The monitor would undo an interrupted save itself if it could write the file.
+    {DatabaseFault::InterruptedSave, kStrEventFileReadOnly, false, kStrEventLogUnwritable},
+    // Anything else (an I/O error, a full disc, no memory) is told with its cause.
+    {DatabaseFault::Other, kStrEventFileUnusable, true, kStrEventLogUnwritable},
+};
+
+const FaultTexts &textsOf(DatabaseFault fault)
+{
+    for (const FaultTexts &t : kFaultTexts)
+        if (t.fault == fault)
+            return t;
+    return kFaultTexts[std::size(kFaultTexts) - 1];
+}
+
+QString movedAwayText(const QString &path)
+{
+    return QStringLiteral("'%1' is no longer the file that was opened (deleted, renamed or replaced)").arg(path);
+}
+
 } // namespace
+
+QString eventLogStartMessage(DatabaseFault fault, const QString &file, const QString &cause)
+{
+    const FaultTexts &t = textsOf(fault);
+    return t.withCause ? text(t.atStart).arg(file, cause) : text(t.atStart).arg(file);
+}
+
+QString eventLogBandText(DatabaseFault fault, const QString &file, int waiting)
+{
+    return text(textsOf(fault).band).arg(file, QString::number(waiting));
+}
 
 CTabEvent::CTabEvent(const varnel::ProgramFolder &folder, int busyWaitMs)
     : path_(varnel::eventDatabasePath(folder)),
-      connection_(QStringLiteral("monitor-events-%1").arg(g_logCount.fetchAndAddRelaxed(1))), busyWaitMs_(busyWaitMs),
-      clock_([] { return QDateTime::currentDateTime(); })
+      connectionBase_(QStringLiteral("monitor-events-%1").arg(g_logCount.fetchAndAddRelaxed(1))),
+      busyWaitMs_(busyWaitMs), clock_([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -48,54 +99,120 @@ bool CTabEvent::Open()
     return true;
 }
 
+CTabEvent::FileId CTabEvent::fileId(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino), true};
+}
+
+bool CTabEvent::removeIfSame(const QString &path, const FileId &id)
+{
+    const FileId now = fileId(path);
+    if (!id.known || !now.known || now.device != id.device || now.inode != id.inode)
+        return true;
+    return QFile::remove(path);
+}
+
 bool CTabEvent::openConnection(int busyWaitMs)
 {
-    varnel::closeDatabase(connection_);
+    closeConnection();
+    // A name of its own: the connection of a file that left the path may still be open.
+    connection_ = {QStringLiteral("%1-%2").arg(connectionBase_).arg(++connections_), {}, {}};
     try {
-        const QSqlDatabase db = varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs);
+        const QSqlDatabase db = varnel::openEventDatabaseForAppend(path_, connection_.name, busyWaitMs);
         // From now on a held file makes the row wait for the retry: the window never waits.
         if (busyWaitMs != 0)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout=0"));
     } catch (const varnel::DatabaseError &e) {
+        connection_ = {};
         error_ = e.description();
         openCause_ = varnel::withSystemError(e.detail().isEmpty() ? e.description() : e.detail(), e.systemError());
+        openFault_ = e.fault() == DatabaseFault::None ? DatabaseFault::Other : e.fault();
         qCWarning(lcEvents) << "event log not opened:" << error_;
-        switch (e.fault()) {
-        case varnel::DatabaseFault::InUse:
-            openFailure_ = OpenFailure::InUse;
-            break;
-        case varnel::DatabaseFault::Damaged:
-            openFailure_ = OpenFailure::Damaged;
-            break;
-        case varnel::DatabaseFault::Missing:
-            openFailure_ = OpenFailure::Missing;
-            break;
-        case varnel::DatabaseFault::Other:
-        case varnel::DatabaseFault::None:
-            openFailure_ = OpenFailure::Other;
-            break;
-        default:
-            // Refused writes, and an interrupted save the monitor would undo itself if it could write.
-            openFailure_ = OpenFailure::ReadOnly;
-            break;
-        }
         return false;
     }
+    // The side files the connection holds open from now on: should the file leave the path,
+    // these names are its own, whatever comes to the path later.
+    connection_.wal = fileId(path_ + QLatin1String("-wal"));
+    connection_.shm = fileId(path_ + QLatin1String("-shm"));
     error_.clear();
     openCause_.clear();
-    openFailure_ = OpenFailure::None;
+    openFault_ = DatabaseFault::None;
     return true;
 }
 
 void CTabEvent::Close()
 {
     wanted_ = false;
-    varnel::closeDatabase(connection_);
+    closeConnection();
+    // No later retry will come: what a reader of a moved file still held back is not waited for.
+    for (Connection &old : leftBehind_) {
+        if (!releaseMoved(old))
+            varnel::closeDatabase(old.name);
+    }
+    leftBehind_.clear();
 }
 
 bool CTabEvent::IsOpen() const
 {
-    return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
+    return !connection_.name.isEmpty() && QSqlDatabase::contains(connection_.name) &&
+           QSqlDatabase::database(connection_.name, false).isOpen();
+}
+
+bool CTabEvent::movedAway() const
+{
+    // SQLite's own test: the file at the path is not the open one (by its inode), or none is.
+    // In WAL mode SQLite goes on committing into a file that left its path, without an error.
+    sqlite3 *handle = varnel::sqliteHandle(QSqlDatabase::database(connection_.name, false));
+    int moved = 0;
+    return handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
+}
+
+void CTabEvent::closeConnection()
+{
+    if (connection_.name.isEmpty())
+        return;
+    if (IsOpen() && movedAway()) {
+        if (!releaseMoved(connection_))
+            leftBehind_.push_back(connection_);
+    } else {
+        varnel::closeDatabase(connection_.name);
+    }
+    connection_ = {};
+}
+
+bool CTabEvent::releaseMoved(Connection &old)
+{
+    // SQLite closes a file that left its path without a checkpoint and leaves its "-wal" and
+    // "-shm" where they are, under the path's names: a log put there would take them as its
+    // own. They go first, and only if they are still this file's.
+    const bool nameless = removeIfSame(path_ + QLatin1String("-wal"), old.wal) &&
+                          removeIfSame(path_ + QLatin1String("-shm"), old.shm);
+    // The rows still in its "-wal" go into the file, wherever it is now: a log renamed away
+    // keeps every row written before. A reader of an older state holds some back.
+    {
+        QSqlQuery q(QSqlDatabase::database(old.name, false));
+        if (q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && q.next()) {
+            const bool truncated = q.value(0).toInt() == 0;
+            const bool copied = q.value(1).toInt() == q.value(2).toInt();
+            if (!truncated && !(copied && nameless)) {
+                qCWarning(lcEvents) << "a moved event log keeps rows in its -wal for now:" << old.name;
+                return false;
+            }
+        } else {
+            qCWarning(lcEvents) << "a moved event log not completed:" << q.lastError().text();
+        }
+    }
+    varnel::closeDatabase(old.name);
+    return true;
+}
+
+void CTabEvent::releaseLeftBehind()
+{
+    std::erase_if(leftBehind_, [this](Connection &old) { return releaseMoved(old); });
 }
 
 QString CTabEvent::Details(const QString &extra, int panel, int loop, int address)
@@ -121,18 +238,29 @@ bool CTabEvent::LogText(int kind, const QString &description, const QString &ext
     if (!rowsWait)
         return flush();
     // The file is left to the retry: trying it at every row would hold up every panel message.
-    return fail(trouble_, error_);
+    return fail(fault_, error_);
 }
 
 bool CTabEvent::retry()
 {
-    return flush();
+    releaseLeftBehind();
+    return !failing() || flush();
 }
 
-void CTabEvent::waitForLog(EventLogTrouble trouble, const QString &why)
+void CTabEvent::waitForLog(DatabaseFault fault, const QString &why)
 {
     wanted_ = true;
-    fail(trouble, why);
+    fail(fault, why);
+}
+
+void CTabEvent::watch()
+{
+    releaseLeftBehind();
+    // While rows wait, the retry looks after the file.
+    if (failing() || !IsOpen() || !movedAway())
+        return;
+    closeConnection();
+    fail(DatabaseFault::Missing, movedAwayText(path_));
 }
 
 void CTabEvent::enqueue(EventRow row)
@@ -152,15 +280,6 @@ void CTabEvent::enqueue(EventRow row)
     }
 }
 
-namespace {
-
-EventLogTrouble troubleOf(varnel::DatabaseFault fault)
-{
-    return fault == varnel::DatabaseFault::InUse ? EventLogTrouble::InUse : EventLogTrouble::Unwritable;
-}
-
-} // namespace
-
 struct CTabEvent::WriteFailure {
     varnel::DatabaseFault fault = varnel::DatabaseFault::None;
     QString why;
@@ -168,27 +287,35 @@ struct CTabEvent::WriteFailure {
 
 bool CTabEvent::flush()
 {
-    if (waiting_.empty())
-        return true;
     if (!IsOpen()) {
         if (!wanted_)
-            return fail(EventLogTrouble::Unwritable, QStringLiteral("the event log is not open"));
+            return fail(DatabaseFault::Other, QStringLiteral("the event log is not open"));
         // Told as the open finds the file now, whatever the cause was before.
         if (!openConnection(0))
-            return fail(openFailure_ == OpenFailure::InUse ? EventLogTrouble::InUse : EventLogTrouble::Unwritable,
-                        error_);
+            return fail(openFault_, error_);
+    } else if (movedAway()) {
+        // Rows committed now would go where nobody looks for them.
+        closeConnection();
+        return fail(DatabaseFault::Missing, movedAwayText(path_));
     }
-    const WriteFailure failure = writeWaitingRows();
-    if (failure.fault != varnel::DatabaseFault::None) {
-        // Only a lock passes by itself; anything else may be cured outside (rights, a file put
-        // back), and a connection kept would never see it.
-        if (failure.fault != varnel::DatabaseFault::InUse)
-            varnel::closeDatabase(connection_);
-        return fail(troubleOf(failure.fault), failure.why);
+    if (!waiting_.empty()) {
+        const WriteFailure failure = writeWaitingRows();
+        if (failure.fault != DatabaseFault::None) {
+            // Only a lock passes by itself; anything else may be cured outside (rights, a file
+            // put back), and a connection kept would never see it.
+            if (failure.fault != DatabaseFault::InUse)
+                closeConnection();
+            return fail(failure.fault, failure.why);
+        }
+        waiting_.clear();
+        // SQLite makes them at the first write when the opening did not.
+        if (!connection_.wal.known)
+            connection_.wal = fileId(path_ + QLatin1String("-wal"));
+        if (!connection_.shm.known)
+            connection_.shm = fileId(path_ + QLatin1String("-shm"));
     }
-    waiting_.clear();
-    if (trouble_ != EventLogTrouble::None || dropped_ != 0) {
-        trouble_ = EventLogTrouble::None;
+    if (fault_ != DatabaseFault::None || dropped_ != 0) {
+        fault_ = DatabaseFault::None;
         dropped_ = 0;
         firstDropped_ = lastDropped_ = QDateTime();
         error_.clear();
@@ -200,7 +327,7 @@ bool CTabEvent::flush()
 
 CTabEvent::WriteFailure CTabEvent::writeWaitingRows()
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_.name, false);
     const auto failed = [&db](const QSqlQuery &q) {
         const QSqlError error = q.lastError();
         const varnel::DatabaseFault fault = varnel::databaseFailure(db, error, true).fault;
@@ -266,10 +393,10 @@ CTabEvent::WriteFailure CTabEvent::writeWaitingRows()
     return {};
 }
 
-bool CTabEvent::fail(EventLogTrouble trouble, const QString &why)
+bool CTabEvent::fail(DatabaseFault fault, const QString &why)
 {
     error_ = why;
-    trouble_ = trouble;
+    fault_ = fault;
     qCWarning(lcEvents) << "event log not written:" << why << "rows waiting:" << waiting_.size();
     if (status_)
         status_->eventLogFailed();

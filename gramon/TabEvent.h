@@ -3,7 +3,9 @@
 // operator action it records. Appending trims the oldest row once the table is full. A row that
 // cannot be written waits in memory and goes in first once the file takes writes again; the
 // caller never stops for it: the panel still gets its reply, and the window never waits for
-// another program's lock.
+// another program's lock. A file that is no longer at the log's path (deleted, renamed,
+// replaced) takes no row: its rows wait, like those of any other failure, for a log at the path.
+#include "DatabaseFailure.h"
 #include "EventDatabase.h"
 #include "ProgramFolder.h"
 
@@ -12,6 +14,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace gramon {
 
@@ -36,12 +39,10 @@ public:
     virtual void eventLogRecovered() = 0;
 };
 
-// Why rows cannot be written.
-enum class EventLogTrouble {
-    None,
-    InUse,        // another program holds the file
-    Unwritable,   // anything else: not open, damaged, a full disk
-};
+// What the operator is told of a fault of the log (DatabaseFault): a message when the monitor
+// cannot start with it, and the band while rows wait for it.
+QString eventLogStartMessage(varnel::DatabaseFault fault, const QString &file, const QString &cause);
+QString eventLogBandText(varnel::DatabaseFault fault, const QString &file, int waiting);
 
 // A row as it will be written: its time is the time of its event.
 struct EventRow {
@@ -60,21 +61,19 @@ public:
     CTabEvent(const CTabEvent &) = delete;
     CTabEvent &operator=(const CTabEvent &) = delete;
 
-    // Why an open failed, as the operator is told it.
-    // Other: none of the rest (an I/O error, a full disc, no memory), told with its cause.
-    enum class OpenFailure { None, Missing, Damaged, InUse, ReadOnly, Other };
-
     // Opens the existing "Event.mdb"; false when it is missing, is not a database with
-    // Eventos, is held by another program, cannot be written, or fails otherwise (openFailure,
-    // openCause and lastError say which).
+    // Eventos, is held by another program, cannot be read or written, or fails otherwise
+    // (openFault, openCause and lastError say which).
     bool Open();
-    OpenFailure openFailure() const { return openFailure_; }
+    varnel::DatabaseFault openFault() const { return openFault_; }
     // Why the last open failed, in the database's and the system's words, for the operator.
     const QString &openCause() const { return openCause_; }
+    // Closes the file; one that is no longer at its path is let go of as watch() does.
     void Close();
     bool IsOpen() const;
     const QString &path() const { return path_; }
-    const QString &connectionName() const { return connection_; }
+    // The connection of the open file; a new name at each opening.
+    const QString &connectionName() const { return connection_.name; }
 
     // Appends one row: the kind, the text of `textId` (or "" when there is none), and the
     // details of panel, loop and address with `extra`, at the time of the call. When the table
@@ -88,14 +87,18 @@ public:
     // The same with a description of the caller's own.
     bool LogText(int kind, const QString &description, const QString &extra, int panel, int loop, int address);
 
-    // Tries to write the rows that wait, opening the file again when it is not open, without
-    // waiting for another program's lock. After events were dropped from the waiting rows, one
-    // information row after them, in the same transaction, tells how many and when. True when
-    // none waits any more.
+    // While the log cannot be used: tries to write the rows that wait, opening the file again
+    // when it is not open, without waiting for another program's lock. After events were
+    // dropped from the waiting rows, one information row after them, in the same transaction,
+    // tells how many and when. True when the log takes writes again and none waits.
     bool retry();
     // The log cannot be used from now on (it could not be opened at start-up, say): rows wait,
     // the status is told, and retry() opens the file again. `why` is for the operator's detail.
-    void waitForLog(EventLogTrouble trouble, const QString &why);
+    void waitForLog(varnel::DatabaseFault fault, const QString &why);
+    // While no row waits: when the open file is no longer the one at the log's path (deleted,
+    // renamed, replaced), lets go of it and tells the log Missing, so that nothing it keeps
+    // beside the path lingers for a log put there. A write checks the same first.
+    void watch();
 
     // The rows not yet written, oldest first; at most kEventLogRows, but alarm rows are never
     // dropped. When a row is added past that bound, the oldest row that is not an alarm goes.
@@ -105,7 +108,8 @@ public:
     int droppedRows() const { return dropped_; }
     const QDateTime &firstDropped() const { return firstDropped_; }
     const QDateTime &lastDropped() const { return lastDropped_; }
-    EventLogTrouble trouble() const { return trouble_; }
+    // Why rows cannot be written; None while the log takes writes.
+    varnel::DatabaseFault fault() const { return fault_; }
     // Writes the rows that wait, with their times, to a new text file beside the log and forgets
     // them. `path` is the file's; false when it could not be written (`error` says why), and the
     // rows still wait.
@@ -122,31 +126,59 @@ public:
     // Why the last open or append failed.
     const QString &lastError() const { return error_; }
     // Rows wait or the log cannot be used.
-    bool failing() const { return trouble_ != EventLogTrouble::None || !waiting_.empty(); }
+    bool failing() const { return fault_ != varnel::DatabaseFault::None || !waiting_.empty(); }
 
 private:
     struct WriteFailure;
+    // The file a name stood for: what is at that name later may be another file.
+    struct FileId {
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool known = false;
+    };
+    // A connection to the log, with the side files SQLite keeps beside it ("-wal", "-shm") as
+    // they were when it opened them.
+    struct Connection {
+        QString name;
+        FileId wal;
+        FileId shm;
+    };
+    static FileId fileId(const QString &path);
+    // Removes the file at `path` when it is `id`. True when no name of `id` is left there.
+    static bool removeIfSame(const QString &path, const FileId &id);
     bool openConnection(int busyWaitMs);
+    bool movedAway() const;
+    // Closes the connection; one whose file has left the path is let go of (releaseMoved).
+    void closeConnection();
+    // Takes the side files of a moved file off the path and completes its file through its
+    // connection; true once that is done and the connection closed, false when a reader of
+    // the old file still holds back the rows in its "-wal".
+    bool releaseMoved(Connection &old);
+    void releaseLeftBehind();
     void enqueue(EventRow row);
     // Writes every waiting row in one transaction; none is written when one fails. A failure
     // that is not another program's lock closes the file, so that the next try opens it afresh.
     bool flush();
     WriteFailure writeWaitingRows();
-    bool fail(EventLogTrouble trouble, const QString &why);
+    bool fail(varnel::DatabaseFault fault, const QString &why);
 
     QString path_;
-    QString connection_;
+    QString connectionBase_;
+    int connections_ = 0;
+    Connection connection_;
+    // Connections of files that left the path while a reader held back their last rows.
+    std::vector<Connection> leftBehind_;
     int busyWaitMs_;
     EventLogStatus *status_ = nullptr;
     std::function<QDateTime()> clock_;
     QString error_;
-    OpenFailure openFailure_ = OpenFailure::None;
+    varnel::DatabaseFault openFault_ = varnel::DatabaseFault::None;
     QString openCause_;
     std::deque<EventRow> waiting_;
     int dropped_ = 0;
     QDateTime firstDropped_;
     QDateTime lastDropped_;
-    EventLogTrouble trouble_ = EventLogTrouble::None;
+    varnel::DatabaseFault fault_ = varnel::DatabaseFault::None;
     bool wanted_ = false;  // opened, and not closed on purpose since
 };
 

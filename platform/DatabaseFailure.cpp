@@ -10,9 +10,7 @@
 
 namespace varnel {
 
-namespace {
-
-sqlite3 *handleOf(const QSqlDatabase &db)
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     if (!db.isValid() || !db.driver())
         return nullptr;
@@ -21,8 +19,6 @@ sqlite3 *handleOf(const QSqlDatabase &db)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
 }
-
-} // namespace
 
 DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writing)
 {
@@ -116,7 +112,7 @@ DatabaseFailure databaseFailure(const QSqlDatabase &db, const QSqlError &error, 
     int code = error.nativeErrorCode().toInt(&ok);
     if (!ok)
         code = SQLITE_ERROR;
-    DatabaseFailure f = sqliteFailure(handleOf(db), code, writing);
+    DatabaseFailure f = sqliteFailure(sqliteHandle(db), code, writing);
     f.detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return f;
 }
@@ -131,13 +127,13 @@ QString withSystemError(const QString &text, int systemError)
 
 void useExtendedResultCodes(const QSqlDatabase &db)
 {
-    if (sqlite3 *h = handleOf(db))
+    if (sqlite3 *h = sqliteHandle(db))
         sqlite3_extended_result_codes(h, 1);
 }
 
 bool isReadOnlyConnection(const QSqlDatabase &db)
 {
-    sqlite3 *h = handleOf(db);
+    sqlite3 *h = sqliteHandle(db);
     return h && sqlite3_db_readonly(h, "main") == 1;
 }
 

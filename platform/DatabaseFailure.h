@@ -45,6 +45,9 @@ DatabaseFailure databaseFailure(const QSqlDatabase &db, const QSqlError &error, 
 // may be null (an open that got no connection), and the detail is then the code's own text.
 DatabaseFailure sqliteFailure(sqlite3 *handle, int rc, bool writing);
 
+// SQLite's own connection behind `db`, for what Qt SQL does not reach; null when it has none.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
+
 // `text` followed by the system's words for `systemError` in brackets, when there is one.
 QString withSystemError(const QString &text, int systemError);
 

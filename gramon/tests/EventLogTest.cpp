@@ -15,8 +15,24 @@
 #include <thread>
 
 using namespace gramon;
+using varnel::DatabaseFault;
 
 namespace {
+
+const char *faultName(DatabaseFault fault)
+{
+    switch (fault) {
+    case DatabaseFault::None: return "none";
+    case DatabaseFault::Missing: return "missing";
+    case DatabaseFault::Damaged: return "damaged";
+    case DatabaseFault::InUse: return "in use";
+    case DatabaseFault::CannotWrite: return "cannot write";
+    case DatabaseFault::CannotRead: return "cannot read";
+    case DatabaseFault::InterruptedSave: return "interrupted save";
+    case DatabaseFault::Other: return "other";
+    }
+    return "?";
+}
 
 struct RecordingStatus : EventLogStatus {
     const CTabEvent *log = nullptr;
@@ -24,7 +40,7 @@ struct RecordingStatus : EventLogStatus {
     // Each call with what the log says at that moment.
     void eventLogFailed() override
     {
-        calls << QStringLiteral("failed %1 %2").arg(int(log->waitingRows().size())).arg(int(log->trouble()));
+        calls << QStringLiteral("failed %1 %2").arg(int(log->waitingRows().size())).arg(faultName(log->fault()));
     }
     void eventLogRecovered() override { calls << "recovered"; }
 };
@@ -50,23 +66,8 @@ protected:
     // write fails.
     void damageTheFile()
     {
-        {
-            OtherConnection c(eventFile());
-            ASSERT_TRUE(c.exec("BEGIN"));
-            for (int i = 0; i < 300; ++i)  // several pages of rows
-                ASSERT_TRUE(c.exec("INSERT INTO Eventos (Descripcion, Detalles) VALUES (?, ?)",
-                                   {QString("row %1").arg(i), QString(100, 'x')}));
-            ASSERT_TRUE(c.exec("COMMIT"));
-            ASSERT_TRUE(c.exec("PRAGMA wal_checkpoint(TRUNCATE)"));
-        }
+        ASSERT_NO_FATAL_FAILURE(damagePagesOf(eventFile()));
         log.reset();
-        {
-            QFile f(eventFile());
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_GT(f.size(), 3 * 4096);
-            f.seek(f.size() / 2);
-            f.write(QByteArray(int(f.size() / 2), char(0xA5)));
-        }
         ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
     }
     // An empty sound log in place of the file and of what SQLite kept beside it, as an operator
@@ -75,8 +76,7 @@ protected:
     {
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(eventFile() + suffix);
-        ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/Event.mdb", eventFile()));
-        QFile::setPermissions(eventFile(), QFile::permissions(eventFile()) | QFile::WriteOwner);
+        ASSERT_TRUE(copyShippedLog(eventFile()));
     }
     void TearDown() override
     {
@@ -106,6 +106,9 @@ protected:
             out << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
         return out;
     }
+
+    // The last thing the log told its status, "" when none: a failed check goes on to the next.
+    QString lastCall() const { return status.calls.value(status.calls.size() - 1); }
 
     QDateTime now{QDate(2024, 3, 7), QTime(9, 5, 2)};
     RecordingStatus status;
@@ -202,11 +205,11 @@ TEST_F(EventLog, RowsOfALockedFileWaitWithTheirTimesAndGoInFirstInOrder)
         ASSERT_TRUE(holder.exec("INSERT INTO Eventos (Descripcion) VALUES ('held')"));
         EXPECT_FALSE(log->LogEvent(1, kStrCommunicationError, "", 4, 0, 0));
         EXPECT_TRUE(log->failing());
-        EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+        EXPECT_EQ(log->fault(), DatabaseFault::InUse);
         now = now.addSecs(70);
         EXPECT_FALSE(log->LogEvent(2, 186, "", 1, 2, 3));
         EXPECT_FALSE(log->retry());
-        EXPECT_EQ(status.calls, QStringList({"failed 1 1", "failed 2 1", "failed 2 1"}));
+        EXPECT_EQ(status.calls, QStringList({"failed 1 in use", "failed 2 in use", "failed 2 in use"}));
         ASSERT_EQ(log->waitingRows().size(), 2u);
         EXPECT_EQ(log->waitingRows().front().when, QDateTime(QDate(2024, 3, 7), QTime(9, 5, 2)));
         EXPECT_FALSE(log->lastError().isEmpty());
@@ -219,7 +222,7 @@ TEST_F(EventLog, RowsOfALockedFileWaitWithTheirTimesAndGoInFirstInOrder)
     ASSERT_TRUE(log->retry());
     EXPECT_FALSE(log->failing());
     EXPECT_TRUE(log->waitingRows().empty());
-    EXPECT_EQ(status.calls, QStringList({"failed 1 1", "failed 2 1", "failed 2 1", "failed 3 1", "recovered"}));
+    EXPECT_EQ(status.calls, QStringList({"failed 1 in use", "failed 2 in use", "failed 2 in use", "failed 3 in use", "recovered"}));
     ASSERT_TRUE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
     EXPECT_EQ(status.calls.size(), 5);  // nothing more to tell
     EXPECT_EQ(described(), QStringList({"held  ", "Communication error 07/03/2024 09:05:02",
@@ -236,14 +239,13 @@ TEST_F(EventLog, WaitingRowsAreTriedWithoutANewRowAndTheTrimKeepsTheLogFull)
         now = now.addSecs(1);
         EXPECT_FALSE(log->LogText(0, QString("waiting %1").arg(n), "", 0, 0, 0));
     }
-    EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable);
+    EXPECT_EQ(log->fault(), DatabaseFault::Other);
     // A log closed on purpose is not opened behind its owner's back.
     EXPECT_FALSE(log->retry());
     EXPECT_EQ(log->waitingRows().size(), 4u);
     ASSERT_TRUE(log->Open());
     EXPECT_TRUE(log->retry());
-    ASSERT_FALSE(status.calls.isEmpty());
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(lastCall(), QString("recovered"));
     // 1999 + 4 rows, trimmed as if each had been appended on its own.
     OtherConnection c(eventFile());
     EXPECT_EQ(c.one("SELECT count(*) FROM Eventos").toInt(), kEventLogRows);
@@ -291,7 +293,7 @@ TEST_F(EventLog, ADamagedFileKeepsItsRowsWaitingAndTheySaveToATextFileBesideIt)
 {
     ASSERT_NO_FATAL_FAILURE(damageTheFile());
     EXPECT_FALSE(log->LogText(kEventAlarm, "ALARM\tin\nthe kitchen", "", 1, 2, 3));
-    EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable);
+    EXPECT_EQ(log->fault(), DatabaseFault::Damaged);
     now = now.addSecs(1);
     EXPECT_FALSE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
     ASSERT_EQ(log->waitingRows().size(), 2u);
@@ -326,8 +328,7 @@ TEST_F(EventLog, AClosedLogFailsItsRowsAndOpensAgain)
     ASSERT_TRUE(log->Open());
     EXPECT_FALSE(log->LogEvent(0, kStrSessionStart, "", 0, 0, 0));  // joins the row that waits
     EXPECT_TRUE(log->retry());
-    ASSERT_FALSE(status.calls.isEmpty());
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(lastCall(), QString("recovered"));
     EXPECT_EQ(described(), QStringList({"Session end 07/03/2024 09:05:02", "Session start 07/03/2024 09:05:02"}));
 }
 
@@ -411,11 +412,11 @@ TEST_F(EventLog, ANewRowWhileRowsWaitJoinsThemAndOnlyTheRetryWritesTheFile)
     std::unique_ptr<OtherConnection> holder;
     const struct {
         const char *what;
-        EventLogTrouble trouble;
+        DatabaseFault fault;
         std::function<void()> make;  // the first row then waits
         std::function<void()> cure;
     } causes[] = {
-        {"held by another program", EventLogTrouble::InUse,
+        {"held by another program", DatabaseFault::InUse,
          [&] {
              holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
              ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
@@ -424,13 +425,13 @@ TEST_F(EventLog, ANewRowWhileRowsWaitJoinsThemAndOnlyTheRetryWritesTheFile)
              holder->exec("ROLLBACK");
              holder.reset();
          }},
-        {"not opened at the start", EventLogTrouble::Unwritable,
+        {"not opened at the start", DatabaseFault::CannotWrite,
          [&] {
              log->Close();
-             log->waitForLog(EventLogTrouble::Unwritable, "refused at the start");
+             log->waitForLog(DatabaseFault::CannotWrite, "refused at the start");
          },
          [] {}},
-        {"damaged", EventLogTrouble::Unwritable, [&] { damageTheFile(); }, [&] { putBackASoundLog(); }},
+        {"damaged", DatabaseFault::Damaged, [&] { damageTheFile(); }, [&] { putBackASoundLog(); }},
     };
     for (const auto &cause : causes) {
         SCOPED_TRACE(cause.what);
@@ -439,12 +440,12 @@ TEST_F(EventLog, ANewRowWhileRowsWaitJoinsThemAndOnlyTheRetryWritesTheFile)
         ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
         ASSERT_NO_FATAL_FAILURE(cause.make());
         EXPECT_FALSE(log->LogText(kEventFault, "first", "", 0, 0, 0));
-        EXPECT_EQ(log->trouble(), cause.trouble);
+        EXPECT_EQ(log->fault(), cause.fault);
         cause.cure();
         now = now.addSecs(1);
         EXPECT_FALSE(log->LogText(kEventAlarm, "second", "", 0, 0, 0));
         EXPECT_EQ(log->waitingRows().size(), 2u);
-        EXPECT_EQ(log->trouble(), cause.trouble);
+        EXPECT_EQ(log->fault(), cause.fault);
         EXPECT_EQ(described(), QStringList());
         now = now.addSecs(1);
         EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
@@ -478,10 +479,10 @@ TEST_F(EventLog, NeitherANewRowNorTheRetryWaitsForAnotherProgramsLock)
     }
     EXPECT_TRUE(holding);
     EXPECT_FALSE(log->LogText(kEventAlarm, "first", "", 0, 0, 0));
-    EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+    EXPECT_EQ(log->fault(), DatabaseFault::InUse);
     EXPECT_FALSE(log->LogText(kEventAlarm, "second", "", 0, 0, 0));
     EXPECT_FALSE(log->retry());
-    EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
+    EXPECT_EQ(log->fault(), DatabaseFault::InUse);
     EXPECT_EQ(log->waitingRows().size(), 2u);
     {
         std::lock_guard lock(m);
@@ -499,15 +500,14 @@ TEST_F(EventLog, AWriteThatFailsForAnythingButALockClosesTheFileAndTheRetryOpens
 {
     ASSERT_NO_FATAL_FAILURE(damageTheFile());
     EXPECT_FALSE(log->LogText(kEventAlarm, "ALARM", "", 1, 2, 3));
-    EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable);
+    EXPECT_EQ(log->fault(), DatabaseFault::Damaged);
     ASSERT_NO_FATAL_FAILURE(putBackASoundLog());
     {
         OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
         ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
         EXPECT_FALSE(log->retry());
-        EXPECT_EQ(log->trouble(), EventLogTrouble::InUse);
-        ASSERT_FALSE(status.calls.isEmpty());
-        EXPECT_EQ(status.calls.last(), QString("failed 1 1"));
+        EXPECT_EQ(log->fault(), DatabaseFault::InUse);
+        EXPECT_EQ(lastCall(), QString("failed 1 in use"));
         holder.exec("ROLLBACK");
     }
     EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
@@ -522,8 +522,8 @@ TEST_F(EventLog, EachRetryTellsWhatItsOpeningFoundAndAFileWhoseRightsComeBackTak
     auto holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
     ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
     ASSERT_FALSE(makeLog());
-    ASSERT_EQ(log->openFailure(), CTabEvent::OpenFailure::InUse);
-    log->waitForLog(EventLogTrouble::InUse, log->lastError());
+    ASSERT_EQ(log->openFault(), DatabaseFault::InUse);
+    log->waitForLog(DatabaseFault::InUse, log->lastError());
     EXPECT_FALSE(log->LogText(kEventAlarm, "ALARM", "", 1, 2, 3));
     holder->exec("ROLLBACK");
     holder.reset();
@@ -532,18 +532,17 @@ TEST_F(EventLog, EachRetryTellsWhatItsOpeningFoundAndAFileWhoseRightsComeBackTak
         if (!readOnly.ok())
             GTEST_SKIP() << "the immutable attribute cannot be set on " << eventFile().toStdString();
         EXPECT_FALSE(log->retry());
-        EXPECT_EQ(log->trouble(), EventLogTrouble::Unwritable) << log->lastError().toStdString();
+        EXPECT_EQ(log->fault(), DatabaseFault::CannotWrite) << log->lastError().toStdString();
     }
     holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
     ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
     EXPECT_FALSE(log->retry());
-    EXPECT_EQ(log->trouble(), EventLogTrouble::InUse) << log->lastError().toStdString();
+    EXPECT_EQ(log->fault(), DatabaseFault::InUse) << log->lastError().toStdString();
     holder->exec("ROLLBACK");
     holder.reset();
     EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
     EXPECT_EQ(described(), QStringList({"ALARM 07/03/2024 09:05:02"}));
-    ASSERT_FALSE(status.calls.isEmpty());
-    EXPECT_EQ(status.calls.last(), QString("recovered"));
+    EXPECT_EQ(lastCall(), QString("recovered"));
 }
 
 // Rows dropped from a full waiting list leave a trace: after the rows that were kept, in the
@@ -583,4 +582,185 @@ TEST_F(EventLog, EventsDroppedWhileRowsWaitedAreToldByOneRowAfterThemInTheLog)
     ASSERT_TRUE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
     EXPECT_EQ(c.one("SELECT Descripcion FROM Eventos ORDER BY Id DESC LIMIT 1").toString(), QString("Session end"));
     EXPECT_EQ(c.one("SELECT count(*) FROM Eventos WHERE Descripcion LIKE 'Events without%'").toInt(), 1);
+}
+
+// A log taken away while the monitor runs takes no row: SQLite would go on committing into the
+// old file without an error. The rows wait as for any failure; nothing the old file kept beside
+// the path stays there; a log renamed away keeps every row written before; and a log at the path
+// again holds its own rows and the waiting ones, and is sound.
+TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndTheWaitingOnes)
+{
+    const QString archive = dir.filePath("Archive.mdb");
+    const QString replacement = dir.filePath("Replacement.mdb");
+    const auto putBackTheShippedLog = [&] { ASSERT_TRUE(copyShippedLog(eventFile())); };
+    const struct {
+        const char *what;
+        int history;  // rows in the log before the session's own, pages of them in its "-wal"
+        std::function<void()> takeAway;
+        std::function<void()> putBack;
+        QStringList ownRows;  // of the log at the path again
+        bool archived;        // the old log is now `archive`
+    } cases[] = {
+        {"deleted, the shipped log put back over a log with a history", 2000,
+         [&] { ASSERT_TRUE(QFile::remove(eventFile())); }, putBackTheShippedLog, {}, false},
+        {"deleted, the shipped log put back over a log without history", 0,
+         [&] { ASSERT_TRUE(QFile::remove(eventFile())); }, putBackTheShippedLog, {}, false},
+        {"deleted with what SQLite kept beside it", 2000,
+         [&] {
+             for (const char *side : {"", "-wal", "-shm"})
+                 QFile::remove(eventFile() + side);
+         },
+         putBackTheShippedLog, {}, false},
+        {"renamed to archive it", 2000, [&] { ASSERT_TRUE(QFile::rename(eventFile(), archive)); }, putBackTheShippedLog,
+         {}, true},
+        {"replaced by a log with rows of its own", 2000,
+         [&] { ASSERT_TRUE(renameOver(replacement, eventFile())); }, [] {}, {"its own row"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log.reset();
+        for (const QString &file : {archive, replacement})
+            for (const char *side : {"", "-wal", "-shm"})
+                QFile::remove(file + side);
+        ASSERT_NO_FATAL_FAILURE(putBackASoundLog());
+        ASSERT_TRUE(copyShippedLog(replacement));
+        {
+            OtherConnection other(replacement);
+            ASSERT_TRUE(other.exec("INSERT INTO Eventos (Descripcion) VALUES ('its own row')"));
+        }
+        ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
+        if (c.history > 0) {
+            fill(c.history);
+            {
+                OtherConnection other(eventFile());
+                ASSERT_TRUE(other.exec("PRAGMA wal_checkpoint"));
+            }
+            fill(100);
+        }
+        ASSERT_TRUE(log->LogText(kEventInformation, "before 1", "", 0, 0, 0));
+        ASSERT_TRUE(log->LogText(kEventAlarm, "before 2", "", 1, 2, 3));
+        const int rowsBefore = OtherConnection(eventFile()).one("SELECT count(*) FROM Eventos").toInt();
+        status.calls.clear();
+
+        ASSERT_NO_FATAL_FAILURE(c.takeAway());
+        EXPECT_FALSE(log->LogText(kEventAlarm, "after 1", "", 1, 2, 4));
+        EXPECT_EQ(log->fault(), DatabaseFault::Missing);
+        EXPECT_EQ(status.calls, QStringList{"failed 1 missing"});
+        EXPECT_FALSE(log->IsOpen());
+        for (const char *side : {"-wal", "-shm"})
+            EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+        if (c.archived) {
+            EXPECT_EQ(integrity(archive), QString("ok"));
+            const QStringList rows = descriptionsOf(archive);
+            EXPECT_EQ(rows.size(), rowsBefore);
+            EXPECT_EQ(rows.mid(rows.size() - 2), QStringList({"before 1", "before 2"}));
+        }
+        // Nothing at the path yet, or not this log's: the rows go on waiting.
+        EXPECT_EQ(log->retry(), !c.ownRows.isEmpty());
+
+        ASSERT_NO_FATAL_FAILURE(c.putBack());
+        log->LogText(kEventFault, "after 2", "", 0, 0, 0);
+        EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+        EXPECT_EQ(lastCall(), QString("recovered"));
+        EXPECT_EQ(integrity(eventFile()), QString("ok"));
+        EXPECT_EQ(descriptionsOf(eventFile()), c.ownRows + QStringList({"after 1", "after 2"}));
+        log.reset();
+        EXPECT_EQ(integrity(eventFile()), QString("ok"));
+        EXPECT_EQ(descriptionsOf(eventFile()), c.ownRows + QStringList({"after 1", "after 2"}));
+    }
+}
+
+// With no event to write, the monitor still finds out that its log left the path: it lets go of
+// it, tells it missing, and opens the log put there.
+TEST_F(EventLog, ALogTakenAwayWhileNoEventComesIsLetGoOfAndToldMissing)
+{
+    const QString archive = dir.filePath("Archive.mdb");
+    ASSERT_TRUE(log->LogText(kEventInformation, "before", "", 0, 0, 0));
+    log->watch();
+    EXPECT_TRUE(status.calls.isEmpty());
+    ASSERT_TRUE(QFile::rename(eventFile(), archive));
+    log->watch();
+    EXPECT_EQ(log->fault(), DatabaseFault::Missing);
+    EXPECT_EQ(status.calls, QStringList{"failed 0 missing"});
+    EXPECT_FALSE(log->IsOpen());
+    for (const char *side : {"-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+    EXPECT_EQ(descriptionsOf(archive), QStringList{"before"});
+    EXPECT_FALSE(log->retry());
+    EXPECT_EQ(log->fault(), DatabaseFault::Missing);
+    ASSERT_TRUE(copyShippedLog(eventFile()));
+    EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+    EXPECT_EQ(lastCall(), QString("recovered"));
+    EXPECT_TRUE(log->IsOpen());
+    EXPECT_TRUE(log->LogText(kEventInformation, "after", "", 0, 0, 0));
+    EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
+}
+
+// A reader of an older state holds the last rows back in the "-wal" of a log renamed away: the
+// old file is kept open, off the path, until they are in it, and a log put back meanwhile has
+// nothing of it.
+TEST_F(EventLog, ALogRenamedAwayDuringAReadGetsTheRowsTheReaderHeldBackOnceTheReadEnds)
+{
+    const QString archive = dir.filePath("Archive.mdb");
+    ASSERT_TRUE(log->LogText(kEventInformation, "before 1", "", 0, 0, 0));
+    auto reader = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_OPEN_READONLY");
+    ASSERT_TRUE(reader->exec("BEGIN"));
+    EXPECT_EQ(reader->one("SELECT count(*) FROM Eventos").toInt(), 1);
+    ASSERT_TRUE(log->LogText(kEventAlarm, "before 2", "", 1, 2, 3));
+    ASSERT_TRUE(QFile::rename(eventFile(), archive));
+    EXPECT_FALSE(log->LogText(kEventAlarm, "after", "", 1, 2, 3));
+    EXPECT_EQ(log->fault(), DatabaseFault::Missing);
+    for (const char *side : {"-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+    EXPECT_FALSE(log->retry());
+    ASSERT_TRUE(copyShippedLog(eventFile()));
+    EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+    EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
+    ASSERT_TRUE(reader->exec("COMMIT"));
+    EXPECT_TRUE(log->retry());  // the old file is completed meanwhile
+    reader.reset();
+    log.reset();
+    EXPECT_EQ(integrity(eventFile()), QString("ok"));
+    EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
+    // Only the file itself now: no "-wal" of its name was ever beside it.
+    EXPECT_FALSE(QFileInfo::exists(archive + "-wal"));
+    EXPECT_EQ(integrity(archive), QString("ok"));
+    EXPECT_EQ(descriptionsOf(archive), QStringList({"before 1", "before 2"}));
+}
+
+// Every fault of the log is told by what it is: when the monitor cannot start with it, and in
+// the band while rows wait for it.
+TEST_F(EventLog, EachFaultOfTheLogIsToldAsItIs)
+{
+    const QString file = "/p/Event.mdb";
+    const char *unwritable = "The event file /p/Event.mdb cannot be written.";
+    const char *unwritableBand = "The event log /p/Event.mdb cannot be written. Events waiting to be written: 3. "
+                                 "They are written as soon as the file takes writes again.";
+    const struct {
+        DatabaseFault fault;
+        const char *atStart;
+        const char *band;
+    } cases[] = {
+        {DatabaseFault::Missing, "Cannot find the event file /p/Event.mdb.",
+         "The event log /p/Event.mdb is missing: it was deleted, renamed or replaced. Events waiting to be written: "
+         "3. They are written as soon as an event log is there again."},
+        {DatabaseFault::Damaged, "The event file /p/Event.mdb is damaged: it is not an event log.",
+         "The event log /p/Event.mdb is damaged. Events waiting to be written: 3. They are written as soon as a "
+         "sound event log is there again."},
+        {DatabaseFault::InUse,
+         "The event file /p/Event.mdb is in use by another program. Events are kept until it can be written.",
+         "The event log /p/Event.mdb is in use by another program. Events waiting to be written: 3. They are "
+         "written as soon as the file is free."},
+        {DatabaseFault::CannotWrite, unwritable, unwritableBand},
+        {DatabaseFault::CannotRead, "The event file /p/Event.mdb cannot be read.",
+         "The event log /p/Event.mdb cannot be read. Events waiting to be written: 3. They are written as soon as "
+         "the file can be read and written again."},
+        {DatabaseFault::InterruptedSave, unwritable, unwritableBand},
+        {DatabaseFault::Other, "The event file /p/Event.mdb cannot be used: disk I/O error.", unwritableBand},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(faultName(c.fault));
+        EXPECT_EQ(eventLogStartMessage(c.fault, file, "disk I/O error"), QString(c.atStart));
+        EXPECT_EQ(eventLogBandText(c.fault, file, 3), QString(c.band));
+    }
 }

@@ -468,6 +468,89 @@ TEST_F(Monitor, EventsWaitingForTheLogShowAWarningInTheWindowUntilTheRetryWrites
     }
 }
 
+// A log taken away or damaged during the session is told in the band by what happened to it;
+// its rows wait under it, and the band goes once a log at the path takes them.
+TEST_F(Monitor, TheBandTellsALogTakenAwayOrDamagedUntilALogAtThePathTakesTheRows)
+{
+    const QString archive = dir.filePath("Archive.mdb");
+    const QString replacement = dir.filePath("Replacement.mdb");
+    const auto putBackTheShippedLog = [&] {
+        for (const char *side : {"", "-wal", "-shm"})
+            QFile::remove(eventFile() + side);
+        ASSERT_TRUE(copyShippedLog(eventFile()));
+    };
+    const struct {
+        const char *what;
+        const char *band;
+        std::function<void()> takeAway;
+        std::function<void()> cure;
+        QStringList ownRows;  // of the log that takes the rows
+    } cases[] = {
+        {"deleted", "is missing", [&] { ASSERT_TRUE(QFile::remove(eventFile())); }, putBackTheShippedLog, {}},
+        {"renamed", "is missing", [&] { ASSERT_TRUE(QFile::rename(eventFile(), archive)); }, putBackTheShippedLog,
+         {}},
+        {"replaced", "is missing", [&] { ASSERT_TRUE(renameOver(replacement, eventFile())); }, [] {},
+         {"its own row"}},
+        {"a damaged page", "is damaged",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(damagePagesOf(eventFile()));
+             ASSERT_TRUE(frame().eventLog().Open());  // without the pages it had read before
+         },
+         putBackTheShippedLog, {}},
+    };
+    timings.logRetry = 50;
+    timings.watchdog = kNever;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reset();
+        for (const QString &file : {archive, replacement})
+            QFile::remove(file);
+        ASSERT_NO_FATAL_FAILURE(putBackTheShippedLog());
+        ASSERT_TRUE(copyShippedLog(replacement));
+        {
+            OtherConnection other(replacement);
+            ASSERT_TRUE(other.exec("INSERT INTO Eventos (Descripcion) VALUES ('its own row')"));
+        }
+        ASSERT_TRUE(start());
+        QWidget *band = frame().eventLogWarning();
+        auto *text = band->findChild<QLabel *>("eventLogWarningText");
+        ASSERT_TRUE(band->isHidden());
+        ASSERT_NO_FATAL_FAILURE(c.takeAway());
+        frame().eventLog().LogText(kEventAlarm, "ALARM", "", 1, 2, 3);
+        EXPECT_FALSE(band->isHidden());
+        EXPECT_TRUE(text->text().contains(c.band)) << text->text().toStdString();
+        EXPECT_TRUE(text->text().contains(": 1.")) << text->text().toStdString();
+        EXPECT_EQ(frame().eventLog().waitingRows().size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(c.cure());
+        EXPECT_TRUE(varnel::EventWait(20000).until([&] { return band->isHidden(); })) << text->text().toStdString();
+        EXPECT_EQ(integrity(eventFile()), QString("ok"));
+        EXPECT_EQ(rows(), c.ownRows + QStringList{"ALARM"});
+    }
+}
+
+// A log taken away while no event comes is told all the same, and nothing it kept beside the
+// path lingers there for a log put back.
+TEST_F(Monitor, ALogTakenAwayWhileNoEventComesIsToldInTheBand)
+{
+    timings.logRetry = 50;
+    timings.watchdog = kNever;
+    ASSERT_TRUE(start());
+    QWidget *band = frame().eventLogWarning();
+    auto *text = band->findChild<QLabel *>("eventLogWarningText");
+    const QString archive = dir.filePath("Archive.mdb");
+    ASSERT_TRUE(QFile::rename(eventFile(), archive));
+    EXPECT_TRUE(varnel::EventWait(20000).until([&] { return !band->isHidden(); }));
+    EXPECT_TRUE(text->text().contains("is missing")) << text->text().toStdString();
+    EXPECT_TRUE(text->text().contains(": 0.")) << text->text().toStdString();
+    for (const char *side : {"-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+    EXPECT_EQ(descriptionsOf(archive), QStringList{"Session start"});
+    ASSERT_TRUE(copyShippedLog(eventFile()));
+    EXPECT_TRUE(varnel::EventWait(20000).until([&] { return band->isHidden(); }));
+    EXPECT_TRUE(frame().eventLog().LogText(kEventInformation, "after", "", 0, 0, 0));
+    EXPECT_EQ(rows(), QStringList{"after"});
+}
+
 // The closing with the user password "77" while rows wait for the log.
 class MonitorExit : public Monitor {
 protected:

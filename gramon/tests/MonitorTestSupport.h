@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 
 // Readable texts in the failures of tests.
@@ -44,6 +48,59 @@ protected:
     QString project(const QString &name = QStringLiteral("Office"))
     {
         return varnel::fixtures::makeGraphicProject(dir.path(), name);
+    }
+
+    // Puts `from` at `to` in one step, over whatever is there, as `mv` does.
+    static bool renameOver(const QString &from, const QString &to)
+    {
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    }
+    // The shipped empty log copied to `to`, writable, as an operator puts one back.
+    static bool copyShippedLog(const QString &to)
+    {
+        return QFile::copy(varnel::fixtures::binDir() + QStringLiteral("/Event.mdb"), to) &&
+               QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner);
+    }
+    // Fills the log `path` with pages of rows, all in the file itself, and overwrites the second
+    // half of the file: the header stays sound, so an opening passes and a write fails.
+    static void damagePagesOf(const QString &path)
+    {
+        {
+            OtherConnection c(path);
+            ASSERT_TRUE(c.exec(QStringLiteral("BEGIN")));
+            for (int i = 0; i < 300; ++i)  // several pages of rows
+                ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO Eventos (Descripcion, Detalles) VALUES (?, ?)"),
+                                   {QStringLiteral("row %1").arg(i), QString(100, QLatin1Char('x'))}));
+            ASSERT_TRUE(c.exec(QStringLiteral("COMMIT")));
+            ASSERT_TRUE(c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 3 * 4096);
+        f.seek(f.size() / 2);
+        f.write(QByteArray(int(f.size() / 2), char(0xA5)));
+    }
+    // What PRAGMA integrity_check says of `path` in another program, which sees only what is at
+    // the path and beside it: "ok" for a sound file.
+    static QString integrity(const QString &path)
+    {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"),
+                     {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+        if (!sqlite.waitForFinished(30000))
+            return QStringLiteral("sqlite3 did not finish: ") + sqlite.errorString();
+        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
+    }
+    // The descriptions of the rows of the log `path`, oldest first.
+    static QStringList descriptionsOf(const QString &path)
+    {
+        OtherConnection c(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(c.db);
+        QStringList out;
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT Descripcion FROM Eventos ORDER BY Id"))) << path.toStdString();
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
     }
 
     QTemporaryDir dir;
