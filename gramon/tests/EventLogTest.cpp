@@ -29,6 +29,7 @@ const char *faultName(DatabaseFault fault)
     case DatabaseFault::CannotWrite: return "cannot write";
     case DatabaseFault::CannotRead: return "cannot read";
     case DatabaseFault::InterruptedSave: return "interrupted save";
+    case DatabaseFault::WrittenDuringRead: return "written during read";
     case DatabaseFault::Other: return "other";
     }
     return "?";
