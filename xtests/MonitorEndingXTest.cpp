@@ -135,9 +135,8 @@ protected:
             EXPECT_TRUE(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
         });
     }
-    // File > Exit and the password while the panel sends and rows wait: the message about the
-    // text file comes with the port closed already, and what the panel sends while it is up
-    // goes unanswered. Returns once the monitor has closed.
+    // File > Exit and the password while the panel sends and rows wait, up to the message about
+    // the text file, answered with Return; returns once the monitor has closed.
     void exitWithThePassword(Person &person, const QPointer<CMainFrame> &main)
     {
         QPointer<QWidget> keypad = openTheKeypadByExit(person, main);
