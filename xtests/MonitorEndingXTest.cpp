@@ -1,21 +1,19 @@
 // The graphic monitor's ending on a real X server, with the panel simulator sending without a
 // pause over a pseudo-terminal and another program holding the event log, so that rows wait:
 // Exit through the menu and the keypad, with the message about the text file on the screen;
-// and SIGTERM while the keypad is up. Each event the panel saw answered is counted against the
-// rows of the log and of the text file.
+// and SIGTERM while the keypad is up; and the log renamed away or deleted during the storm, the
+// shipped log put back and then held. Each event the panel saw answered is counted against the
+// rows of every log it may have gone to and of the text file.
 #include "Desk.h"
 #include "ErrorOutput.h"
 #include "Menus.h"
+#include "MonitorProgram.h"
 #include "OtherConnection.h"
 #include "PanelStorm.h"
+#include "SqliteFiles.h"
 
-#include "GramonApp.h"
 #include "GramonTexts.h"
-#include "MainFrame.h"
 #include "MonitorPanel.h"
-#include "MonitorPrompts.h"
-#include "PlanView.h"
-#include "ProtocolLibrary.h"
 #include "PtyLink.h"
 #include "Resources.h"
 #include "SafetyKeysDlg.h"
@@ -24,6 +22,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -45,6 +46,11 @@ namespace {
 constexpr int kResendMs = 2000;
 // Events the monitor answers with rows waiting before the ending begins.
 constexpr int kAnsweredBefore = 300;
+// Rows of earlier sessions in the log that leaves its path: pages that a log put back there
+// must never take.
+constexpr int kHistoryRows = 1000;
+// Events the monitor answers in each stretch of a session whose log is taken away.
+constexpr int kAnsweredPerStretch = 60;
 
 // Built and used on the program's thread (this test's own), where the panel's link lives.
 class MonitorEndingXTest : public RealWindowTest {
@@ -77,10 +83,8 @@ protected:
         if (panel)
             panel->detach();
         holder.reset();
-        frame = nullptr;
         monitor.reset();
         ending.reset();
-        prompts.reset();
         storm.reset();
         panel.reset();
         pty.reset();
@@ -94,20 +98,7 @@ protected:
                 // The program would leave its event loops; the test's own goes on.
                 quitStatus = status;
             });
-            const ProtocolFunctions protocol{&::ProtocolName, &::RXDecoder, &::TXDecoder};
-            prompts = std::make_unique<MessageBoxPrompts>();
-            monitor = std::make_unique<CGramonApp>(programFolder(), protocol);
-            const bool started = monitor->InitInstance([this](CGramonApp &a) -> std::unique_ptr<QWidget> {
-                auto made = std::make_unique<CMainFrame>(a, *prompts);
-                prompts->setParent(made.get());
-                ending->setFrame(made.get());
-                if (!made->Create())
-                    return {};
-                made->setViewWidget(new CGramonView(*made));
-                frame = made.get();
-                return made;
-            });
-            if (!started)
+            if (!monitor.start(programFolder(), [this](CMainFrame &made) { ending->setFrame(&made); }))
                 ADD_FAILURE() << "the monitor did not start";
         });
     }
@@ -117,11 +108,8 @@ protected:
     {
         start(person);
         QPointer<CMainFrame> shown = person.waitForFocusedWindow<CMainFrame>();
-        person.gui([&] {
-            holder = std::make_unique<OtherConnection>(log(), QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            EXPECT_TRUE(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            storm->start();
-        });
+        holdTheLog(person);
+        person.gui([&] { storm->start(); });
         waitForAnswers(person, kAnsweredBefore);
         return shown;
     }
@@ -139,34 +127,18 @@ protected:
         EXPECT_TRUE(chooseWithMouse(person, bar, exit));
         return person.waitForFocusedWindow<QDialog>(QString::number(IDD_SAFETY_KEYS)).data();
     }
-    QString log() const { return programFolder().file(QStringLiteral("Event.mdb")); }
-    // After the scenario, on the program's thread: each answered event is in the log or the
-    // text file.
-    void countAndCompare(const char *way)
+    // Another program takes the log: the rows wait from the panel's next event on.
+    void holdTheLog(Person &person)
     {
-        storm->stop();
-        holder.reset();
-        const QStringList answered = storm->answered();
-        EXPECT_GE(answered.size(), kAnsweredBefore);
-        expectEveryAnsweredEventKept(answered, log(), way);
+        person.gui([&] {
+            holder = std::make_unique<OtherConnection>(log(), QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            EXPECT_TRUE(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        });
     }
-
-    std::unique_ptr<varnel::PtyLink> pty;
-    std::unique_ptr<MonitorPanel> panel;
-    std::unique_ptr<PanelStorm> storm;
-    std::unique_ptr<OtherConnection> holder;
-    std::unique_ptr<SystemEnding> ending;
-    std::unique_ptr<MessageBoxPrompts> prompts;
-    std::unique_ptr<CGramonApp> monitor;
-    QPointer<CMainFrame> frame;
-    std::optional<int> quitStatus;
-};
-
-TEST_P(MonitorEndingXTest, ExitWithTheLogHeldKeepsEveryEventThePanelSawAnswered)
-{
-    runScenario([&](Person &person) {
-        QPointer<CMainFrame> main = startTheStorm(person);
-        ASSERT_TRUE(main);
+    // File > Exit and the password while the panel sends and rows wait, up to the message about
+    // the text file, answered with Return; returns once the monitor has closed.
+    void exitWithThePassword(Person &person, const QPointer<CMainFrame> &main)
+    {
         QPointer<QWidget> keypad = openTheKeypadByExit(person, main);
         ASSERT_TRUE(keypad);
         waitForAnswers(person, 3);  // the panel is answered while the keypad is up
@@ -195,6 +167,118 @@ TEST_P(MonitorEndingXTest, ExitWithTheLogHeldKeepsEveryEventThePanelSawAnswered)
         })) << "a message sent while the box was up was answered";
         person.key(Qt::Key_Return);
         EXPECT_TRUE(person.waitFor([&] { return !main || !main->isVisible(); }, "the monitor to close"));
+    }
+    // The band above the plan shows, and reads what the log's `fault` is told with, naming the
+    // log and the rows waiting as the monitor counts them.
+    void expectTheBand(Person &person, const QPointer<CMainFrame> &main, varnel::DatabaseFault fault)
+    {
+        person.waitFor([&] { return main && main->eventLogWarning()->isVisible(); }, "the band about the log");
+        person.gui([&] {
+            const auto *shown = main->eventLogWarning()->findChild<QLabel *>(QStringLiteral("eventLogWarningText"));
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(main->eventLog().fault(), fault);
+            EXPECT_EQ(shown->text().toStdString(),
+                      eventLogBandText(fault, QDir::toNativeSeparators(log()), int(main->eventLog().waitingRows().size()))
+                          .toStdString());
+        });
+    }
+    QString log() const { return programFolder().file(QStringLiteral("Event.mdb")); }
+    // After the scenario, on the program's thread: each answered event is in the log or the
+    // text file.
+    void countAndCompare(const char *way)
+    {
+        storm->stop();
+        holder.reset();
+        const QStringList answered = storm->answered();
+        EXPECT_GE(answered.size(), kAnsweredBefore);
+        expectEveryAnsweredEventKept(answered, log(), way + (" " + language().toStdString()));
+    }
+
+    // The log leaves its path while the panel sends, renamed away to archive it or deleted; the
+    // shipped empty log is put back; later another program holds it, and the operator exits.
+    // Each event the panel saw answered is in the file that left, the log put back or the text
+    // file, once.
+    void takeTheLogAwayAndPutItBack(bool renamed, const std::string &way)
+    {
+        const QString shipped = scratch() + QStringLiteral("/shipped-Event.mdb");
+        ASSERT_TRUE(QFile::copy(log(), shipped));
+        // Where the test reads the file that left: the archive, or a second name of the deleted
+        // file that only the test knows (the path has none, as after rm; SQLite's move check
+        // looks at the path alone).
+        const QString gone = renamed ? programFolder().file(QStringLiteral("Archive.mdb"))
+                                     : scratch() + QStringLiteral("/deleted-Event.mdb");
+        {
+            OtherConnection earlier(log());
+            ASSERT_TRUE(earlier.exec(QStringLiteral("BEGIN")));
+            for (int i = 0; i < kHistoryRows; ++i)
+                ASSERT_TRUE(earlier.exec(QStringLiteral("INSERT INTO Eventos (Descripcion, Detalles) VALUES (?, ?)"),
+                                         {QStringLiteral("earlier session"), QString(100, QLatin1Char('x'))}));
+            ASSERT_TRUE(earlier.exec(QStringLiteral("COMMIT")));
+        }
+        const auto sideFilesAtThePath = [this] {
+            return QFileInfo::exists(log() + QStringLiteral("-wal")) || QFileInfo::exists(log() + QStringLiteral("-shm"));
+        };
+        runScenario([&](Person &person) {
+            start(person);
+            QPointer<CMainFrame> main = person.waitForFocusedWindow<CMainFrame>();
+            ASSERT_TRUE(main);
+            person.gui([&] { storm->start(); });
+            waitForAnswers(person, kAnsweredPerStretch);
+            // Between two of the panel's messages, as an operator's mv or rm comes.
+            person.gui([&] {
+                EXPECT_TRUE(main->eventLog().waitingRows().empty());
+                const QByteArray path = QFile::encodeName(log());
+                EXPECT_TRUE(renamed ? QFile::rename(log(), gone)
+                                    : ::link(path.constData(), QFile::encodeName(gone).constData()) == 0
+                                          && ::unlink(path.constData()) == 0);
+            });
+            expectTheBand(person, main, varnel::DatabaseFault::Missing);
+            EXPECT_FALSE(person.gui(sideFilesAtThePath)) << "the file that left kept its -wal or -shm at the path";
+            waitForAnswers(person, kAnsweredPerStretch);  // their rows wait
+            saveGrab(person, main, QStringLiteral("gramon_log_missing"));
+            person.gui([&] { EXPECT_TRUE(QFile::copy(shipped, log())); });
+            person.waitFor([&] { return main && main->eventLogWarning()->isHidden(); },
+                           "the log put back to take the waiting rows");
+            waitForAnswers(person, kAnsweredPerStretch);
+            // Sound as another program finds it while the monitor writes it.
+            EXPECT_EQ(varnel::test::integrityCheck(log()).toStdString(), "ok");
+            holdTheLog(person);
+            expectTheBand(person, main, varnel::DatabaseFault::InUse);
+            waitForAnswers(person, kAnsweredPerStretch);
+            exitWithThePassword(person, main);
+        });
+        storm->stop();
+        holder.reset();
+        EXPECT_FALSE(sideFilesAtThePath());
+        for (const QString &file : {gone, log()})
+            EXPECT_EQ(varnel::test::integrityCheck(file).toStdString(), "ok") << file.toStdString();
+        // The file that left keeps every row written to it, those of the earlier sessions too.
+        EXPECT_EQ(OtherConnection(gone, QStringLiteral("QSQLITE_OPEN_READONLY"))
+                      .one(QStringLiteral("SELECT count(*) FROM Eventos WHERE Descripcion = ?"), {QStringLiteral("earlier session")})
+                      .toInt(),
+                  kHistoryRows);
+        expectEveryAnsweredEventKept(storm->answered(),
+                                     {{renamed ? "the archive" : "the deleted log", eventsInLog(gone)},
+                                      {"the log put back", eventsInLog(log())},
+                                      {"the text file", eventsInTextFiles(log())}},
+                                     way + " " + language().toStdString());
+    }
+
+    std::unique_ptr<varnel::PtyLink> pty;
+    std::unique_ptr<MonitorPanel> panel;
+    std::unique_ptr<PanelStorm> storm;
+    std::unique_ptr<OtherConnection> holder;
+    std::unique_ptr<SystemEnding> ending;
+    MonitorProgram monitor;
+    std::optional<int> quitStatus;
+};
+
+TEST_P(MonitorEndingXTest, ExitWithTheLogHeldKeepsEveryEventThePanelSawAnswered)
+{
+    runScenario([&](Person &person) {
+        QPointer<CMainFrame> main = startTheStorm(person);
+        ASSERT_TRUE(main);
+        exitWithThePassword(person, main);
     });
     countAndCompare("Exit");
 }
@@ -226,6 +310,20 @@ TEST_P(MonitorEndingXTest, SigtermWhileTheKeypadIsUpKeepsEveryEventThePanelSawAn
         EXPECT_FALSE(person.gui([&] { return main && main->portOpen(); }));
     });
     countAndCompare("SIGTERM with the keypad up");
+}
+
+// The log renamed away to archive it while the panel sends, the shipped log put back, then held:
+// the band tells the log missing, the archive keeps every row written before the move and is
+// sound, nothing of it joins the log put back, and no answered event is lost.
+TEST_P(MonitorEndingXTest, ALogArchivedDuringTheStormThenPutBackAndHeldKeepsEveryAnsweredEventOnce)
+{
+    takeTheLogAwayAndPutItBack(true, "renamed, put back, held, Exit");
+}
+
+// The same with the log deleted: what SQLite kept beside it never joins the log put back.
+TEST_P(MonitorEndingXTest, ALogDeletedDuringTheStormThenPutBackAndHeldKeepsEveryAnsweredEventOnce)
+{
+    takeTheLogAwayAndPutItBack(false, "deleted, put back, held, Exit");
 }
 
 VARNEL_IN_EVERY_LANGUAGE(MonitorEndingXTest);

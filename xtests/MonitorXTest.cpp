@@ -3,17 +3,13 @@
 #include "Desk.h"
 #include "Files.h"
 #include "Menus.h"
+#include "MonitorProgram.h"
 #include "OtherConnection.h"
 #include "ProjectFixtures.h"
 
 #include "Dib.h"
-#include "GramonApp.h"
 #include "GramonTexts.h"
-#include "MainFrame.h"
 #include "MonitorPanel.h"
-#include "MonitorPrompts.h"
-#include "PlanView.h"
-#include "ProtocolLibrary.h"
 #include "PtyLink.h"
 #include "Resources.h"
 #include "SettingsStore.h"
@@ -44,28 +40,14 @@ protected:
     void stop()
     {
         startEnded = false;
-        frame = nullptr;
         monitor.reset();
-        prompts.reset();
     }
     // Starts the monitor as its main does, without waiting: its start may show message boxes.
     // `refused`: the start must fail.
     void start(Person &person, bool refused = false)
     {
         person.post([this, refused] {
-            const ProtocolFunctions protocol{&::ProtocolName, &::RXDecoder, &::TXDecoder};
-            prompts = std::make_unique<MessageBoxPrompts>();
-            monitor = std::make_unique<CGramonApp>(programFolder(), protocol);
-            const bool started = monitor->InitInstance([this](CGramonApp &a) -> std::unique_ptr<QWidget> {
-                auto made = std::make_unique<CMainFrame>(a, *prompts);
-                prompts->setParent(made.get());
-                if (!made->Create())
-                    return {};
-                made->setViewWidget(new CGramonView(*made));
-                frame = made.get();
-                return made;
-            });
-            if (started == refused)
+            if (monitor.start(programFolder()) == refused)
                 ADD_FAILURE() << (refused ? "the monitor started" : "the monitor did not start");
             startEnded = true;
         });
@@ -102,8 +84,8 @@ protected:
     {
         QPointer<QWidget> shown = person.waitForFocusedWindow<CMainFrame>().data();
         ASSERT_TRUE(shown);
-        QPointer<QMenuBar> bar = person.gui([&] { return QPointer<QMenuBar>(frame->menuBar()); });
-        QPointer<QAction> about = person.gui([&] { return QPointer<QAction>(frame->findChild<QAction *>(QString::number(ID_APP_ABOUT))); });
+        QPointer<QMenuBar> bar = person.gui([&] { return QPointer<QMenuBar>(monitor.frame->menuBar()); });
+        QPointer<QAction> about = person.gui([&] { return QPointer<QAction>(monitor.frame->findChild<QAction *>(QString::number(ID_APP_ABOUT))); });
         ASSERT_TRUE(about);
         chooseWithMouse(person, bar, about);
         QPointer<QWidget> box = person.waitForFocusedWindow<QDialog>().data();
@@ -113,9 +95,7 @@ protected:
         person.waitForFocusedWindow<CMainFrame>();
     }
 
-    std::unique_ptr<MessageBoxPrompts> prompts;
-    std::unique_ptr<CGramonApp> monitor;
-    QPointer<CMainFrame> frame;
+    MonitorProgram monitor;
     bool startEnded = false;  // on the program's thread
 };
 
@@ -254,7 +234,7 @@ TEST_P(MonitorXTest, ARefusedEventLogShowsItsMessageAndThePanelGetsNoReplyMeanwh
             EXPECT_EQ(person.gui([&] { return *received; }), 0);
             person.key(Qt::Key_Return);
             person.waitFor([&] { return !box || !box->isVisible(); }, "the message box to close");
-            EXPECT_TRUE(person.waitFor([&] { return startEnded && !monitor->mainWindow(); }, "the start to end"));
+            EXPECT_TRUE(person.waitFor([&] { return startEnded && !monitor.app->mainWindow(); }, "the start to end"));
             person.gui([&] {
                 panel->abort();
                 *received += pty->readAll().size();
@@ -276,7 +256,7 @@ TEST_P(MonitorXTest, EveryCommandOfTheMenuIsReachedByTheMouseAndByTheKeysAndExit
         answerStartBoxes(person, {text(person, kStrPortError)});
         QPointer<QWidget> main = person.waitForFocusedWindow<CMainFrame>().data();
         ASSERT_TRUE(main);
-        QPointer<QMenuBar> bar = person.gui([&] { return QPointer<QMenuBar>(frame->menuBar()); });
+        QPointer<QMenuBar> bar = person.gui([&] { return QPointer<QMenuBar>(monitor.frame->menuBar()); });
 
         // Every enabled command but Exit, whose turn comes last; the titles and items in order.
         const auto commands = person.gui([&] {
@@ -328,7 +308,7 @@ TEST_P(MonitorXTest, EveryCommandOfTheMenuIsReachedByTheMouseAndByTheKeysAndExit
         saveGrab(person, main, QStringLiteral("gramon"));
 
         // Exit by its mnemonics: the keypad takes the password by the mouse.
-        QPointer<QAction> exit = person.gui([&] { return QPointer<QAction>(frame->findChild<QAction *>(QString::number(ID_APP_EXIT))); });
+        QPointer<QAction> exit = person.gui([&] { return QPointer<QAction>(monitor.frame->findChild<QAction *>(QString::number(ID_APP_EXIT))); });
         ASSERT_TRUE(exit);
         ASSERT_TRUE(chooseWithKeys(person, bar, exit));
         QPointer<QWidget> keypad = person.waitForFocusedWindow<QDialog>(QString::number(IDD_SAFETY_KEYS)).data();

@@ -651,7 +651,7 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
         for (const char *side : {"-wal", "-shm"})
             EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
         if (c.archived) {
-            EXPECT_EQ(integrity(archive), QString("ok"));
+            EXPECT_EQ(varnel::test::integrityCheck(archive), QString("ok"));
             const QStringList rows = descriptionsOf(archive);
             EXPECT_EQ(rows.size(), rowsBefore);
             EXPECT_EQ(rows.mid(rows.size() - 2), QStringList({"before 1", "before 2"}));
@@ -663,10 +663,10 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
         log->LogText(kEventFault, "after 2", "", 0, 0, 0);
         EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
         EXPECT_EQ(lastCall(), QString("recovered"));
-        EXPECT_EQ(integrity(eventFile()), QString("ok"));
+        EXPECT_EQ(varnel::test::integrityCheck(eventFile()), QString("ok"));
         EXPECT_EQ(descriptionsOf(eventFile()), c.ownRows + QStringList({"after 1", "after 2"}));
         log.reset();
-        EXPECT_EQ(integrity(eventFile()), QString("ok"));
+        EXPECT_EQ(varnel::test::integrityCheck(eventFile()), QString("ok"));
         EXPECT_EQ(descriptionsOf(eventFile()), c.ownRows + QStringList({"after 1", "after 2"}));
     }
 }
@@ -721,11 +721,11 @@ TEST_F(EventLog, ALogRenamedAwayDuringAReadGetsTheRowsTheReaderHeldBackOnceTheRe
     EXPECT_TRUE(log->retry());  // the old file is completed meanwhile
     reader.reset();
     log.reset();
-    EXPECT_EQ(integrity(eventFile()), QString("ok"));
+    EXPECT_EQ(varnel::test::integrityCheck(eventFile()), QString("ok"));
     EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
     // Only the file itself now: no "-wal" of its name was ever beside it.
     EXPECT_FALSE(QFileInfo::exists(archive + "-wal"));
-    EXPECT_EQ(integrity(archive), QString("ok"));
+    EXPECT_EQ(varnel::test::integrityCheck(archive), QString("ok"));
     EXPECT_EQ(descriptionsOf(archive), QStringList({"before 1", "before 2"}));
 }
 

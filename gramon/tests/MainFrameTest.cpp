@@ -523,7 +523,7 @@ TEST_F(Monitor, TheBandTellsALogTakenAwayOrDamagedUntilALogAtThePathTakesTheRows
         EXPECT_EQ(frame().eventLog().waitingRows().size(), 1u);
         ASSERT_NO_FATAL_FAILURE(c.cure());
         EXPECT_TRUE(varnel::EventWait(20000).until([&] { return band->isHidden(); })) << text->text().toStdString();
-        EXPECT_EQ(integrity(eventFile()), QString("ok"));
+        EXPECT_EQ(varnel::test::integrityCheck(eventFile()), QString("ok"));
         EXPECT_EQ(rows(), c.ownRows + QStringList{"ALARM"});
     }
 }

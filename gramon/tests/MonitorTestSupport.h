@@ -4,10 +4,10 @@
 #include "ProgramFolder.h"
 #include "OtherConnection.h"
 #include "ProjectFixtures.h"
+#include "SqliteFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -79,17 +79,6 @@ protected:
         ASSERT_GT(f.size(), 3 * 4096);
         f.seek(f.size() / 2);
         f.write(QByteArray(int(f.size() / 2), char(0xA5)));
-    }
-    // What PRAGMA integrity_check says of `path` in another program, which sees only what is at
-    // the path and beside it: "ok" for a sound file.
-    static QString integrity(const QString &path)
-    {
-        QProcess sqlite;
-        sqlite.start(QStringLiteral("sqlite3"),
-                     {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
-        if (!sqlite.waitForFinished(30000))
-            return QStringLiteral("sqlite3 did not finish: ") + sqlite.errorString();
-        return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
     }
     // The descriptions of the rows of the log `path`, oldest first.
     static QStringList descriptionsOf(const QString &path)

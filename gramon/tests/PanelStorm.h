@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
+#include <vector>
 
 // The event a text names, or "".
 inline QString namedEvent(const QString &text)
@@ -125,24 +128,46 @@ inline QStringList eventsInTextFiles(const QString &log)
     return out;
 }
 
-// Each event in `answered` is kept, once, in the log at `log` or in a text file beside it; the
-// figures go to the output, after `way`.
-inline void expectEveryAnsweredEventKept(const QStringList &answered, const QString &log, const std::string &way)
+// A place where the events the panel saw answered are looked for, with the events it holds in
+// the order it holds them.
+struct KeptEvents {
+    std::string place;
+    QStringList events;
+};
+
+// Each event in `answered` is kept exactly once in `places`, and the places, taken in their
+// order, hold their events in the order the panel sent them; the figures go to the output,
+// after `way`.
+inline void expectEveryAnsweredEventKept(const QStringList &answered, const std::vector<KeptEvents> &places,
+                                         const std::string &way)
 {
-    const QStringList inLog = eventsInLog(log);
-    const QStringList inFiles = eventsInTextFiles(log);
-    QStringList kept = inLog + inFiles;
+    QStringList kept;
+    for (const KeptEvents &p : places)
+        kept += p.events;
     QStringList lost;
     for (const QString &name : answered)
         if (!kept.contains(name))
             lost << name;
     EXPECT_TRUE(lost.isEmpty()) << lost.size() << " answered but kept nowhere, the first: "
                                 << lost.mid(0, 10).join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(kept.removeDuplicates(), 0);
+    // The panel numbers its events as it sends them: a row twice, or one a file took from
+    // another, breaks the rise.
+    const auto broken = std::adjacent_find(kept.begin(), kept.end(), std::greater_equal<QString>());
+    EXPECT_TRUE(broken == kept.end()) << "kept out of order or twice: " << broken->toStdString() << " then "
+                                      << std::next(broken)->toStdString();
     // An event handled as the port closed may be kept without its reply reaching the panel,
     // which then sends it again: kept without an answer is no loss.
     EXPECT_GE(kept.size(), answered.size());
-    std::cout << "[ FIGURES  ] " << way << ": the panel saw " << answered.size()
-              << " events answered; the log holds " << inLog.size() << " and the text file " << inFiles.size()
-              << std::endl;
+    std::cout << "[ FIGURES  ] " << way << ": the panel saw " << answered.size() << " events answered;";
+    for (const KeptEvents &p : places)
+        std::cout << " " << p.place << " " << p.events.size() << ",";
+    std::cout << " kept without an answer " << kept.size() - (answered.size() - lost.size()) << ", lost "
+              << lost.size() << std::endl;
+}
+
+// The same for the log at `log` and the text files beside it.
+inline void expectEveryAnsweredEventKept(const QStringList &answered, const QString &log, const std::string &way)
+{
+    expectEveryAnsweredEventKept(answered, {{"the log", eventsInLog(log)}, {"the text file", eventsInTextFiles(log)}},
+                                 way);
 }

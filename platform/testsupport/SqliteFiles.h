@@ -1,6 +1,7 @@
 #pragma once
 // Database files in the states a program may find them in (tests only).
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -38,6 +39,17 @@ inline bool copyWhileWritten(const QString &path, const QStringList &statements,
                              const QString &to)
 {
     return sql(path, statements, [&] { return QFile::copy(path, to) && QFile::copy(path + side, to + side); });
+}
+
+// What PRAGMA integrity_check says of `path` in another program (the sqlite3 shell), which sees
+// only what is at the path and beside it: "ok" for a sound file.
+inline QString integrityCheck(const QString &path)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+    if (!sqlite.waitForFinished(30000))
+        return QStringLiteral("sqlite3 did not finish: ") + sqlite.errorString();
+    return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
 }
 
 } // namespace varnel::test
