@@ -124,7 +124,7 @@ TEST_F(Monitor, GrabEventLogFaults)
             const QString suffix = QString::fromLatin1(language).toLower() + '_' + f.name;
             const QString log = QDir::toNativeSeparators(f.folder + "/Event.mdb");
             ASSERT_TRUE(startIn(varnel::ProgramFolder(f.folder)));
-            prompts.messages.clear();  // the port's, which has no panel here
+            prompts.messages.clear();  // the port's: there is no panel here
             frame().resize(f.window);
             CTabEvent &events = frame().eventLog();
 
@@ -184,29 +184,30 @@ TEST_F(Monitor, GrabEventLogFaults)
             delete onDialog;
             prompts.whileShown = nullptr;
             EXPECT_TRUE(seen);
-            EXPECT_EQ(prompts.messages.size(), 1);
+            EXPECT_EQ(prompts.messages, QStringList{text(kStrIconSizeAndLanguageNotSaved).arg(languageFile)});
             prompts.messages.clear();
             ASSERT_TRUE(QDir(languageFile).removeRecursively());
             varnel::writeLanguage(QLatin1String(language));
 
             // The ending with rows that wait: saved to a text file, or with no file written.
+            const auto endAndSave = [&](const QString &name) {
+                prompts.whileShown = [&](const QString &message) { saveMessageBox(&frame(), message, grabs, name); };
+                frame().endSession(CMainFrame::Ending::Operator);
+                prompts.whileShown = nullptr;
+                EXPECT_EQ(prompts.messages.size(), 1) << prompts.messages.join(" | ").toStdString();
+                prompts.messages.clear();
+            };
             {
                 OtherConnection holder(f.folder + "/Event.mdb", "QSQLITE_BUSY_TIMEOUT=0");
                 ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
                 for (int i = 0; i < 3; ++i)
                     events.LogEvent(kEventAlarm, 186, "KITCHEN", 1, 2, 17);
-                prompts.whileShown = [&](const QString &message) {
-                    saveMessageBox(&frame(), message, grabs, "ending_saved_" + suffix);
-                };
-                frame().endSession(CMainFrame::Ending::Operator);
-                prompts.whileShown = nullptr;
-                EXPECT_EQ(prompts.messages.size(), 1);
-                prompts.messages.clear();
+                endAndSave("ending_saved_" + suffix);
                 holder.exec("ROLLBACK");
             }
             app.reset();
             ASSERT_TRUE(startIn(varnel::ProgramFolder(f.folder)));
-            prompts.messages.clear();  // the port's, which has no panel here
+            prompts.messages.clear();  // the port's
             frame().resize(f.window);
             {
                 OtherConnection holder(f.folder + "/Event.mdb", "QSQLITE_BUSY_TIMEOUT=0");
@@ -214,18 +215,11 @@ TEST_F(Monitor, GrabEventLogFaults)
                 for (int i = 0; i < kEventLogRows + 12; ++i)
                     frame().eventLog().LogEvent(kEventInformation, kStrCommunicationError, QString(), 4, 0, 0);
                 varnel::test::ImmutableFile frozen(f.folder);
-                if (frozen.ok()) {
-                    prompts.whileShown = [&](const QString &message) {
-                        saveMessageBox(&frame(), message, grabs, "ending_lost_" + suffix);
-                    };
-                    frame().endSession(CMainFrame::Ending::Operator);
-                    prompts.whileShown = nullptr;
-                    EXPECT_EQ(prompts.messages.size(), 1) << prompts.messages.join(" | ").toStdString();
-                    prompts.messages.clear();
-                } else {
+                if (frozen.ok())
+                    endAndSave("ending_lost_" + suffix);
+                else
                     std::printf("[ SKIPPED  ] part: the immutable attribute cannot be set on %s\n",
                                 qPrintable(f.folder));
-                }
                 holder.exec("ROLLBACK");
             }
             app.reset();
