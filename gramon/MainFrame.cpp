@@ -851,6 +851,8 @@ void CMainFrame::endSession(Ending how)
         if (!events_.retry())
             told = saveUnwrittenEvents();
         events_.Close();
+        // The band's promise to write the rows later no longer holds: the message tells where they went.
+        logWarning_->hide();
     }
     StopFrameFlash();
     if (!told.isEmpty()) {

@@ -121,8 +121,9 @@ QString withSystemError(const QString &text, int systemError)
 {
     if (systemError == 0)
         return text;
-    return text + (text.isEmpty() ? QString() : QStringLiteral(" ")) +
-           QStringLiteral("(%1)").arg(qt_error_string(systemError));
+    if (text.isEmpty())
+        return qt_error_string(systemError);
+    return QStringLiteral("%1 (%2)").arg(text, qt_error_string(systemError));
 }
 
 void useExtendedResultCodes(const QSqlDatabase &db)

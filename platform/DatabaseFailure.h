@@ -48,7 +48,8 @@ DatabaseFailure sqliteFailure(sqlite3 *handle, int rc, bool writing);
 // SQLite's own connection behind `db`, for what Qt SQL does not reach; null when it has none.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
-// `text` followed by the system's words for `systemError` in brackets, when there is one.
+// `text` followed by the system's words for `systemError` in brackets, when there is one; the
+// system's words alone when `text` is empty.
 QString withSystemError(const QString &text, int systemError);
 
 // Makes the connection's errors carry SQLite's extended result codes, which tell an interrupted

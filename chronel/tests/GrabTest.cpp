@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <cerrno>
+
 using namespace chronel;
 using namespace chronel::test;
 
@@ -64,20 +66,29 @@ void saveReportPage(const QString &dir, const QString &name)
 void saveFailureBoxes(const QString &dir, const QString &suffix)
 {
     using varnel::DatabaseFault;
+    const QString archive = QStringLiteral("/media/archive/2024-03/Event.mdb");
+    // A long path with no space in it, as a site's folders may be named.
+    const QString site = QStringLiteral("/srv/Пожарная_сигнализация_объект_12/Административный_корпус_Б_этаж_3/"
+                                        "Журналы_событий_2024/Event.mdb");
     const struct {
         DatabaseFault fault;
         const char *name;
         const char *detail;
-    } faults[] = {{DatabaseFault::Missing, "missing", ""},
-                  {DatabaseFault::Damaged, "damaged", "file is not a database"},
-                  {DatabaseFault::InUse, "inuse", "database is locked"},
-                  {DatabaseFault::CannotRead, "cannotread", "unable to open database file"},
-                  {DatabaseFault::InterruptedSave, "interrupted", "attempt to write a readonly database"},
-                  {DatabaseFault::Other, "other", "disk I/O error"}};
+        int systemError;
+        QString path;
+    } faults[] = {{DatabaseFault::Missing, "missing", "", 0, archive},
+                  {DatabaseFault::Damaged, "damaged", "file is not a database", 0, archive},
+                  {DatabaseFault::InUse, "inuse", "database is locked", 0, archive},
+                  {DatabaseFault::CannotRead, "cannotread", "unable to open database file", 0, archive},
+                  // A folder on the way that the viewer may not enter: the system's word only.
+                  {DatabaseFault::CannotRead, "noentry", "", EACCES, site},
+                  {DatabaseFault::InterruptedSave, "interrupted", "attempt to write a readonly database", 0, archive},
+                  {DatabaseFault::WrittenDuringRead, "writtenduringread", "", 0, archive},
+                  {DatabaseFault::WrittenDuringRead, "writtenduringread_long", "", 0, site},
+                  {DatabaseFault::Other, "other", "disk I/O error", 0, archive}};
     for (const auto &f : faults) {
         QMessageBox box;
-        setUpLogFailureBox(box, {f.fault, 0, 0, QString::fromLatin1(f.detail)},
-                           QStringLiteral("/media/archive/2024-03/Event.mdb"));
+        setUpLogFailureBox(box, {f.fault, 0, f.systemError, QString::fromLatin1(f.detail)}, f.path);
         EXPECT_TRUE(varnel::test::saveGrabs(box, dir, QStringLiteral("failure_%1_").arg(f.name) + suffix));
         if (!box.detailedText().isEmpty()) {
             for (QAbstractButton *button : box.buttons())

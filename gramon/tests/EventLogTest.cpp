@@ -736,7 +736,7 @@ TEST_F(EventLog, EachFaultOfTheLogIsToldAsItIs)
     const QString file = "/p/Event.mdb";
     const char *unwritable = "The event file /p/Event.mdb cannot be written.";
     const char *unwritableBand = "The event log /p/Event.mdb cannot be written. Events waiting to be written: 3. "
-                                 "They are written as soon as the file takes writes again.";
+                                 "Writing resumes as soon as the file takes writes again.";
     const struct {
         DatabaseFault fault;
         const char *atStart;
@@ -744,17 +744,17 @@ TEST_F(EventLog, EachFaultOfTheLogIsToldAsItIs)
     } cases[] = {
         {DatabaseFault::Missing, "Cannot find the event file /p/Event.mdb.",
          "The event log /p/Event.mdb is missing: it was deleted, renamed or replaced. Events waiting to be written: "
-         "3. They are written as soon as an event log is there again."},
+         "3. Writing resumes as soon as an event log is there again."},
         {DatabaseFault::Damaged, "The event file /p/Event.mdb is damaged: it is not an event log.",
-         "The event log /p/Event.mdb is damaged. Events waiting to be written: 3. They are written as soon as a "
+         "The event log /p/Event.mdb is damaged. Events waiting to be written: 3. Writing resumes as soon as a "
          "sound event log is there again."},
         {DatabaseFault::InUse,
          "The event file /p/Event.mdb is in use by another program. Events are kept until it can be written.",
-         "The event log /p/Event.mdb is in use by another program. Events waiting to be written: 3. They are "
-         "written as soon as the file is free."},
+         "The event log /p/Event.mdb is in use by another program. Events waiting to be written: 3. Writing "
+         "resumes as soon as the file is free."},
         {DatabaseFault::CannotWrite, unwritable, unwritableBand},
         {DatabaseFault::CannotRead, "The event file /p/Event.mdb cannot be read.",
-         "The event log /p/Event.mdb cannot be read. Events waiting to be written: 3. They are written as soon as "
+         "The event log /p/Event.mdb cannot be read. Events waiting to be written: 3. Writing resumes as soon as "
          "the file can be read and written again."},
         {DatabaseFault::InterruptedSave, unwritable, unwritableBand},
         {DatabaseFault::Other, "The event file /p/Event.mdb cannot be used: disk I/O error.", unwritableBand},

@@ -10,18 +10,27 @@
 #include "ChangeConditionDlg.h"
 #include "GeneralConfigDlg.h"
 #include "Language.h"
+#include "MonitorCommands.h"
 #include "GramonTexts.h"
 #include "LanguageFiles.h"
 #include "PlanView.h"
 #include "Resources.h"
+
+#include "Files.h"
+#include "Grab.h"
+#include "ModalWatch.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 
@@ -43,7 +52,182 @@ void save(QWidget &w, const QString &dir, const QString &name)
     }
 }
 
+// The whole screen, where a box stands over the window or dialog it belongs to; nothing where the
+// platform has no screen to grab.
+void saveScreen(const QString &dir, const QString &name)
+{
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (!screen.isNull()) {
+        EXPECT_TRUE(screen.save(QStringLiteral("%1/%2_screen.png").arg(dir, name)));
+    }
+}
+
+// Shows `message` as the monitor does (a modal box of MessageBoxPrompts over `parent`), saves
+// the box and the screen under it, and answers it.
+void saveMessageBox(QWidget *parent, const QString &message, const QString &dir, const QString &name)
+{
+    bool seen = false;
+    QPointer<QTimer> watch = varnel::test::whenModal<QMessageBox>([&](QMessageBox *box) {
+        seen = true;
+        EXPECT_TRUE(varnel::test::saveGrabs(*box, dir, name));
+        saveScreen(dir, name);
+        box->buttons().constFirst()->click();
+    });
+    MessageBoxPrompts(parent).message(message);
+    delete watch;
+    EXPECT_TRUE(seen) << name.toStdString();
+}
+
 } // namespace
+
+// The event log's faults as the monitor shows them: the band of each fault under the dialog bar
+// (with and without events dropped from a full waiting list), the boxes of a log the monitor
+// cannot start with, the boxes of an ending with rows that could not be written, and the
+// additional configuration refused by the settings. Once from a short program folder and once
+// from a long one, in English and Russian. The boxes are real modal boxes: it needs a display.
+// VARNEL_GRAB_DIR=/tmp/grabs QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" gramon_tests --gtest_filter='*GrabEventLog*'
+TEST_F(Monitor, GrabEventLogFaults)
+{
+    const QString grabs = qEnvironmentVariable("VARNEL_GRAB_DIR");
+    if (grabs.isEmpty())
+        GTEST_SKIP() << "VARNEL_GRAB_DIR not set";
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "the monitor's boxes show only on a display (QT_QPA_PLATFORM=xcb)";
+    QDir().mkpath(grabs);
+    using varnel::DatabaseFault;
+    const QString longFolder =
+        dir.filePath(QStringLiteral("Пожарная_сигнализация_объект_12/Административный_корпус_Б_этаж_3/"
+                                    "Программа_мониторинга_Varnel"));
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    ASSERT_TRUE(varnel::fixtures::makeGraphicProgramFolder(longFolder));
+    ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + QStringLiteral("/Event.mdb"), longFolder + "/Event.mdb"));
+    QFile::setPermissions(longFolder + "/Event.mdb",
+                          QFile::permissions(longFolder + "/Event.mdb") | QFile::WriteOwner);
+    const struct {
+        const char *name;
+        QString folder;
+        QSize window;
+    } folders[] = {{"short", dir.path(), QSize(1280, 1024)}, {"long", longFolder, QSize(800, 600)}};  // long: narrowest
+    const struct {
+        DatabaseFault fault;
+        const char *name;
+    } faults[] = {{DatabaseFault::Missing, "missing"},   {DatabaseFault::Damaged, "damaged"},
+                  {DatabaseFault::CannotRead, "cannotread"}, {DatabaseFault::InUse, "inuse"},
+                  {DatabaseFault::CannotWrite, "cannotwrite"}};
+    timings.watchdog = kNever;
+    timings.logRetry = kNever;
+    for (const char *language : {"ENG", "RUS"}) {
+        for (const auto &f : folders) {
+            varnel::test::copyLanguageFile(varnel::fixtures::binDir(), f.folder, QLatin1String(kLanguageFileStem),
+                                           QLatin1String(language));
+            varnel::writeLanguage(QLatin1String(language));
+            const QString suffix = QString::fromLatin1(language).toLower() + '_' + f.name;
+            const QString log = QDir::toNativeSeparators(f.folder + "/Event.mdb");
+            ASSERT_TRUE(startIn(varnel::ProgramFolder(f.folder)));
+            prompts.messages.clear();  // the port's: there is no panel here
+            frame().resize(f.window);
+            CTabEvent &events = frame().eventLog();
+
+            // The band, while rows wait.
+            for (const auto &c : faults) {
+                for (const bool dropped : {false, true}) {
+                    events.waitForLog(c.fault, QStringLiteral("grab"));
+                    const int rows = dropped ? kEventLogRows + 12 : 3;
+                    for (int i = 0; i < rows; ++i)
+                        events.LogEvent(kEventInformation, kStrCommunicationError, QString(), 4, 0, 0);
+                    ASSERT_FALSE(frame().eventLogWarning()->isHidden());
+                    // The band takes the height of its wrapped text once the layouts have run.
+                    QWidget *band = frame().eventLogWarning();
+                    auto *text = band->findChild<QLabel *>(QStringLiteral("eventLogWarningText"));
+                    EXPECT_TRUE(varnel::EventWait(10000).until([&] {
+                        return text->height() >= text->heightForWidth(text->width());
+                    })) << text->height() << " < " << text->heightForWidth(text->width());
+                    EXPECT_TRUE(varnel::test::saveGrabs(
+                        frame(), grabs,
+                        QStringLiteral("band_%1%2_").arg(c.name, dropped ? "_dropped" : "") + suffix));
+                    ASSERT_TRUE(events.retry());
+                    ASSERT_TRUE(frame().eventLogWarning()->isHidden());
+                }
+            }
+
+            // The boxes of a log the monitor cannot start with, as the start shows them.
+            const struct {
+                DatabaseFault fault;
+                const char *name;
+                const char *cause;
+            } atStart[] = {{DatabaseFault::Missing, "missing", ""},
+                           {DatabaseFault::Damaged, "damaged", ""},
+                           {DatabaseFault::InUse, "inuse", ""},
+                           {DatabaseFault::CannotWrite, "cannotwrite", ""},
+                           {DatabaseFault::CannotRead, "cannotread", ""},
+                           {DatabaseFault::Other, "other", "disk I/O error (No space left on device)"}};
+            for (const auto &c : atStart)
+                saveMessageBox(&frame(), eventLogStartMessage(c.fault, log, QString::fromLatin1(c.cause)), grabs,
+                               QStringLiteral("start_%1_").arg(c.name) + suffix);
+
+            // The additional configuration, the language's settings file refusing.
+            const QString languageFile = varnel::languageSettingsFile();
+            QFile::remove(languageFile);
+            ASSERT_TRUE(QDir().mkpath(languageFile));
+            prompts.whileShown = [&](const QString &message) {
+                saveMessageBox(&frame(), message, grabs, "additionalconfig_notsaved_" + suffix);
+            };
+            bool seen = false;
+            QPointer<QTimer> onDialog = varnel::test::whenModal<CAdditionalConfigDlg>([&](CAdditionalConfigDlg *d) {
+                seen = true;
+                d->findChild<QRadioButton *>(QString::number(IDC_ICON_32))->click();
+                d->findChild<QComboBox *>(QString::number(IDC_LANGUAGE_LIST))->setCurrentIndex(2);
+                d->findChild<QPushButton *>(QString::number(IDOK))->click();
+                d->reject();
+            });
+            frame().commands().action(ID_ADDITIONAL_CONFIG)->trigger();
+            delete onDialog;
+            prompts.whileShown = nullptr;
+            EXPECT_TRUE(seen);
+            EXPECT_EQ(prompts.messages, QStringList{text(kStrIconSizeAndLanguageNotSaved).arg(languageFile)});
+            prompts.messages.clear();
+            ASSERT_TRUE(QDir(languageFile).removeRecursively());
+            varnel::writeLanguage(QLatin1String(language));
+
+            // The ending with rows that wait: saved to a text file, or with no file written.
+            const auto endAndSave = [&](const QString &name) {
+                prompts.whileShown = [&](const QString &message) { saveMessageBox(&frame(), message, grabs, name); };
+                frame().endSession(CMainFrame::Ending::Operator);
+                prompts.whileShown = nullptr;
+                EXPECT_EQ(prompts.messages.size(), 1) << prompts.messages.join(" | ").toStdString();
+                prompts.messages.clear();
+            };
+            {
+                OtherConnection holder(f.folder + "/Event.mdb", "QSQLITE_BUSY_TIMEOUT=0");
+                ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+                for (int i = 0; i < 3; ++i)
+                    events.LogEvent(kEventAlarm, 186, "KITCHEN", 1, 2, 17);
+                endAndSave("ending_saved_" + suffix);
+                holder.exec("ROLLBACK");
+            }
+            app.reset();
+            ASSERT_TRUE(startIn(varnel::ProgramFolder(f.folder)));
+            prompts.messages.clear();  // the port's
+            frame().resize(f.window);
+            {
+                OtherConnection holder(f.folder + "/Event.mdb", "QSQLITE_BUSY_TIMEOUT=0");
+                ASSERT_TRUE(holder.exec("BEGIN EXCLUSIVE"));
+                for (int i = 0; i < kEventLogRows + 12; ++i)
+                    frame().eventLog().LogEvent(kEventInformation, kStrCommunicationError, QString(), 4, 0, 0);
+                varnel::test::ImmutableFile frozen(f.folder);
+                if (frozen.ok())
+                    endAndSave("ending_lost_" + suffix);
+                else
+                    std::printf("[ SKIPPED  ] part: the immutable attribute cannot be set on %s\n",
+                                qPrintable(f.folder));
+                holder.exec("ROLLBACK");
+            }
+            app.reset();
+            for (const QString &text : QDir(f.folder).entryList({"Event-unwritten-*.txt"}))
+                QFile::remove(f.folder + '/' + text);
+        }
+    }
+}
 
 TEST_F(Monitor, GrabWindows)
 {

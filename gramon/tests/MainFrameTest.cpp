@@ -576,7 +576,11 @@ TEST_F(MonitorExit, EventsThatStillWaitGoToATextFileBesideTheLogAndTheOperatorIs
 {
     OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
     ASSERT_NO_FATAL_FAILURE(startWithARowWaiting(holder));
+    // The band under the message would still say that the rows are written later.
+    bool bandShownWithTheMessage = true;
+    prompts.whileShown = [&](const QString &) { bandShownWithTheMessage = !frame().eventLogWarning()->isHidden(); };
     EXPECT_TRUE(closeWithThePassword());
+    EXPECT_FALSE(bandShownWithTheMessage);
     EXPECT_FALSE(frame().eventLog().IsOpen());
     EXPECT_FALSE(frame().logRetryTimer()->isActive());
     const QStringList files = QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files);

@@ -93,7 +93,13 @@ protected:
     // Starts the monitor; false when it did not start.
     bool start(gramon::ProtocolFunctions protocol = {&::ProtocolName, &::RXDecoder, &::TXDecoder})
     {
-        app = std::make_unique<gramon::CGramonApp>(folder(), protocol);
+        return startIn(folder(), protocol);
+    }
+    // The same from another program folder.
+    bool startIn(const varnel::ProgramFolder &programFolder,
+                 gramon::ProtocolFunctions protocol = {&::ProtocolName, &::RXDecoder, &::TXDecoder})
+    {
+        app = std::make_unique<gramon::CGramonApp>(programFolder, protocol);
         return app->InitInstance([&](gramon::CGramonApp &a) -> std::unique_ptr<QWidget> {
             auto f = std::make_unique<gramon::CMainFrame>(a, prompts, timings);
             if (!f->Create())

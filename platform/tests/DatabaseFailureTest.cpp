@@ -308,6 +308,22 @@ TEST(DatabaseFailure, TheSystemErrorIsToldOnlyWithTheFailureItBelongsTo)
     closeDatabase("stale");
 }
 
+// A cause is SQLite's text with the system's words in brackets; where SQLite gave none (a folder
+// that may not be entered), the system's words alone, not a lone bracket.
+TEST(DatabaseFailure, TheSystemsWordsFollowTheCauseOrStandAlone)
+{
+    const struct {
+        const char *text;
+        int systemError;
+        QString told;
+    } cases[] = {{"disk I/O error", ENOSPC, "disk I/O error (" + qt_error_string(ENOSPC) + ")"},
+                 {"", EACCES, qt_error_string(EACCES)},
+                 {"database is locked", 0, "database is locked"},
+                 {"", 0, ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(withSystemError(QString::fromLatin1(c.text), c.systemError).toStdString(), c.told.toStdString());
+}
+
 // An open that fails is told by the system's cause: no free file handle is not a missing right,
 // and a file in a folder this program may not enter cannot be read, whether it is there or not;
 // it is not missing.
