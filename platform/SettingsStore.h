@@ -37,7 +37,8 @@ std::unique_ptr<QSettings> openPrivateKey(const QString &keyPath, KeyAccess acce
 // empty with them; false when that fails (a folder in its place, say).
 bool makeOwnerOnly(const QString &file, bool create);
 // Sets `values` in the settings' current group and writes them to the file; a value that is
-// not valid (QVariant()) removes its key. False when the file could not be written. Then the values are also put back in memory as they were:
+// not valid (QVariant()) removes its key. False when the file could not be written. Then the
+// values are also put back in memory as they were:
 // QSettings keeps unsaved changes in a cache that every object of the same file shares, and a
 // later, successful write of another value would save them too, although their writer was told
 // that they were not saved.
