@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DatabaseFailure.h"
 #include "ProgramFolder.h"
+#include "SideFiles.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -69,15 +70,18 @@ Refusal prepareForAppend(const QSqlDatabase &db)
     return {};
 }
 
-// Runs the checks on the open connection; on a refusal closes it and throws.
+// Runs the checks on the open connection; on a refusal closes it, takes away what the open made
+// beside the file (`before`: taken before the open), and throws.
 template <typename Check>
-QSqlDatabase checked(QSqlDatabase db, const QString &path, const QString &connectionName, Check check)
+QSqlDatabase checked(QSqlDatabase db, const QString &path, const QString &connectionName, const SideFiles &before,
+                     Check check)
 {
     const Refusal r = check(db);
     if (!r.refused())
         return db;
     db = QSqlDatabase();
     closeDatabase(connectionName);
+    before.removeMadeSince();
     throw DatabaseError(r.failure, QStringLiteral("'%1': %2").arg(path, r.why), r.number);
 }
 
@@ -96,7 +100,8 @@ QString eventDateTime(const QDateTime &when)
 
 QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName, int busyWaitMs)
 {
-    return checked(openExistingDatabase(path, connectionName, busyWaitMs), path, connectionName,
+    const SideFiles before(path);
+    return checked(openExistingDatabase(path, connectionName, busyWaitMs), path, connectionName, before,
                    [](const QSqlDatabase &db) {
                        Refusal r = checkTable(db);
                        return r.refused() ? r : prepareForAppend(db);
@@ -106,8 +111,9 @@ QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &conn
 QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName, int busyWaitMs,
                                          std::optional<FileStamp> *immutableSince)
 {
+    const SideFiles before(path);
     return checked(openReadOnlyDatabase(path, connectionName, busyWaitMs, UnreadablePlace::ReadImmutable, immutableSince),
-                   path, connectionName, checkTable);
+                   path, connectionName, before, checkTable);
 }
 
 } // namespace varnel

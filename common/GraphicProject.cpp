@@ -4,6 +4,7 @@
 #include "HostError.h"
 #include "Language.h"
 #include "ProgramFolder.h"
+#include "SideFiles.h"
 #include "SqliteWal.h"
 
 #include <QAtomicInt>
@@ -193,6 +194,9 @@ ProjectFileCheck checkProjectFile(const QString &path, Binding binding, int busy
 {
     const QString connection = QStringLiteral("graphic-project-check-%1").arg(g_projectCount.fetchAndAddRelaxed(1));
     ProjectFileCheck check;
+    // A reader of a file in WAL mode makes "-wal" and "-shm" beside it where it may, and cannot
+    // take them away at its close.
+    const SideFiles before(path);
     try {
         const QSqlDatabase db = openReadOnlyDatabase(path, connection, busyWaitMs);
         check = examineProject(db, connection, binding, path);
@@ -200,6 +204,7 @@ ProjectFileCheck checkProjectFile(const QString &path, Binding binding, int busy
         check.failure = e.failure();
     }
     closeDatabase(connection);
+    before.removeMadeSince();
     return check;
 }
 

@@ -4,9 +4,12 @@
 #include "HostError.h"
 #include "Language.h"
 #include "Resources.h"
+#include "SideFiles.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <optional>
 
 namespace gramon {
 
@@ -47,16 +50,27 @@ void MonitorProject::SetProjectPaths(const QString &projectPath)
 bool MonitorProject::OpenProject(const QString &projectPath)
 {
     CloseProject();
+    // A refusal closes the files, and takes away what their reading made beside them.
+    const varnel::SideFiles projectBefore(projectPath);
+    std::optional<varnel::SideFiles> libraryBefore;
+    const auto close = [&] {
+        project_.close();
+        projectBefore.removeMadeSince();
+        if (libraryBefore)
+            libraryBefore->removeMadeSince();
+    };
     try {
         project_.openProjectDatabase(projectPath);
     } catch (const varnel::HostError &e) {
         qCWarning(lcProject) << "project not opened:" << e.description();
+        close();
         projectFailure();
         return false;
     }
     try {
         // Read at every open, so that a changed language takes effect at the next open.
         libraryPath_ = varnel::graphic::symbolLibrary(folder_, varnel::Language());
+        libraryBefore.emplace(libraryPath_);
         project_.openSymbolLibrary(libraryPath_);
         // The library's table is checked apart, so that a damaged library is reported as one.
         varnel::Simbolos probe(project_.libraryConnection(), varnel::Binding::Monitor);
@@ -64,7 +78,7 @@ bool MonitorProject::OpenProject(const QString &projectPath)
     } catch (const varnel::HostError &e) {
         qCWarning(lcProject) << "symbol library not opened:" << e.description();
         // Nothing would read the project database until the next open: it is closed too.
-        project_.close();
+        close();
         libraryFailure();
         return false;
     }
@@ -72,14 +86,14 @@ bool MonitorProject::OpenProject(const QString &projectPath)
         project_.openRecordsets();
     } catch (const varnel::HostError &e) {
         qCWarning(lcProject) << "project tables not opened:" << e.description();
-        project_.close();
+        close();
         projectFailure();
         return false;
     }
     // One transaction, so a device is never left half-way between its old state and normal.
     if (!project_.resetDeviceStates()) {
         qCWarning(lcProject) << "device states not reset";
-        project_.close();
+        close();
         projectFailure();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseFailure.h"
+#include "SideFiles.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -18,13 +19,13 @@ namespace varnel {
 
 namespace {
 
-[[noreturn]] void refuse(const QString &connectionName, QSqlDatabase &db, const DatabaseFailure &f,
-                         const QString &path)
+// A developer's description of a fault of the file at `path`, with its cause.
+QString describe(DatabaseFault fault, const QString &path, const QString &cause)
 {
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(connectionName);
     QString what;
-    switch (f.fault) {
+    switch (fault) {
+    case DatabaseFault::Missing:
+        return QStringLiteral("Could not find file '%1'.").arg(path);
     case DatabaseFault::Damaged:
         what = QStringLiteral("'%1' is not a database or is damaged: %2");
         break;
@@ -44,22 +45,33 @@ namespace {
         what = QStringLiteral("Could not open '%1': %2");
         break;
     }
-    throw DatabaseError(f, what.arg(path, f.detail));
+    return what.arg(path, cause);
 }
 
-// Refuses a path that holds no file to open: nothing there is a missing file, a folder on the way
-// this program may not enter one it cannot read.
-void checkThere(const QString &path)
+// Closes the refused connection and takes away what its open made beside the file.
+[[noreturn]] void refuse(const QString &connectionName, QSqlDatabase &db, const DatabaseFailure &f,
+                         const QString &path, const SideFiles &before)
+{
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+    before.removeMadeSince();
+    throw DatabaseError(f, describe(f.fault, path, f.detail));
+}
+
+// Refuses a path that holds no file to open.
+void checkThere(const QString &path, bool writing)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
-    const int systemError = name.isEmpty() ? ENOENT : ::stat(name.constData(), &st) != 0 ? errno : 0;
-    if (systemError == 0 && S_ISREG(st.st_mode))
+    const int lookError = name.isEmpty() ? ENOENT : ::stat(name.constData(), &st) != 0 ? errno : 0;
+    if (lookError == 0 && S_ISREG(st.st_mode))
         return;
-    if (systemError == EACCES)
-        throw DatabaseError({DatabaseFault::CannotRead, 0, systemError, {}},
-                            QStringLiteral("'%1' cannot be read: a folder on its path may not be entered").arg(path));
-    throw DatabaseError({DatabaseFault::Missing, 0, 0, {}}, QStringLiteral("Could not find file '%1'.").arg(path));
+    const DatabaseFault fault = pathFault(path, lookError, writing);
+    const QString cause = fault == DatabaseFault::Damaged ? QStringLiteral("not a file")
+                          : lookError == EACCES || lookError == EPERM
+                              ? QStringLiteral("a folder on its path may not be entered")
+                              : qt_error_string(lookError);
+    throw DatabaseError({fault, 0, fault == DatabaseFault::Missing ? 0 : lookError, {}}, describe(fault, path, cause));
 }
 
 // The system's error number for opening the file at `path` to read it, 0 when it opens. SQLite
@@ -78,7 +90,8 @@ enum class Access { ReadWrite, ReadOnly, Immutable };
 QSqlDatabase openExisting(const QString &path, const QString &connectionName, Access access, int busyWaitMs)
 {
     const bool readOnly = access != Access::ReadWrite;
-    checkThere(path);
+    checkThere(path, !readOnly);
+    const SideFiles before(path);
     const QFileInfo info(path);
     closeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
@@ -96,9 +109,9 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, Ac
         // with it: the system tells it again for the same open of the file.
         if (resultHasSystemError(f.sqliteCode) && f.systemError == 0) {
             f.systemError = errorOpening(path);
-            f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, !readOnly);
+            f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, !readOnly, path);
         }
-        refuse(connectionName, db, f, path);
+        refuse(connectionName, db, f, path, before);
     }
     useExtendedResultCodes(db);
     // SQLite opens lazily; a first read tells whether the file is a database at all.
@@ -107,7 +120,7 @@ QSqlDatabase openExisting(const QString &path, const QString &connectionName, Ac
         const DatabaseFailure f = databaseFailure(db, probe.lastError(), !readOnly);
         probe = QSqlQuery();
         db.close();
-        refuse(connectionName, db, f, path);
+        refuse(connectionName, db, f, path, before);
     }
     return db;
 }

@@ -16,9 +16,10 @@ inline constexpr int kDefaultBusyWaitMs = 5000;
 // Opens an existing database file for reading and writing under connectionName; a statement
 // waits up to busyWaitMs for a lock another connection holds.
 // Throws varnel::DatabaseError (DatabaseFailure.h), a HostError that keeps the classified fault:
-// NotADatabase when the file is damaged, DatabaseInUse when another program holds it locked past
-// the wait, CannotOpenDatabase for everything else (missing, cannot be written, ...). A file in a
-// folder this program may not enter cannot be read (CannotRead): it is not missing.
+// NotADatabase when the file is damaged or no file stands at the path (a folder, pipe or device),
+// DatabaseInUse when another program holds it locked past the wait, CannotOpenDatabase for
+// everything else (missing, cannot be read or written, ...), as pathFault tells the path. A
+// refused open leaves nothing beside the file that it did not find there (SideFiles.h).
 QSqlDatabase openExistingDatabase(const QString &path, const QString &connectionName,
                                   int busyWaitMs = kDefaultBusyWaitMs);
 // What a read-only open does with a file it cannot read where it lies (CannotRead): a file in

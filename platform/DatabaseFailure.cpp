@@ -1,12 +1,13 @@
 #include "DatabaseFailure.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSqlDriver>
 #include <QVariant>
 
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace varnel {
 
@@ -20,7 +21,52 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
-DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writing)
+namespace {
+
+// The system refused the call to this program.
+bool refusedBySystem(int systemError)
+{
+    return systemError == EACCES || systemError == EPERM || systemError == EROFS;
+}
+
+bool notFound(int systemError)
+{
+    return systemError == ENOENT || systemError == ENOTDIR || systemError == ENAMETOOLONG;
+}
+
+} // namespace
+
+DatabaseFault pathFault(const QString &path, int systemError, bool writing)
+{
+    const DatabaseFault refused = writing ? DatabaseFault::CannotWrite : DatabaseFault::CannotRead;
+    if (!path.isEmpty()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+            const int lookError = errno;
+            if (notFound(lookError))
+                return DatabaseFault::Missing;
+            if (lookError == EACCES || lookError == EPERM || lookError == ELOOP || lookError == EIO)
+                return DatabaseFault::CannotRead;
+            return DatabaseFault::Other;
+        }
+        if (!S_ISREG(st.st_mode))
+            return DatabaseFault::Damaged;
+        // The file is there: what was not found lay beside it.
+        if (systemError == ENOENT || systemError == ENOTDIR)
+            return refused;
+    } else if (notFound(systemError)) {
+        return DatabaseFault::Missing;
+    }
+    // Nothing the system said: a file SQLite would not open is one refused to this program.
+    if (systemError == 0 || refusedBySystem(systemError))
+        return refused;
+    if (systemError == EIO || systemError == ELOOP)
+        return DatabaseFault::CannotRead;
+    // Too many open files, a full disc...: told with their cause.
+    return DatabaseFault::Other;
+}
+
+DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writing, const QString &path)
 {
     switch (extendedCode) {
     case SQLITE_READONLY_ROLLBACK:
@@ -33,8 +79,7 @@ DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writ
         break;
     }
     const DatabaseFault refused = writing ? DatabaseFault::CannotWrite : DatabaseFault::CannotRead;
-    const int primary = extendedCode & 0xFF;
-    switch (primary) {
+    switch (extendedCode & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
     case SQLITE_DONE:
@@ -50,27 +95,11 @@ DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writ
     case SQLITE_AUTH:
         return refused;
     case SQLITE_CANTOPEN:
+        return pathFault(path, systemError, writing);
     case SQLITE_IOERR:
-        break;
+        // An I/O call on an open file: refused, or told with its cause; never a file not found.
+        return refusedBySystem(systemError) ? refused : DatabaseFault::Other;
     default:
-        return DatabaseFault::Other;
-    }
-    // A file that cannot be opened, or an I/O error, is told by what the system said.
-    switch (systemError) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return refused;
-    case ENOENT:
-    case ENOTDIR:
-        // A file or folder not where it was looked for; an I/O call on an open file never
-        // says so.
-        return primary == SQLITE_CANTOPEN ? DatabaseFault::Missing : DatabaseFault::Other;
-    case 0:
-        // Nothing the system said: a file SQLite would not open is one refused to this program.
-        return primary == SQLITE_CANTOPEN ? refused : DatabaseFault::Other;
-    default:
-        // Too many open files, a full disc, a failing disc...: told with their cause.
         return DatabaseFault::Other;
     }
 }
@@ -93,15 +122,9 @@ DatabaseFailure sqliteFailure(sqlite3 *handle, int rc, bool writing)
         if (resultHasSystemError(f.sqliteCode))
             f.systemError = sqlite3_system_errno(handle);
     }
-    f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, writing);
-    // SQLite that may not make a file it needs beside the database (its shared memory) looks for
-    // one to read, and the system says that there is none: with the database at its path, what
-    // failed is a refusal to make the file.
-    if (f.fault == DatabaseFault::Missing && (f.sqliteCode & 0xFF) == SQLITE_CANTOPEN && handle) {
-        const char *file = sqlite3_db_filename(handle, "main");
-        if (file && *file && QFileInfo(QString::fromUtf8(file)).isFile())
-            f.fault = writing ? DatabaseFault::CannotWrite : DatabaseFault::CannotRead;
-    }
+    const char *file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    f.fault = classifySqliteFailure(f.sqliteCode, f.systemError, writing,
+                                    file && *file ? QString::fromUtf8(file) : QString());
     f.detail = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     return f;
 }

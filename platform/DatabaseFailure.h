@@ -24,9 +24,26 @@ enum class DatabaseFault {
     Other,           // anything else (I/O error, disc full, too many open files): told with its cause
 };
 
+// What stands at `path` for a program that wants to read the database there, or write it
+// (`writing`), once a look at the path or an open of it failed with the system's error number
+// `systemError` (0: the open failed without one). The one place that tells missing, cannot be
+// read and refused apart. The path is looked at again first:
+// - it leads to nothing (ENOENT, ENOTDIR, ENAMETOOLONG): Missing;
+// - the look is refused (EACCES, EPERM: a folder on the way may not be entered) or fails (ELOOP,
+//   EIO): CannotRead, whatever was wanted;
+// - a folder, pipe, device or socket stands there: Damaged, as it is no database file;
+// - a file stands there, and the open was refused (EACCES, EPERM, EROFS, no number), or did not
+//   find what it needs beside the file (ENOENT, ENOTDIR: SQLite that may not make its shared
+//   memory looks for one to read): CannotWrite when writing, else CannotRead; it could not be read
+//   (EIO, ELOOP): CannotRead; anything else (too many open files, a full disc): Other.
+// With `path` empty the number alone decides, as if a file stood there, but a file or folder not
+// found is Missing.
+DatabaseFault pathFault(const QString &path, int systemError, bool writing);
+
 // The fault of a failed SQLite call from its extended result code and the system error of the
-// call that failed (errno, 0 when none); `writing` tells whether the caller wanted to write.
-DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writing);
+// call that failed (errno, 0 when none); `writing` tells whether the caller wanted to write. A
+// file that could not be opened is told by pathFault, with `path` the file's when it is known.
+DatabaseFault classifySqliteFailure(int extendedCode, int systemError, bool writing, const QString &path = {});
 
 // True for the results whose system error belongs to the failed call (I/O errors and files that
 // cannot be opened); after any other result SQLite's system error is that of an earlier call.

@@ -8,6 +8,7 @@
 #include "PlanView.h"
 #include "MemoryLink.h"
 #include "PtyLink.h"
+#include "Rights.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -57,6 +58,40 @@ TEST_F(Monitor, WithoutTheEventFileTheMonitorSaysSoAndDoesNotStart)
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("Cannot find the event file " + eventFile()));
     EXPECT_FALSE(QFileInfo::exists(eventFile()));
+}
+
+// A log the monitor's user may only read, in a folder that user may write, is refused at start
+// as one that cannot be written, and its reading leaves nothing beside it: once its rights are
+// mended, the next start takes it.
+TEST_F(Monitor, ALogRefusedAsReadOnlyLeavesNothingBesideItAndOpensOnceItsRightsAreMended)
+{
+    // In WAL mode, as the monitor has written its log so far.
+    ASSERT_TRUE(varnel::test::sql(eventFile(), {"PRAGMA journal_mode=WAL"}));
+    ASSERT_TRUE(QFile::setPermissions(eventFile(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    bool started = true;
+    {
+        const varnel::test::WithoutRightsOverride user;
+        if (!user.ok())
+            GTEST_SKIP() << "root's power over file rights cannot be given up here";
+        started = start();
+    }
+    EXPECT_FALSE(started);
+    ASSERT_FALSE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.messages.last(), gramon::text(kStrEventFileReadOnly).arg(QDir::toNativeSeparators(eventFile())));
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+
+    app.reset();
+    prompts.messages.clear();
+    ASSERT_TRUE(QFile::setPermissions(eventFile(), QFile::permissions(eventFile()) | QFile::WriteOwner |
+                                                       QFile::WriteGroup | QFile::WriteOther));
+    {
+        const varnel::test::WithoutRightsOverride user;
+        started = start();
+    }
+    EXPECT_TRUE(started) << prompts.messages.join('|').toStdString();
+    EXPECT_FALSE(prompts.messages.contains(gramon::text(kStrEventFileReadOnly).arg(QDir::toNativeSeparators(eventFile()))));
+    EXPECT_TRUE(rows().contains(gramon::text(kStrSessionStart))) << rows().join('|').toStdString();
 }
 
 TEST_F(Monitor, AMissingPortIsToldAndTheWatchdogReportsTheSilentLinkOnce)

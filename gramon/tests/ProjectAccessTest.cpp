@@ -3,6 +3,7 @@
 #include "GramonTexts.h"
 #include "Language.h"
 #include "ProjectAccess.h"
+#include "Rights.h"
 #include "Resources.h"
 #include "SettingsStore.h"
 
@@ -158,12 +159,38 @@ TEST_F(ProjectAccess, AProjectThatCannotBeOpenedIsReportedAndNeverCreated)
              varnel::fixtures::execute(p, {"DROP TABLE Dispositivos"});
              return p;
          }},
+        {"no device table, in WAL mode, read-only", [&] {
+             const QString p = project("NoDevicesWal");
+             varnel::fixtures::execute(p, {"DROP TABLE Dispositivos", "PRAGMA journal_mode=WAL"});
+             QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+             return p;
+         }},
+        {"cut short, in WAL mode", [&] {
+             const QString p = project("CutWal");
+             varnel::fixtures::execute(p, {"PRAGMA journal_mode=WAL"});
+             QFile::resize(p, 4096);
+             return p;
+         }},
+        {"cut short, in WAL mode, read-only", [&] {
+             const QString p = project("CutWalRo");
+             varnel::fixtures::execute(p, {"PRAGMA journal_mode=WAL"});
+             QFile::resize(p, 4096);
+             QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+             return p;
+         }},
     };
     for (const Case &c : cases) {
         report.calls.clear();
         const QString path = c.make();
         const bool existed = QFileInfo::exists(path);
-        EXPECT_FALSE(open(path)) << c.what;
+        bool opened = false;
+        {
+            const varnel::test::WithoutRightsOverride user;
+            opened = open(path);
+        }
+        EXPECT_FALSE(opened) << c.what;
+        for (const char *side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(path + side)) << c.what << side;
         EXPECT_EQ(report.calls, kProjectFailure) << c.what << ": " << report.calls.join(';').toStdString();
         EXPECT_FALSE(access.projectOpen()) << c.what;
         EXPECT_FALSE(access.project().projectDatabaseOpen()) << c.what;
@@ -189,11 +216,26 @@ TEST_F(ProjectAccess, AMissingOrDamagedLibraryIsReportedAndClosesTheProjectToo)
         {"no symbol table", [&] {
              QFile::copy(dir.filePath("gramon.bin"), library);  // a database, but not a library
          }},
+        {"no symbol table, in WAL mode, read-only", [&] {
+             QFile::remove(library);
+             QFile::copy(dir.filePath("gramon.bin"), library);
+             QFile::setPermissions(library, QFile::ReadOwner | QFile::WriteOwner);
+             varnel::fixtures::execute(library, {"PRAGMA journal_mode=WAL"});
+             QFile::setPermissions(library, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+         }},
     };
     for (const Case &c : cases) {
         report.calls.clear();
         c.damage();
-        EXPECT_FALSE(open(path)) << c.what;
+        bool opened = false;
+        {
+            const varnel::test::WithoutRightsOverride user;
+            opened = open(path);
+        }
+        EXPECT_FALSE(opened) << c.what;
+        for (const QString &file : {path, library})
+            for (const char *side : {"-wal", "-shm", "-journal"})
+                EXPECT_FALSE(QFileInfo::exists(file + side)) << c.what << side;
         EXPECT_EQ(report.calls, kLibraryFailure) << c.what << ": " << report.calls.join(';').toStdString();
         EXPECT_FALSE(access.projectOpen()) << c.what;
         EXPECT_FALSE(access.project().projectDatabaseOpen()) << c.what;

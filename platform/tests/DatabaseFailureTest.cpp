@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -454,4 +455,124 @@ TEST(DatabaseFailure, AnImmutableReadTellsWhetherAWriterCameDuringIt)
             EXPECT_EQ(fileStamp(log).size == since->size, *w.sameSize);
         }
     }
+}
+
+// Missing, cannot be read or refused is told by one rule from the path and the system's error:
+// what stands at the path first, then what the failed call said of a file that is there.
+TEST(DatabaseFailure, ThePathAndTheSystemsErrorTellMissingUnreadableAndRefused)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("good.mdb");
+    ASSERT_TRUE(makeLargeDatabase(file));
+    const QString loop = dir.filePath("loop.mdb");
+    ASSERT_TRUE(QFile::link(dir.filePath("loop2.mdb"), loop));
+    ASSERT_TRUE(QFile::link(loop, dir.filePath("loop2.mdb")));
+    const QString dangling = dir.filePath("dangling.mdb");
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.mdb"), dangling));
+    const QString folder = dir.filePath("folder.mdb");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fifo = dir.filePath("fifo.mdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath("device.mdb");
+    ASSERT_TRUE(QFile::link("/dev/null", device));
+    const QString underFile = file + "/Event.mdb";
+
+    struct Case {
+        const char *what;
+        QString path;
+        int systemError;  // of the call that failed
+        DatabaseFault reading;
+        DatabaseFault writing;
+        bool opened;      // also opened through openExistingDatabase and openReadOnlyDatabase
+    };
+    const DatabaseFault refusedReading = DatabaseFault::CannotRead;
+    const DatabaseFault refusedWriting = DatabaseFault::CannotWrite;
+    const Case cases[] = {
+        // The look at the path decides.
+        {"missing", dir.filePath("absent.mdb"), ENOENT, DatabaseFault::Missing, DatabaseFault::Missing, true},
+        {"a dangling link", dangling, ENOENT, DatabaseFault::Missing, DatabaseFault::Missing, true},
+        {"a file on the way", underFile, ENOTDIR, DatabaseFault::Missing, DatabaseFault::Missing, true},
+        {"a looping link", loop, ELOOP, DatabaseFault::CannotRead, DatabaseFault::CannotRead, true},
+        {"a folder", folder, EISDIR, DatabaseFault::Damaged, DatabaseFault::Damaged, true},
+        {"a pipe", fifo, 0, DatabaseFault::Damaged, DatabaseFault::Damaged, true},
+        {"a device behind a link", device, 0, DatabaseFault::Damaged, DatabaseFault::Damaged, true},
+        // A file is there: what the failed open said decides.
+        {"a file refused", file, EACCES, refusedReading, refusedWriting, false},
+        {"a file on a read-only disc", file, EROFS, refusedReading, refusedWriting, false},
+        {"a file refused without a word", file, 0, refusedReading, refusedWriting, false},
+        {"a file whose shared memory may not be made", file, ENOENT, refusedReading, refusedWriting, false},
+        {"a file the disc fails to give", file, EIO, DatabaseFault::CannotRead, DatabaseFault::CannotRead, false},
+        {"no free file handle", file, EMFILE, DatabaseFault::Other, DatabaseFault::Other, false},
+        // Where the path is not known, the number alone.
+        {"unknown, not found", {}, ENOENT, DatabaseFault::Missing, DatabaseFault::Missing, false},
+        {"unknown, a folder not found", {}, ENOTDIR, DatabaseFault::Missing, DatabaseFault::Missing, false},
+        {"unknown, refused", {}, EPERM, refusedReading, refusedWriting, false},
+        {"unknown, a failing disc", {}, EIO, DatabaseFault::CannotRead, DatabaseFault::CannotRead, false},
+        {"unknown, a looping link", {}, ELOOP, DatabaseFault::CannotRead, DatabaseFault::CannotRead, false},
+        {"unknown, a full disc", {}, ENOSPC, DatabaseFault::Other, DatabaseFault::Other, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pathFault(c.path, c.systemError, false), c.reading);
+        EXPECT_EQ(pathFault(c.path, c.systemError, true), c.writing);
+        if (!c.opened)
+            continue;
+        for (bool readOnly : {false, true}) {
+            const Opened o = tryOpen(c.path, readOnly);
+            EXPECT_EQ(o.fault, readOnly ? c.reading : c.writing) << o.description.toStdString();
+            EXPECT_EQ(o.number, hostErrorNumber(o.fault)) << o.description.toStdString();
+        }
+        // Nothing was made at the path, nor beside it.
+        EXPECT_EQ(QFileInfo(c.path).isFile(), false);
+        for (const char *side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(c.path + side)) << side;
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("gone.mdb")));
+
+    // A folder on the way that may not be entered: the file cannot be read, whatever is wanted.
+    const QString closed = dir.filePath("closed");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner));
+    DatabaseFault inClosed[2] = {};
+    {
+        const test::WithoutRightsOverride user;
+        if (user.ok()) {
+            inClosed[0] = pathFault(closed + "/Event.mdb", EACCES, false);
+            inClosed[1] = pathFault(closed + "/Event.mdb", EACCES, true);
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (inClosed[0] != DatabaseFault::None) {
+        EXPECT_EQ(inClosed[0], DatabaseFault::CannotRead);
+        EXPECT_EQ(inClosed[1], DatabaseFault::CannotRead);
+    }
+}
+
+// An open refused after SQLite made "-wal" and "-shm" beside a file in WAL mode takes them away
+// again: a reader of a file damaged past its first bytes, and a writer of a file it may only read.
+TEST(DatabaseFailure, ARefusedOpenLeavesNothingBesideTheFile)
+{
+    QTemporaryDir dir;
+    const QString log = makeWalLog(dir, "logs");
+    ASSERT_FALSE(log.isEmpty());
+    // The first page's table of contents is no b-tree page: the header, WAL mode included, reads.
+    QByteArray bytes = test::fileBytes(log);
+    bytes[100] = char(0x7f);
+    ASSERT_TRUE(test::writeFileBytes(log, bytes));
+    const Opened reading = tryOpen(log, true);
+    EXPECT_EQ(reading.fault, DatabaseFault::Damaged) << reading.description.toStdString();
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(log + side)) << side;
+
+    ASSERT_TRUE(QFile::setPermissions(log, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Opened writing;
+    {
+        const test::WithoutRightsOverride user;
+        if (!user.ok())
+            GTEST_SKIP() << "root's power over file rights cannot be given up here";
+        writing = tryOpen(log, false);
+    }
+    EXPECT_EQ(writing.fault, DatabaseFault::Damaged) << writing.description.toStdString();
+    for (const char *side : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(QFileInfo::exists(log + side)) << side;
 }

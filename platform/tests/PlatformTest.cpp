@@ -102,7 +102,7 @@ TEST(Database, OpensOnlyExistingDatabases)
     EXPECT_EQ(numberOf(missing), HostError::CannotOpenDatabase);
     EXPECT_FALSE(QFile::exists(missing)); // never created
     EXPECT_EQ(numberOf(""), HostError::CannotOpenDatabase);
-    EXPECT_EQ(numberOf(dir.path()), HostError::CannotOpenDatabase); // a folder
+    EXPECT_EQ(numberOf(dir.path()), HostError::NotADatabase); // a folder is no database file
 
     const QString junk = dir.path() + "/junk.vr7";
     {
