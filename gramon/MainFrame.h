@@ -241,7 +241,21 @@ private:
     bool portPermissionDenied_ = false;
     bool sessionStarted_ = false;
     bool closing_ = false;  // Exit's keypad, wait or message is up
-    bool ended_ = false;    // no more panel messages
+    // Set when the ending begins, never cleared. These checks hold the ending's rule, that no
+    // panel message is taken once the ending begins: OpenSerialPort's (the one place the port
+    // opens, so no link reset, watchdog tick or late start opens it again); pump()'s (what was
+    // read but not yet taken is dropped, also when a handler that ran a nested loop returns into
+    // it); and those in the ticks of the timers stopTakingPanelMessages() stopped, watchdogTick's
+    // and the rotation's, because a road starts those timers again itself on its way out of a
+    // wait (a stopped monitor then polls no panel and logs no row). Every other check only guards
+    // a path back in, code that resumes after a box, a dialog or a wait and would repeat what
+    // those already refuse or touch a log that is closed: Create's two (the system ended the
+    // monitor before or during the start's boxes), closeEvent's and waitForOutput's (during Exit's
+    // keypad or wait), ResetLink's, ResetToNormal's, startWatchdog's and showCommunicationError's
+    // (a road's call after its wait), eventLogFailed's and the log retry's and clock's ticks (the
+    // log's calls after its last save), CMonitorCommands' through ended() (a command whose dialog
+    // returns after the end), and endSession's own (it runs once).
+    bool ended_ = false;
     bool closed_ = false;   // the window may close
 };
 

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QSessionManager>
 
 #include <csignal>
 
@@ -17,10 +15,6 @@ SystemEnding::SystemEnding(std::function<void(int status)> quit)
       })
 {
     connect(&processSignals_, &varnel::ProcessSignals::received, this, [this](int number) { end(128 + number, true); });
-    if (qGuiApp) {
-        // The session manager may end the program after this, or not: the monitor leaves by itself.
-        connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { end(0, true); });
-    }
     // A quit closes every window first, and the monitor's close would ask for the password.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);

@@ -1,8 +1,13 @@
 #pragma once
 // The monitor's ending by the system: SIGTERM, SIGINT or SIGHUP (a shutdown, a logout, a service
-// stop), the desktop session's end, or the application told to quit. The monitor ends as at
+// stop), unless the program was started with it ignored (nohup, a shell's background job); the
+// desktop session's real end, which Qt tells as the application told to quit (the session
+// manager's "die"); or the application told to quit by other means. The monitor ends as at
 // Exit but without the keypad (it guards the screen against an operator, not against the
 // system) and without a box, whatever box is open; then the program leaves its event loops.
+// A save of the session is no ending: a checkpoint, or a logout that may still be cancelled,
+// asks the program to commit its data and save its state, and the monitor, whose rows are kept
+// as they come, watches the panels on. Qt does nothing else at a save (no window is closed).
 #include "ProcessSignals.h"
 
 #include <QObject>

@@ -54,6 +54,14 @@ ProcessSignals::ProcessSignals(const QList<int> &numbers, QObject *parent) : QOb
     action.sa_flags = SA_RESTART;
     for (int number : numbers) {
         struct sigaction before {};
+        if (::sigaction(number, nullptr, &before) != 0) {
+            qCWarning(lcSignals) << "signal" << number << "not handled:" << std::strerror(errno);
+            continue;
+        }
+        if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) {
+            qCInfo(lcSignals) << "signal" << number << "was ignored at start and stays ignored";
+            continue;
+        }
         if (::sigaction(number, &action, &before) == 0)
             previous_.append({number, before});
         else

@@ -2,7 +2,9 @@
 // Signals of the system that end a process (SIGTERM at a shutdown or a service stop, SIGHUP at a
 // logout, SIGINT), told as a Qt signal on the thread that made the object, from its event loop:
 // a program can then end in order, also while a modal box runs its own loop. The handler only
-// writes the signal's number to a socket pair, the one thing a handler may safely do.
+// writes the signal's number to a socket pair, the one thing a handler may safely do. A signal
+// the process inherited as ignored stays ignored: that is how `nohup` keeps a program through the
+// terminal's hangup, and how a shell keeps a background job out of a ^C aimed at itself.
 #include <QList>
 #include <QObject>
 
@@ -16,9 +18,9 @@ namespace varnel {
 class ProcessSignals : public QObject {
     Q_OBJECT
 public:
-    // Handles `numbers` until destroyed, which gives them back the handling they had. One object
-    // at a time in a process. When the socket pair cannot be made the signals keep their
-    // handling, and active() is false.
+    // Handles `numbers` until destroyed, which gives them back the handling they had; those
+    // ignored when the object is made are left alone. One object at a time in a process. When
+    // the socket pair cannot be made the signals keep their handling, and active() is false.
     explicit ProcessSignals(const QList<int> &numbers, QObject *parent = nullptr);
     ~ProcessSignals() override;
     ProcessSignals(const ProcessSignals &) = delete;

@@ -5,7 +5,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${VARNEL_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite qt6-multimedia-dev
-  qt6-translations-l10n libgsf-1-dev libssl-dev xvfb xauth python3-olefile sqlite3 poppler-utils file fonts-dejavu-core pkg-config
+  qt6-translations-l10n libgsf-1-dev libssl-dev libsm-dev libice-dev libxcb1-dev xvfb xauth
+  python3-olefile sqlite3 poppler-utils file fonts-dejavu-core pkg-config
   cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
 
 install_missing() {

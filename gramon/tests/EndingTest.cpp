@@ -136,17 +136,47 @@ TEST_F(Ending, ExitKeepsEveryAnsweredEventAndAnswersNoneAfterItsLastSave)
 }
 
 // The program itself, at a shutdown's SIGTERM: it ends in order from its event loop, tells the
-// text file's name on its error output, and leaves with 128 + the signal's number.
-TEST_F(Ending, TheProgramItselfEndsInOrderAtSigterm)
+// text file's name on its error output, and leaves with 128 + the signal's number. Started with
+// signals ignored, as `nohup` starts it (SIGHUP) and a script its background job (SIGINT), it
+// keeps them ignored: they leave it answering the panel, and SIGTERM still ends it.
+struct ProgramCase {
+    const char *what;
+    QList<int> ignored;  // at the program's start
+};
+
+void PrintTo(const ProgramCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class ProgramEndingTest : public Ending, public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramEndingTest, TheProgramItselfEndsInOrderAtSigtermAndOnlyThere)
 {
     const QString program = copyProgram();
     ASSERT_FALSE(program.isEmpty());
     QProcess monitor;
     monitor.setProcessEnvironment(programEnvironment());
+    const QList<int> ignored = GetParam().ignored;
+    monitor.setChildProcessModifier([ignored] {
+        for (int number : ignored)
+            ::signal(number, SIG_IGN);
+    });
     monitor.start(program, {});
     ASSERT_TRUE(monitor.waitForStarted(kFaultMs));
     storm.start();
     ASSERT_TRUE(answeredAtLeast(1));
+    for (int number : ignored) {
+        ::kill(pid_t(monitor.processId()), number);
+        const qsizetype target = storm.answered().size() + kAnsweredBefore;
+        const auto running = [&] { return monitor.state() != QProcess::NotRunning; };
+        EXPECT_TRUE(varnel::EventWait(kFaultMs)
+                        .wakeOn(&panel, &MonitorPanel::exchangeFinished)
+                        .wakeOn(&monitor, &QProcess::finished)
+                        .until([&] { return storm.answered().size() >= target || !running(); }));
+        ASSERT_TRUE(running()) << "ended at signal " << number << " with status " << monitor.exitCode();
+        EXPECT_GE(storm.answered().size(), target) << "no answer after signal " << number;
+    }
     ASSERT_NO_FATAL_FAILURE(holdTheLog());
     ASSERT_TRUE(answeredAtLeast(storm.answered().size() + kAnsweredBefore));
     ::kill(pid_t(monitor.processId()), SIGTERM);
@@ -160,6 +190,13 @@ TEST_F(Ending, TheProgramItselfEndsInOrderAtSigterm)
     EXPECT_TRUE(told.contains(" in the file " + QDir::toNativeSeparators(textFiles()[0]))) << told.toStdString();
     expectEveryAnsweredEventKept();
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, ProgramEndingTest,
+                         ::testing::Values(ProgramCase{"plain", {}},
+                                           ProgramCase{"SIGHUP_SIGINT_ignored", {SIGHUP, SIGINT}}),
+                         [](const ::testing::TestParamInfo<ProgramCase> &info) {
+                             return std::string(info.param.what);
+                         });
 
 // Once ended, the monitor's port stays closed whatever would open it again: a link reset, a
 // return to normal, a watchdog tick, a road's wait that returns.

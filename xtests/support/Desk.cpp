@@ -77,6 +77,7 @@ void RealWindowTest::SetUp()
     const QString stage = stagedProgramFolder(error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
 
+    stage_ = stage;
     desk_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(desk_->isValid());
     const QString root = desk_->path();
@@ -127,6 +128,18 @@ QString RealWindowTest::settingsFolder() const
 QString RealWindowTest::scratch() const
 {
     return desk_->path() + QStringLiteral("/scratch");
+}
+
+bool RealWindowTest::copyStaged(const QStringList &files)
+{
+    for (const QString &name : files) {
+        // A library's versioned name is a link in the stage: the copy is the file it names.
+        const QString target = folder_->file(name);
+        if (!QFile::copy(QDir(stage_).filePath(name), target))
+            return false;
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return true;
 }
 
 void RealWindowTest::saveGrab(Person &person, QWidget *windowPtr, const QString &name)

@@ -30,6 +30,10 @@ protected:
     QString settingsFolder() const;
     // A folder of the desk for the scenario's own files.
     QString scratch() const;
+    // For a case that starts a program as a process of its own: the staged `files` (a program
+    // and the libraries it loads from its folder), copied into the program folder, executable.
+    // False when one could not be copied.
+    bool copyStaged(const QStringList &files);
     // Saves `window` as the X server shows it to $VARNEL_GRAB_DIR/<name>_<language>.png when
     // that folder is named.
     void saveGrab(Person &person, QWidget *windowPtr, const QString &name);
@@ -37,6 +41,7 @@ protected:
 private:
     std::unique_ptr<QTemporaryDir> desk_;
     std::unique_ptr<ProgramFolder> folder_;
+    QString stage_;
     QString previousFolder_;
 };
 
