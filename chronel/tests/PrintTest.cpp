@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <iostream>
 
 #include <optional>
 
@@ -178,6 +179,9 @@ TEST_F(Printing, PrintingALargeLogHoldsOnlyThePageBeingPrinted)
     // Copying the rows' fields took some 20 MB for 50,000 rows, laying out every page before
     // the first some 28 MB: 1 MB is room for the printer's own pages and the allocator's moves,
     // and 4 MB, at any page, for what the PDF keeps of each page it has written.
+    std::cout << "[ FIGURES  ] " << pageCount << " pages of " << events << " events: the heap grew by "
+              << (qint64(*measured.heapAfterPage1) - qint64(heapBefore)) / 1024 << " KB once page 1 was printed, by "
+              << (qint64(measured.heapPeak) - qint64(heapBefore)) / 1024 << " KB at most\n";
     EXPECT_LT(qint64(*measured.heapAfterPage1) - qint64(heapBefore), 1 << 20);
     EXPECT_LT(qint64(measured.heapPeak) - qint64(heapBefore), 4 << 20);
     EXPECT_EQ(pdfPages(measured.file).count, pageCount);
