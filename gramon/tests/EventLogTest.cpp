@@ -784,6 +784,20 @@ TEST_F(EventLog, EachFaultOfTheLogIsToldAsItIs)
         EXPECT_EQ(eventLogEndText(c.fault, file), QString(c.atEnd));
         EXPECT_TRUE(QString(c.band).startsWith(QString(c.atEnd) + ' ')) << "one fault, one name";
     }
+    // One name in every language: the ending's sentence is the band's first.
+    for (const varnel::LanguageCode &language : varnel::LanguageCodes) {
+        SCOPED_TRACE(language.code);
+        const varnel::LanguageLibrary library(texts().english(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+                                              QLatin1String(kLanguageFileStem), QLatin1String(language.code));
+        texts().setLanguage(&library);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(faultName(c.fault));
+            EXPECT_TRUE(eventLogBandText(c.fault, file, 3).startsWith(eventLogEndText(c.fault, file) + ' '))
+                << eventLogBandText(c.fault, file, 3).toStdString() << " | "
+                << eventLogEndText(c.fault, file).toStdString();
+        }
+    }
+    texts().setLanguage(nullptr);
     // A cause the system gave follows the sentence, in its own words; SQLite's stay behind.
     QString detail;
     EXPECT_EQ(eventLogStartMessage({DatabaseFault::Other, SQLITE_IOERR_WRITE, ENOSPC, "disk I/O error"}, file, &detail),
