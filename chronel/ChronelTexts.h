@@ -58,7 +58,8 @@ inline constexpr int kStrAboutProgram = 62101;       // "Lumora Event viewer v3.
 inline constexpr int kStrOk = 62102;
 // The status bar while the list is being read: "%1" is the number of rows read so far.
 inline constexpr int kStrReadingEvents = 62200;
-// An event log that cannot be shown, by its fault: "%1" is the file; kStrLogOther's "%2" the cause.
+// An event log that cannot be shown, by its fault: "%1" is the file; kStrLogOther's "%2" the
+// system's words for the cause, kStrLogOtherNoCause where the system gave none.
 inline constexpr int kStrLogMissing = 62300;
 inline constexpr int kStrLogDamaged = 62301;
 inline constexpr int kStrLogInUse = 62302;
@@ -67,6 +68,7 @@ inline constexpr int kStrLogInterruptedSave = 62304;
 inline constexpr int kStrLogOther = 62305;
 // Read where the viewer can take no lock, and written by another program during each try.
 inline constexpr int kStrLogWrittenDuringRead = 62306;
+inline constexpr int kStrLogOtherNoCause = 62307;
 
 // The viewer's table: its English texts and the language file asked first (ProgramTexts.h).
 varnel::ProgramTexts &texts();

@@ -29,8 +29,7 @@ void plainMessage(QWidget *parent, const QString &message)
 QString logFailureText(const varnel::DatabaseFailure &failure, const QString &path, QString *detail)
 {
     using varnel::DatabaseFault;
-    // The viewer never writes: a refusal to write is one to read. Any other fault is told with
-    // its cause.
+    // The viewer never writes: a refusal to write is one to read.
     static constexpr struct {
         DatabaseFault fault;
         int text;
@@ -38,18 +37,18 @@ QString logFailureText(const varnel::DatabaseFailure &failure, const QString &pa
                   {DatabaseFault::InUse, kStrLogInUse},           {DatabaseFault::CannotRead, kStrLogCannotRead},
                   {DatabaseFault::CannotWrite, kStrLogCannotRead}, {DatabaseFault::InterruptedSave, kStrLogInterruptedSave},
                   {DatabaseFault::WrittenDuringRead, kStrLogWrittenDuringRead}};
-    const QString cause = varnel::withSystemError(failure.detail, failure.systemError);
     const QString file = QDir::toNativeSeparators(path);
-    for (const auto &t : kTexts) {
-        if (t.fault == failure.fault) {
-            if (detail)
-                *detail = cause;
-            return text(t.text).arg(file);
-        }
-    }
+    // The sentence is the viewer's own; SQLite's words, in English whatever the language, go
+    // behind the details button.
     if (detail)
-        detail->clear();
-    return text(kStrLogOther).arg(file, cause);
+        *detail = varnel::withSystemError(failure.detail, failure.systemError);
+    for (const auto &t : kTexts) {
+        if (t.fault == failure.fault)
+            return text(t.text).arg(file);
+    }
+    // Any other fault: the system's words for its cause, when it gave one, follow the sentence.
+    const QString cause = varnel::withSystemError(QString(), failure.systemError);
+    return cause.isEmpty() ? text(kStrLogOtherNoCause).arg(file) : text(kStrLogOther).arg(file, cause);
 }
 
 void setUpLogFailureBox(QMessageBox &box, const varnel::DatabaseFailure &failure, const QString &path)

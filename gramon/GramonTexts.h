@@ -109,9 +109,19 @@ inline constexpr int kStrEventLogMissing = 62530;     // the warning when the fi
 inline constexpr int kStrEventLogDamaged = 62531;     // ... when it is damaged
 inline constexpr int kStrEventLogUnreadable = 62532;  // ... when it cannot be read
 inline constexpr int kStrEventLogDropped = 62523;     // rows dropped from a full waiting list
-inline constexpr int kStrUnwrittenSaved = 62524;      // at exit: the log, the rows, the text file
-inline constexpr int kStrUnwrittenLost = 62525;       // at exit: the log, the file, why, the rows
 inline constexpr int kStrUnwrittenFileHeader = 62526; // the first line of that file
+// At the ending, with rows that could not be written: the log's fault in the band's words
+// ("%1" the log), then where the rows went. The ending's own "Session end" row is named apart
+// from the events that waited: "%1" the events, "%2" the text file, "%3" why it was not written.
+inline constexpr int kStrEndLogMissing = 62571;
+inline constexpr int kStrEndLogDamaged = 62572;
+inline constexpr int kStrEndLogInUse = 62573;
+inline constexpr int kStrEndLogUnwritable = 62574;
+inline constexpr int kStrEndLogUnreadable = 62575;
+inline constexpr int kStrUnwrittenSavedWithEnd = 62576;
+inline constexpr int kStrUnwrittenSaved = 62577;
+inline constexpr int kStrUnwrittenLostWithEnd = 62578;
+inline constexpr int kStrUnwrittenLost = 62579;
 inline constexpr int kStrEventLogGap = 62550;         // the log row after a gap: dropped, first and last time
 // Dialog 100, the About box.
 inline constexpr int kStrAboutCaption = 62100;        // "About the GUI..."
@@ -262,9 +272,10 @@ inline constexpr int kStrEventFileReadOnly = 62543;   // "... %1 cannot be writt
 inline constexpr int kStrPasswordNotSaved = 62544;    // password %1, file %2
 inline constexpr int kStrSettingsNotSaved = 62545;    // file %1
 inline constexpr int kStrLanguageNotSaved = 62546;    // file %1
-inline constexpr int kStrEventFileUnusable = 62547;   // "... %1 cannot be used: %2." %2: the cause
+inline constexpr int kStrEventFileUnusable = 62547;   // "... %1 cannot be used: %2." %2: the system's cause
 inline constexpr int kStrIconSizeAndLanguageNotSaved = 62548; // file %1
 inline constexpr int kStrEventFileUnreadable = 62549; // "... %1 cannot be read."
+inline constexpr int kStrEventFileUnusableSeeDetails = 62570; // "... %1 cannot be used." the cause in the details
 
 // The monitor's table: its English texts and the language file asked first (ProgramTexts.h).
 varnel::ProgramTexts &texts();

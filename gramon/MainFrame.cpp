@@ -460,8 +460,7 @@ bool CMainFrame::Create()
     // Panel messages that come while this is on screen are answered: their rows wait behind the
     // session's start.
     if (inUse)
-        prompts_.message(
-            eventLogStartMessage(varnel::DatabaseFault::InUse, QDir::toNativeSeparators(events_.path()), QString()));
+        tellEventLogAtStart();
     // The system ended the monitor while a box was up.
     if (ended_)
         return false;
@@ -505,8 +504,15 @@ bool CMainFrame::OpenEventLog()
         events_.waitForLog(fault, events_.lastError());
         return true;
     }
-    prompts_.message(eventLogStartMessage(fault, QDir::toNativeSeparators(events_.path()), events_.openCause()));
+    tellEventLogAtStart();
     return false;
+}
+
+void CMainFrame::tellEventLogAtStart()
+{
+    QString detail;
+    const QString told = eventLogStartMessage(events_.openFailure(), QDir::toNativeSeparators(events_.path()), &detail);
+    prompts_.detailedMessage(told, detail);
 }
 
 void CMainFrame::startSession()
@@ -905,7 +911,14 @@ void CMainFrame::eventLogRecovered()
 QString CMainFrame::saveUnwrittenEvents()
 {
     const QString log = QDir::toNativeSeparators(events_.path());
-    const int rows = int(events_.waitingRows().size());
+    const std::deque<EventRow> &waiting = events_.waitingRows();
+    // The ending's own row is the last to wait (unless a list full of alarms left no room for
+    // it): it is named apart, so that the count is that of the events that waited for the log.
+    const bool endWaits = !waiting.empty() && waiting.back().kind == kEventInformation &&
+                          waiting.back().description == text(kStrSessionEnd) && waiting.back().details.isEmpty();
+    const QString events = QString::number(qsizetype(waiting.size()) - (endWaits ? 1 : 0));
+    // The log's fault as the band named it.
+    const QString fault = eventLogEndText(events_.fault(), log) + QLatin1Char(' ');
     // Saving forgets the count of the events dropped before.
     const QString dropped = events_.droppedRows() > 0
                                 ? QStringLiteral("\n\n") + text(kStrEventLogDropped).arg(events_.droppedRows())
@@ -913,8 +926,12 @@ QString CMainFrame::saveUnwrittenEvents()
     QString file;
     QString error;
     if (events_.saveWaitingRows(file, error))
-        return text(kStrUnwrittenSaved).arg(log, QString::number(rows), QDir::toNativeSeparators(file)) + dropped;
-    return text(kStrUnwrittenLost).arg(log, QDir::toNativeSeparators(file), error, QString::number(rows)) + dropped;
+        return fault + text(endWaits ? kStrUnwrittenSavedWithEnd : kStrUnwrittenSaved)
+                           .arg(events, QDir::toNativeSeparators(file)) +
+               dropped;
+    return fault + text(endWaits ? kStrUnwrittenLostWithEnd : kStrUnwrittenLost)
+                       .arg(events, QDir::toNativeSeparators(file), error) +
+           dropped;
 }
 
 } // namespace gramon

@@ -201,6 +201,8 @@ private:
     // At the ending: rows that still wait go to a text file beside the log. What to tell about
     // them, or "" when none waited.
     QString saveUnwrittenEvents();
+    // The box of a log the start could not open, with SQLite's words behind its details button.
+    void tellEventLogAtStart();
 
     // ProjectReport
     void showDisplayText(int label, int textId) override;

@@ -28,12 +28,18 @@ void toErrorOutput(const QString &text)
 
 void MessageBoxPrompts::message(const QString &text)
 {
+    detailedMessage(text, QString());
+}
+
+void MessageBoxPrompts::detailedMessage(const QString &text, const QString &detail)
+{
     if (headless()) {
-        toErrorOutput(text);
+        toErrorOutput(detail.isEmpty() ? text : text + QLatin1Char('\n') + detail);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, gramon::text(kStrAppTitle), text, QMessageBox::NoButton, parent_);
     box.addButton(gramon::text(kStrOk), QMessageBox::AcceptRole);
+    box.setDetailedText(detail);
     box.exec();
 }
 

@@ -16,6 +16,9 @@ public:
     virtual ~MonitorPrompts() = default;
     // A plain message with an OK button.
     virtual void message(const QString &text) = 0;
+    // The same with `detail` behind a details button: text that is not the operator's to read
+    // (SQLite's own words, in English whatever the language). None when `detail` is empty.
+    virtual void detailedMessage(const QString &text, const QString & /*detail*/) { message(text); }
     // A question with Abort, Retry and Ignore.
     virtual Answer abortRetryIgnore(const QString &text) = 0;
 };
@@ -27,6 +30,7 @@ public:
     explicit MessageBoxPrompts(QWidget *parent = nullptr) : parent_(parent) {}
     void setParent(QWidget *parent) { parent_ = parent; }
     void message(const QString &text) override;
+    void detailedMessage(const QString &text, const QString &detail) override;
     Answer abortRetryIgnore(const QString &text) override;
 
 private:

@@ -32,24 +32,28 @@ QString number03(int n)
 
 using varnel::DatabaseFault;
 
-// The one place where a fault of the log becomes what the operator reads.
+// The one place where a fault of the log becomes what the operator reads. Each sentence is the
+// monitor's own, in its language: SQLite's words are never part of one.
 struct FaultTexts {
     DatabaseFault fault;
-    int atStart;     // the message when the monitor cannot start with the log: %1 the file
-    bool withCause;  // the message takes the cause as %2
-    int band;        // the band while rows wait: %1 the file, %2 the rows waiting
+    int atStart;          // the message when the monitor cannot start with the log: %1 the file
+    int atStartWithCause; // the same with the system's words for the cause as %2; 0: never told
+    int band;             // the band while rows wait: %1 the file, %2 the rows waiting
+    int atEnd;            // the fault at the ending, in the band's words: %1 the file
 };
 
 constexpr FaultTexts kFaultTexts[] = {
-    {DatabaseFault::Missing, kStrEventFileMissing, false, kStrEventLogMissing},
-    {DatabaseFault::Damaged, kStrEventFileDamaged, false, kStrEventLogDamaged},
-    {DatabaseFault::InUse, kStrEventFileInUse, false, kStrEventLogInUse},
-    {DatabaseFault::CannotWrite, kStrEventFileReadOnly, false, kStrEventLogUnwritable},
-    {DatabaseFault::CannotRead, kStrEventFileUnreadable, false, kStrEventLogUnreadable},
+    {DatabaseFault::Missing, kStrEventFileMissing, 0, kStrEventLogMissing, kStrEndLogMissing},
+    {DatabaseFault::Damaged, kStrEventFileDamaged, 0, kStrEventLogDamaged, kStrEndLogDamaged},
+    {DatabaseFault::InUse, kStrEventFileInUse, 0, kStrEventLogInUse, kStrEndLogInUse},
+    {DatabaseFault::CannotWrite, kStrEventFileReadOnly, 0, kStrEventLogUnwritable, kStrEndLogUnwritable},
+    {DatabaseFault::CannotRead, kStrEventFileUnreadable, 0, kStrEventLogUnreadable, kStrEndLogUnreadable},
     // The monitor would undo an interrupted save itself if it could write the file.
-    {DatabaseFault::InterruptedSave, kStrEventFileReadOnly, false, kStrEventLogUnwritable},
-    // Anything else (an I/O error, a full disc, no memory) is told with its cause.
-    {DatabaseFault::Other, kStrEventFileUnusable, true, kStrEventLogUnwritable},
+    {DatabaseFault::InterruptedSave, kStrEventFileReadOnly, 0, kStrEventLogUnwritable, kStrEndLogUnwritable},
+    // Anything else (an I/O error, a full disc, no memory) is told with the system's cause when
+    // it gave one; what SQLite said goes to the details.
+    {DatabaseFault::Other, kStrEventFileUnusableSeeDetails, kStrEventFileUnusable, kStrEventLogUnwritable,
+     kStrEndLogUnwritable},
 };
 
 const FaultTexts &textsOf(DatabaseFault fault)
@@ -67,10 +71,19 @@ QString movedAwayText(const QString &path)
 
 } // namespace
 
-QString eventLogStartMessage(DatabaseFault fault, const QString &file, const QString &cause)
+QString eventLogStartMessage(const varnel::DatabaseFailure &failure, const QString &file, QString *detail)
 {
-    const FaultTexts &t = textsOf(fault);
-    return t.withCause ? text(t.atStart).arg(file, cause) : text(t.atStart).arg(file);
+    const FaultTexts &t = textsOf(failure.fault);
+    if (detail)
+        *detail = varnel::withSystemError(failure.detail, failure.systemError);
+    const QString cause = varnel::withSystemError(QString(), failure.systemError);
+    return t.atStartWithCause != 0 && !cause.isEmpty() ? text(t.atStartWithCause).arg(file, cause)
+                                                       : text(t.atStart).arg(file);
+}
+
+QString eventLogEndText(DatabaseFault fault, const QString &file)
+{
+    return text(textsOf(fault).atEnd).arg(file);
 }
 
 QString eventLogBandText(DatabaseFault fault, const QString &file, int waiting)
@@ -128,8 +141,9 @@ bool CTabEvent::openConnection(int busyWaitMs)
     } catch (const varnel::DatabaseError &e) {
         connection_ = {};
         error_ = e.description();
-        openCause_ = varnel::withSystemError(e.detail().isEmpty() ? e.description() : e.detail(), e.systemError());
         openFault_ = e.fault() == DatabaseFault::None ? DatabaseFault::Other : e.fault();
+        openFailure_ = e.failure();
+        openFailure_.fault = openFault_;
         qCWarning(lcEvents) << "event log not opened:" << error_;
         return false;
     }
@@ -138,8 +152,8 @@ bool CTabEvent::openConnection(int busyWaitMs)
     connection_.wal = fileId(path_ + QLatin1String("-wal"));
     connection_.shm = fileId(path_ + QLatin1String("-shm"));
     error_.clear();
-    openCause_.clear();
     openFault_ = DatabaseFault::None;
+    openFailure_ = {};
     return true;
 }
 

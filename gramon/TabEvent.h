@@ -40,9 +40,12 @@ public:
 };
 
 // What the operator is told of a fault of the log (DatabaseFault): a message when the monitor
-// cannot start with it, and the band while rows wait for it.
-QString eventLogStartMessage(varnel::DatabaseFault fault, const QString &file, const QString &cause);
+// cannot start with it, the band while rows wait for it, and the fault as the ending tells it,
+// in the band's words. The start's message takes the system's words for the cause where the
+// fault is told with one; `detail` gets SQLite's own text, never part of a message.
+QString eventLogStartMessage(const varnel::DatabaseFailure &failure, const QString &file, QString *detail = nullptr);
 QString eventLogBandText(varnel::DatabaseFault fault, const QString &file, int waiting);
+QString eventLogEndText(varnel::DatabaseFault fault, const QString &file);
 
 // A row as it will be written: its time is the time of its event.
 struct EventRow {
@@ -63,11 +66,11 @@ public:
 
     // Opens the existing "Event.mdb"; false when it is missing, is not a database with
     // Eventos, is held by another program, cannot be read or written, or fails otherwise
-    // (openFault, openCause and lastError say which).
+    // (openFault, openFailure and lastError say which).
     bool Open();
     varnel::DatabaseFault openFault() const { return openFault_; }
-    // Why the last open failed, in the database's and the system's words, for the operator.
-    const QString &openCause() const { return openCause_; }
+    // Why the last open failed, as it was found: the operator is told it by eventLogStartMessage.
+    const varnel::DatabaseFailure &openFailure() const { return openFailure_; }
     // Closes the file; one that is no longer at its path is let go of as watch() does.
     void Close();
     bool IsOpen() const;
@@ -173,7 +176,7 @@ private:
     std::function<QDateTime()> clock_;
     QString error_;
     varnel::DatabaseFault openFault_ = varnel::DatabaseFault::None;
-    QString openCause_;
+    varnel::DatabaseFailure openFailure_;
     std::deque<EventRow> waiting_;
     int dropped_ = 0;
     QDateTime firstDropped_;

@@ -210,11 +210,13 @@ TEST_P(MonitorXTest, ARefusedEventLogShowsItsMessageAndThePanelGetsNoReplyMeanwh
             ASSERT_TRUE(box);
             EXPECT_EQ(person.gui([&] { return box->text().toStdString(); }), person.gui([&] {
                 const QString told = gramon::text(c.message).arg(QDir::toNativeSeparators(log));
-                return (c.message == kStrEventFileUnusable
-                            ? told.arg(QStringLiteral("disk I/O error (%1)").arg(qt_error_string(EFBIG)))
-                            : told)
-                    .toStdString();
+                return (c.message == kStrEventFileUnusable ? told.arg(qt_error_string(EFBIG)) : told).toStdString();
             }));
+            // SQLite's own words stay behind the details button.
+            if (c.message == kStrEventFileUnusable) {
+                EXPECT_EQ(person.gui([&] { return box->detailedText().toStdString(); }),
+                          QStringLiteral("disk I/O error (%1)").arg(qt_error_string(EFBIG)).toStdString());
+            }
             EXPECT_FALSE(person.waitUntilDrawn(box, "the message box").isNull());
             saveGrab(person, box, QStringLiteral("gramon_log_refused_%1").arg(QString::fromLatin1(c.what).replace(' ', '_')));
             // Three messages while the box is up: each goes unanswered, and the next follows.

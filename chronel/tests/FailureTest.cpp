@@ -7,6 +7,7 @@
 
 #include "ChronelTexts.h"
 #include "DatabaseFailure.h"
+#include "EventDatabase.h"
 #include "Language.h"
 #include "ProjectFixtures.h"
 
@@ -14,6 +15,9 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace chronel;
 using namespace chronel::test;
@@ -218,9 +222,10 @@ TEST_F(Failures, ALogInAFolderTheViewerMayNotEnterIsToldAsOneItCannotRead)
     EXPECT_TRUE(told[1].contains("нельзя прочитать") && told[1].contains(log)) << told[1].toStdString();
 }
 
-// Every fault the viewer tells has its text in every language of the suite, with the file, and
-// a failure of another cause is told with that cause.
-TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
+// Every fault the viewer tells has its text in every language of the suite, with the file; what
+// SQLite said is only the detail, and a fault of another cause is told with the system's words
+// for it when the system gave some.
+TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndSQLitesWordsOnlyInTheDetail)
 {
     using varnel::DatabaseFault;
     const QString log = QDir::toNativeSeparators(data.filePath("Event.mdb"));
@@ -237,18 +242,22 @@ TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
         QStringList texts;
         for (DatabaseFault fault : faults) {
             QString detail;
-            const QString shown = logFailureText({fault, 0, 0, "disk I/O error"}, data.filePath("Event.mdb"), &detail);
+            // Side files a killed writer left, as SQLite tells them.
+            const QString shown = logFailureText({fault, 15, 0, "locking protocol"}, data.filePath("Event.mdb"), &detail);
             EXPECT_TRUE(shown.contains(log)) << shown.toStdString();
             EXPECT_FALSE(shown.contains('%')) << shown.toStdString();
-            if (fault == DatabaseFault::Other) {
-                EXPECT_TRUE(shown.contains("disk I/O error")) << shown.toStdString();
-                EXPECT_EQ(detail, QString());
-            } else {
-                EXPECT_FALSE(shown.contains("disk I/O error")) << shown.toStdString();
-                EXPECT_EQ(detail, QString("disk I/O error"));
-            }
+            EXPECT_FALSE(shown.contains("locking protocol")) << shown.toStdString();
+            EXPECT_EQ(detail, QString("locking protocol"));
             texts << shown;
         }
+        EXPECT_EQ(texts.constLast(), text(kStrLogOtherNoCause).arg(log));
+        // A cause the system gave follows the sentence; SQLite's words stay behind.
+        QString detail;
+        const QString full =
+            logFailureText({DatabaseFault::Other, 778, ENOSPC, "disk I/O error"}, data.filePath("Event.mdb"), &detail);
+        EXPECT_EQ(full, text(kStrLogOther).arg(log, qt_error_string(ENOSPC)));
+        EXPECT_EQ(detail, QString("disk I/O error (%1)").arg(qt_error_string(ENOSPC)));
+        texts << full;
         chronel::texts().setLanguage(nullptr);
         EXPECT_EQ(texts.size(), QSet<QString>(texts.begin(), texts.end()).size()) << "two faults told alike";
         if (QLatin1String(language.code) == QLatin1String(varnel::kEnglishCode))
@@ -257,9 +266,54 @@ TEST_F(Failures, EveryFaultHasItsTextInEveryLanguageAndAnotherCauseIsToldWithIt)
             for (int i = 0; i < texts.size(); ++i)
                 EXPECT_NE(texts[i], english.value(i)) << "not translated: " << texts[i].toStdString();
     }
-    // A cause the system gave is told too.
-    const QString full = logFailureText({DatabaseFault::Other, 0, ENOSPC, "disk I/O error"}, data.filePath("Event.mdb"));
-    EXPECT_TRUE(full.contains("disk I/O error") && full.contains(qt_error_string(ENOSPC))) << full.toStdString();
+}
+
+// The viewer cannot open a log because the process has too many files open: in Russian the box
+// says so in Russian, the system's words included, and SQLite's English is only its detail.
+TEST_F(Failures, TooManyOpenFilesIsToldInTheLanguageWithSQLitesWordsOnlyInTheDetail)
+{
+    const QString folder = data.filePath("many");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    makeLog(folder, 3);
+    const QString path = folder + "/Event.mdb";
+    varnel::DatabaseFailure failure;
+    {
+        // The lowest free descriptor is the first that the limit refuses.
+        const int next = ::dup(0);
+        ASSERT_GE(next, 0);
+        ::close(next);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        rlimit tight = before;
+        tight.rlim_cur = rlim_t(next);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        try {
+            varnel::openEventDatabaseForReading(path, "too-many-files");
+        } catch (const varnel::DatabaseError &e) {
+            failure = e.failure();
+        }
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        varnel::closeDatabase("too-many-files");
+    }
+    ASSERT_EQ(failure.fault, varnel::DatabaseFault::Other);
+    ASSERT_EQ(failure.systemError, EMFILE);
+    ASSERT_FALSE(failure.detail.isEmpty());
+    const varnel::LanguageLibrary library(texts().english(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+                                          QLatin1String(kLanguageFileStem), QStringLiteral("RUS"));
+    texts().setLanguage(&library);
+    varnel::applyInterfaceLanguage(QStringLiteral("RUS"));
+    QMessageBox box;
+    setUpLogFailureBox(box, failure, path);
+    const QString told = box.text();
+    const QString detail = box.detailedText();
+    texts().setLanguage(nullptr);
+    varnel::applyInterfaceLanguage(QString());
+    const QString log = QDir::toNativeSeparators(path);
+    QString words = told;
+    words.remove(log);
+    EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromUtf8("Слишком много открытых файлов"))) << told.toStdString();
+    EXPECT_TRUE(detail.contains(failure.detail)) << detail.toStdString();
 }
 
 } // namespace

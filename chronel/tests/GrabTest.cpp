@@ -85,7 +85,10 @@ void saveFailureBoxes(const QString &dir, const QString &suffix)
                   {DatabaseFault::InterruptedSave, "interrupted", "attempt to write a readonly database", 0, archive},
                   {DatabaseFault::WrittenDuringRead, "writtenduringread", "", 0, archive},
                   {DatabaseFault::WrittenDuringRead, "writtenduringread_long", "", 0, site},
-                  {DatabaseFault::Other, "other", "disk I/O error", 0, archive}};
+                  {DatabaseFault::Other, "other", "disk I/O error", 0, archive},
+                  // Side files a killed writer left, as SQLite tells them: no cause from the system.
+                  {DatabaseFault::Other, "other_protocol", "locking protocol", 0, archive},
+                  {DatabaseFault::Other, "other_emfile", "unable to open database file", EMFILE, site}};
     for (const auto &f : faults) {
         QMessageBox box;
         setUpLogFailureBox(box, {f.fault, 0, f.systemError, QString::fromLatin1(f.detail)}, f.path);

@@ -9,6 +9,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <iostream>
+
 #include <optional>
 
 using namespace chronel;
@@ -114,57 +117,83 @@ TEST_F(Printing, ThePreviewShowsEveryPageInLandscapeAndLetsTheRowsGoWhenClosed)
     EXPECT_EQ(view().GetDocument().report().size(), 0);
 }
 
-// Printing a page lays it out from the list's rows then: printing the first two pages of a
-// large log holds neither a copy of its rows nor the layout of its other pages, and the pages
-// printed are those of the list.
-TEST_F(Printing, PrintingTheFirstPagesOfALargeLogHoldsOnlyThosePages)
+// Printing a page lays it out from the list's rows then: printing the whole of a large log, as a
+// user does by default, holds neither a copy of its rows nor the layout of the pages not yet
+// printed or already printed, and the pages printed are those of the list.
+TEST_F(Printing, PrintingALargeLogHoldsOnlyThePageBeingPrinted)
 {
     const int events = 50000;
+    const int pageCount = reportPageCount(events);
     addNumberedRows(events);
     startPrinting();
     ASSERT_EQ(rowCount(), events);
-    // The heap once page 1 is painted, when page 2 begins.
+    // The heap as each page after the first begins, the one before it painted.
     struct SamplingPrinter : QPrinter {
         SamplingPrinter() : QPrinter(QPrinter::HighResolution) {}
         bool newPage() override
         {
+            const size_t heap = heapInUse();
             if (!heapAfterPage1)
-                heapAfterPage1 = heapInUse();
+                heapAfterPage1 = heap;
+            heapPeak = std::max(heapPeak, heap);
+            ++pagesBegun;
             return QPrinter::newPage();
         }
         std::optional<size_t> heapAfterPage1;
+        size_t heapPeak = 0;
+        int pagesBegun = 0;
     };
     struct Measured : PrintDialogs {
         QString file;
         std::optional<size_t> heapAfterPage1;
+        size_t heapPeak = 0;
+        int pagesBegun = 0;
+        bool firstPagesOnly = false;
         void preview(QPrinter &, const std::function<void(QPrinter *)> &paint, QWidget *) override
         {
             SamplingPrinter pdf;
             pdf.setOutputFormat(QPrinter::PdfFormat);
             pdf.setOutputFileName(file);
-            pdf.setPrintRange(QPrinter::PageRange);
-            pdf.setFromTo(1, 2);
-            paint(&pdf);
+            if (firstPagesOnly) {
+                pdf.setPrintRange(QPrinter::PageRange);
+                pdf.setFromTo(1, 2);
+            }
+            paint(&pdf);  // else every page: the print range a user leaves as it is
             heapAfterPage1 = pdf.heapAfterPage1;
+            heapPeak = pdf.heapPeak;
+            pagesBegun = pdf.pagesBegun;
         }
     } measured;
     measured.file = out.filePath("preview.pdf");
     view().setPrintDialogs(&measured);
     // What a first print keeps for the rest of the process (fonts, glyphs) is not measured.
+    measured.firstPagesOnly = true;
     trigger(ID_FILE_PRINT_PREVIEW);
+    measured.firstPagesOnly = false;
     measured.heapAfterPage1.reset();
+    measured.heapPeak = 0;
     const size_t heapBefore = heapInUse();
     trigger(ID_FILE_PRINT_PREVIEW);
     ASSERT_TRUE(measured.heapAfterPage1) << "page 2 was never begun";
+    ASSERT_EQ(measured.pagesBegun, pageCount - 1);
     // Copying the rows' fields took some 20 MB for 50,000 rows, laying out every page before
-    // the first some 28 MB: 1 MB is room for the printer's own pages and the allocator's moves.
+    // the first some 28 MB: 1 MB is room for the printer's own pages and the allocator's moves,
+    // and 4 MB, at any page, for what the PDF keeps of each page it has written.
+    std::cout << "[ FIGURES  ] " << pageCount << " pages of " << events << " events: the heap grew by "
+              << (qint64(*measured.heapAfterPage1) - qint64(heapBefore)) / 1024 << " KB once page 1 was printed, by "
+              << (qint64(measured.heapPeak) - qint64(heapBefore)) / 1024 << " KB at most\n";
     EXPECT_LT(qint64(*measured.heapAfterPage1) - qint64(heapBefore), 1 << 20);
-    const QStringList pages = pdfText(measured.file).split(QChar('\f'), Qt::SkipEmptyParts);
+    EXPECT_LT(qint64(measured.heapPeak) - qint64(heapBefore), 4 << 20);
+    EXPECT_EQ(pdfPages(measured.file).count, pageCount);
+    const QStringList pages = pdfText(measured.file, 1, 2).split(QChar('\f'), Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QRegularExpression(QString("\\brow %1\\b").arg(events - 1)))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QRegularExpression(QString("\\brow %1\\b").arg(events - 2 * EVENTS_PER_PAGE))))
         << pages[1].toStdString();
     EXPECT_TRUE(pages[1].contains("Page 2"));
+    const QString last = pdfText(measured.file, pageCount, pageCount);
+    EXPECT_TRUE(last.contains(QRegularExpression("\\brow 0\\b"))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QString("Page %1").arg(pageCount))) << last.toStdString();
     view().setPrintDialogs(nullptr);
 }
 

@@ -132,6 +132,16 @@ TEST_F(Ending, ExitKeepsEveryAnsweredEventAndAnswersNoneAfterItsLastSave)
     const QStringList lines =
         QString::fromUtf8(varnel::test::fileBytes(textFiles()[0])).split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(lines.last().endsWith("\t0\tSession end\t")) << lines.last().toStdString();
+    // The count is that of the events in the file (after its heading), the session's end named
+    // apart: no fewer than the panel saw answered.
+    const qsizetype events = lines.size() - 2;
+    EXPECT_GE(events, storm.answered().size());
+    EXPECT_TRUE(prompts.messages[0].startsWith(
+        QString("The event log %1 is in use by another program. Events that were waiting: %2, and the entry for the "
+                "end of this session. They have been saved")
+            .arg(QDir::toNativeSeparators(eventFile()))
+            .arg(events)))
+        << prompts.messages[0].toStdString();
     expectEveryAnsweredEventKept();
 }
 
@@ -291,7 +301,8 @@ TEST_P(SystemEndingTest, EveryAnsweredEventIsKeptAndTheErrorOutputNamesTheTextFi
     expectEndedWithoutABox(status);
     ASSERT_EQ(textFiles().size(), 1);
     const QString told = errors.text();
-    EXPECT_TRUE(told.contains(QString("Lumora-Graphic: The event log %1 could not be written.")
+    EXPECT_TRUE(told.contains(QString("Lumora-Graphic: The event log %1 is in use by another program. Events that "
+                                      "were waiting: ")
                                   .arg(QDir::toNativeSeparators(eventFile()))))
         << told.toStdString();
     EXPECT_TRUE(told.contains(" in the file " + QDir::toNativeSeparators(textFiles()[0]))) << told.toStdString();
@@ -315,11 +326,19 @@ TEST_P(SystemEndingTest, WithNeitherFileWritableTheErrorOutputCountsTheEventsLos
     errors.restore();
     expectEndedWithoutABox(status);
     EXPECT_TRUE(textFiles().isEmpty());
-    const qsizetype waiting = qsizetype(frame().eventLog().waitingRows().size());
-    // The answered events and the session's end, at least.
-    EXPECT_GE(waiting, storm.answered().size() + 1);
+    // The rows still there: the events, and the session's end last.
+    const std::deque<EventRow> &waiting = frame().eventLog().waitingRows();
+    ASSERT_FALSE(waiting.empty());
+    EXPECT_EQ(waiting.back().description, QString("Session end"));
+    const qsizetype events = qsizetype(waiting.size()) - 1;
+    EXPECT_GE(events, storm.answered().size());
+    // The count is of those events; the session's end is named apart.
     const QString told = errors.text();
-    EXPECT_TRUE(told.contains(QString(" Events lost: %1.").arg(waiting))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString("Events that were waiting: %1, and the entry for the end of this session. They "
+                                      "could not be saved in the file ")
+                                  .arg(events)))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("): they are lost.")) << told.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, SystemEndingTest,

@@ -6,8 +6,16 @@
 
 #include "Files.h"
 
+#include "GramonApp.h"
+#include "Language.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <functional>
@@ -737,31 +745,111 @@ TEST_F(EventLog, EachFaultOfTheLogIsToldAsItIs)
     const char *unwritable = "The event file /p/Event.mdb cannot be written.";
     const char *unwritableBand = "The event log /p/Event.mdb cannot be written. Events waiting to be written: 3. "
                                  "Writing resumes as soon as the file takes writes again.";
+    const char *unwritableEnd = "The event log /p/Event.mdb cannot be written.";
     const struct {
         DatabaseFault fault;
         const char *atStart;
         const char *band;
+        const char *atEnd;  // the band's first sentence
     } cases[] = {
         {DatabaseFault::Missing, "Cannot find the event file /p/Event.mdb.",
          "The event log /p/Event.mdb is missing: it was deleted, renamed or replaced. Events waiting to be written: "
-         "3. Writing resumes as soon as an event log is there again."},
+         "3. Writing resumes as soon as an event log is there again.",
+         "The event log /p/Event.mdb is missing: it was deleted, renamed or replaced."},
         {DatabaseFault::Damaged, "The event file /p/Event.mdb is damaged: it is not an event log.",
          "The event log /p/Event.mdb is damaged. Events waiting to be written: 3. Writing resumes as soon as a "
-         "sound event log is there again."},
+         "sound event log is there again.",
+         "The event log /p/Event.mdb is damaged."},
         {DatabaseFault::InUse,
          "The event file /p/Event.mdb is in use by another program. Events are kept until it can be written.",
          "The event log /p/Event.mdb is in use by another program. Events waiting to be written: 3. Writing "
-         "resumes as soon as the file is free."},
-        {DatabaseFault::CannotWrite, unwritable, unwritableBand},
+         "resumes as soon as the file is free.",
+         "The event log /p/Event.mdb is in use by another program."},
+        {DatabaseFault::CannotWrite, unwritable, unwritableBand, unwritableEnd},
         {DatabaseFault::CannotRead, "The event file /p/Event.mdb cannot be read.",
          "The event log /p/Event.mdb cannot be read. Events waiting to be written: 3. Writing resumes as soon as "
-         "the file can be read and written again."},
-        {DatabaseFault::InterruptedSave, unwritable, unwritableBand},
-        {DatabaseFault::Other, "The event file /p/Event.mdb cannot be used: disk I/O error.", unwritableBand},
+         "the file can be read and written again.",
+         "The event log /p/Event.mdb cannot be read."},
+        {DatabaseFault::InterruptedSave, unwritable, unwritableBand, unwritableEnd},
+        // SQLite's words are for the details only, and the system gave no cause.
+        {DatabaseFault::Other, "The event file /p/Event.mdb cannot be used. The details give the cause.",
+         unwritableBand, unwritableEnd},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(faultName(c.fault));
-        EXPECT_EQ(eventLogStartMessage(c.fault, file, "disk I/O error"), QString(c.atStart));
+        QString detail;
+        EXPECT_EQ(eventLogStartMessage({c.fault, SQLITE_IOERR, 0, "disk I/O error"}, file, &detail), QString(c.atStart));
+        EXPECT_EQ(detail, QString("disk I/O error"));
         EXPECT_EQ(eventLogBandText(c.fault, file, 3), QString(c.band));
+        EXPECT_EQ(eventLogEndText(c.fault, file), QString(c.atEnd));
+        EXPECT_TRUE(QString(c.band).startsWith(QString(c.atEnd) + ' ')) << "one fault, one name";
     }
+    // One name in every language: the ending's sentence is the band's first.
+    for (const varnel::LanguageCode &language : varnel::LanguageCodes) {
+        SCOPED_TRACE(language.code);
+        const varnel::LanguageLibrary library(texts().english(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+                                              QLatin1String(kLanguageFileStem), QLatin1String(language.code));
+        texts().setLanguage(&library);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(faultName(c.fault));
+            EXPECT_TRUE(eventLogBandText(c.fault, file, 3).startsWith(eventLogEndText(c.fault, file) + ' '))
+                << eventLogBandText(c.fault, file, 3).toStdString() << " | "
+                << eventLogEndText(c.fault, file).toStdString();
+        }
+    }
+    texts().setLanguage(nullptr);
+    // A cause the system gave follows the sentence, in its own words; SQLite's stay behind.
+    QString detail;
+    EXPECT_EQ(eventLogStartMessage({DatabaseFault::Other, SQLITE_IOERR_WRITE, ENOSPC, "disk I/O error"}, file, &detail),
+              QString("The event file /p/Event.mdb cannot be used: %1.").arg(qt_error_string(ENOSPC)));
+    EXPECT_EQ(detail, QString("disk I/O error (%1)").arg(qt_error_string(ENOSPC)));
+}
+
+// A log the monitor cannot open because the process has too many files open: the message is the
+// monitor's own sentence in the interface language, followed by the system's words for the
+// cause, in that language too; what SQLite said ("unable to open database file") is only the
+// box's detail.
+TEST_F(EventLog, TooManyOpenFilesIsToldInTheLanguageWithSQLitesWordsOnlyInTheDetail)
+{
+    log.reset();
+    auto refused = std::make_unique<CTabEvent>(folder());
+    {
+        // The lowest free descriptor is the first that the limit refuses.
+        const int next = ::dup(0);
+        ASSERT_GE(next, 0);
+        ::close(next);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        rlimit tight = before;
+        tight.rlim_cur = rlim_t(next);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const bool opened = refused->Open();
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        ASSERT_FALSE(opened);
+    }
+    const varnel::DatabaseFailure failure = refused->openFailure();
+    ASSERT_EQ(failure.fault, DatabaseFault::Other);
+    ASSERT_EQ(failure.systemError, EMFILE);
+    ASSERT_FALSE(failure.detail.isEmpty());
+    const QString file = QDir::toNativeSeparators(eventFile());
+    for (const varnel::LanguageCode &language : varnel::LanguageCodes) {
+        SCOPED_TRACE(language.code);
+        const varnel::LanguageLibrary library(texts().english(), varnel::ProgramFolder(varnel::fixtures::binDir()),
+                                              QLatin1String(kLanguageFileStem), QLatin1String(language.code));
+        texts().setLanguage(&library);
+        varnel::applyInterfaceLanguage(QLatin1String(language.code));
+        QString detail;
+        const QString told = eventLogStartMessage(failure, file, &detail);
+        EXPECT_EQ(told, text(kStrEventFileUnusable).arg(file, qt_error_string(EMFILE)));
+        EXPECT_FALSE(told.contains(failure.detail)) << told.toStdString();
+        EXPECT_TRUE(detail.contains(failure.detail)) << detail.toStdString();
+        if (QLatin1String(language.code) == QLatin1String("RUS")) {
+            QString words = told;
+            words.remove(file);
+            EXPECT_FALSE(words.contains(QRegularExpression("[A-Za-z]"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QString::fromUtf8("Слишком много открытых файлов"))) << told.toStdString();
+        }
+    }
+    texts().setLanguage(nullptr);
+    varnel::applyInterfaceLanguage(QString());
 }

@@ -64,16 +64,27 @@ void saveScreen(const QString &dir, const QString &name)
 
 // Shows `message` as the monitor does (a modal box of MessageBoxPrompts over `parent`), saves
 // the box and the screen under it, and answers it.
-void saveMessageBox(QWidget *parent, const QString &message, const QString &dir, const QString &name)
+void saveMessageBox(QWidget *parent, const QString &message, const QString &dir, const QString &name,
+                    const QString &detail = QString())
 {
     bool seen = false;
     QPointer<QTimer> watch = varnel::test::whenModal<QMessageBox>([&](QMessageBox *box) {
         seen = true;
         EXPECT_TRUE(varnel::test::saveGrabs(*box, dir, name));
         saveScreen(dir, name);
-        box->buttons().constFirst()->click();
+        // The detail too, where there is one.
+        for (QAbstractButton *button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole) {
+                button->click();
+                QApplication::processEvents();
+                EXPECT_TRUE(varnel::test::saveGrabs(*box, dir, name + QStringLiteral("_detail")));
+            }
+        }
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                button->click();
     });
-    MessageBoxPrompts(parent).message(message);
+    MessageBoxPrompts(parent).detailedMessage(message, detail);
     delete watch;
     EXPECT_TRUE(seen) << name.toStdString();
 }
@@ -152,18 +163,20 @@ TEST_F(Monitor, GrabEventLogFaults)
 
             // The boxes of a log the monitor cannot start with, as the start shows them.
             const struct {
-                DatabaseFault fault;
+                varnel::DatabaseFailure failure;
                 const char *name;
-                const char *cause;
-            } atStart[] = {{DatabaseFault::Missing, "missing", ""},
-                           {DatabaseFault::Damaged, "damaged", ""},
-                           {DatabaseFault::InUse, "inuse", ""},
-                           {DatabaseFault::CannotWrite, "cannotwrite", ""},
-                           {DatabaseFault::CannotRead, "cannotread", ""},
-                           {DatabaseFault::Other, "other", "disk I/O error (No space left on device)"}};
-            for (const auto &c : atStart)
-                saveMessageBox(&frame(), eventLogStartMessage(c.fault, log, QString::fromLatin1(c.cause)), grabs,
-                               QStringLiteral("start_%1_").arg(c.name) + suffix);
+            } atStart[] = {{{DatabaseFault::Missing, 0, 0, {}}, "missing"},
+                           {{DatabaseFault::Damaged, 26, 0, "file is not a database"}, "damaged"},
+                           {{DatabaseFault::InUse, 5, 0, "database is locked"}, "inuse"},
+                           {{DatabaseFault::CannotWrite, 8, 0, "attempt to write a readonly database"}, "cannotwrite"},
+                           {{DatabaseFault::CannotRead, 14, EACCES, "unable to open database file"}, "cannotread"},
+                           {{DatabaseFault::Other, 14, EMFILE, "unable to open database file"}, "other_emfile"},
+                           {{DatabaseFault::Other, 15, 0, "locking protocol"}, "other_nocause"}};
+            for (const auto &c : atStart) {
+                QString detail;
+                const QString told = eventLogStartMessage(c.failure, log, &detail);
+                saveMessageBox(&frame(), told, grabs, QStringLiteral("start_%1_").arg(c.name) + suffix, detail);
+            }
 
             // The additional configuration, the language's settings file refusing.
             const QString languageFile = varnel::languageSettingsFile();
@@ -206,6 +219,23 @@ TEST_F(Monitor, GrabEventLogFaults)
                 holder.exec("ROLLBACK");
             }
             app.reset();
+            // The log replaced by a file that is not a log: damaged, at the ending as in the band.
+            ASSERT_TRUE(startIn(varnel::ProgramFolder(f.folder)));
+            prompts.messages.clear();  // the port's
+            frame().resize(f.window);
+            {
+                const QString sound = f.folder + "/Event.mdb.sound";
+                ASSERT_TRUE(QFile::rename(f.folder + "/Event.mdb", sound));
+                ASSERT_TRUE(varnel::test::writeFileBytes(f.folder + "/Event.mdb", QByteArray(8192, 'e')));
+                for (int i = 0; i < 3; ++i)
+                    frame().eventLog().LogEvent(kEventAlarm, 186, "KITCHEN", 1, 2, 17);
+                frame().eventLog().retry();
+                endAndSave("ending_damaged_" + suffix);
+                app.reset();
+                for (const char *beside : {"", "-wal", "-shm"})
+                    QFile::remove(f.folder + "/Event.mdb" + beside);
+                ASSERT_TRUE(QFile::rename(sound, f.folder + "/Event.mdb"));
+            }
             ASSERT_TRUE(startIn(varnel::ProgramFolder(f.folder)));
             prompts.messages.clear();  // the port's
             frame().resize(f.window);
@@ -263,9 +293,10 @@ TEST_F(Monitor, GrabWindows)
             holder.exec("ROLLBACK");
             frame().eventLog().retry();
             QMessageBox exit(QMessageBox::NoIcon, text(kStrAppTitle),
-                             text(kStrUnwrittenSaved)
-                                 .arg(QDir::toNativeSeparators(eventFile()), "3",
-                                      QDir::toNativeSeparators(dir + "/Event-unwritten-20261214-183501.txt")) +
+                             eventLogEndText(varnel::DatabaseFault::InUse, QDir::toNativeSeparators(eventFile())) +
+                                 ' ' +
+                                 text(kStrUnwrittenSavedWithEnd)
+                                     .arg("3", QDir::toNativeSeparators(dir + "/Event-unwritten-20261214-183501.txt")) +
                                  "\n\n" + text(kStrEventLogDropped).arg(2),
                              QMessageBox::NoButton, &frame());
             exit.addButton(text(kStrOk), QMessageBox::AcceptRole);

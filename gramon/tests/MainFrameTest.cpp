@@ -1,6 +1,7 @@
 #include "MainFrameTestSupport.h"
 
 #include "CommandPrompts.h"
+#include "Files.h"
 #include "GramonTexts.h"
 #include "Language.h"
 #include "LanguageFiles.h"
@@ -621,11 +622,11 @@ TEST_F(MonitorExit, EventsThatStillWaitGoToATextFileBesideTheLogAndTheOperatorIs
     const QStringList files = QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     const QString file = dir.filePath(files[0]);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].startsWith("The event log " + QDir::toNativeSeparators(eventFile()) +
-                                               " could not be written. Events that were waiting: 2."))
-        << prompts.messages[0].toStdString();
-    EXPECT_TRUE(prompts.messages[0].endsWith(QDir::toNativeSeparators(file)));
+    // The fault as the band named it; the event that waited counted apart from the ending's own row.
+    EXPECT_EQ(prompts.messages, QStringList{"The event log " + QDir::toNativeSeparators(eventFile()) +
+                                            " is in use by another program. Events that were waiting: 1, and the "
+                                            "entry for the end of this session. They have been saved, with their "
+                                            "times, in the file " + QDir::toNativeSeparators(file)});
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -663,11 +664,88 @@ TEST_F(MonitorExit, TheMessageAlsoCountsTheEventsDroppedFromAFullWaitingList)
     ASSERT_EQ(frame().eventLog().droppedRows(), 1);
     EXPECT_TRUE(closeWithThePassword());
     ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].contains(QString(" Events that were waiting: %1.").arg(kEventLogRows)))
+    EXPECT_TRUE(prompts.messages[0].contains(
+        QString(" Events that were waiting: %1, and the entry for the end of this session. ").arg(kEventLogRows - 1)))
         << prompts.messages[0].toStdString();
     EXPECT_TRUE(prompts.messages[0].endsWith("\n\nThe waiting list was full: events without an alarm dropped: 2."))
         << prompts.messages[0].toStdString();
     holder.exec("ROLLBACK");
+}
+
+// A waiting list full of alarms has no room for the session's end: the message counts the alarms
+// and names no ending row that is not in the file.
+TEST_F(MonitorExit, AListFullOfAlarmsIsCountedWithoutTheSessionsEndItHadNoRoomFor)
+{
+    OtherConnection holder(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+    ASSERT_NO_FATAL_FAILURE(startWithARowWaiting(holder));
+    for (int n = 0; n < kEventLogRows; ++n)
+        frame().eventLog().LogText(kEventAlarm, QString("alarm %1").arg(n), QString(), 1, 2, 3);
+    EXPECT_TRUE(closeWithThePassword());
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].contains(QString(" Events that were waiting: %1. They have been saved").arg(kEventLogRows)))
+        << prompts.messages[0].toStdString();
+    const QStringList files = QDir(dir.path()).entryList({"Event-unwritten-*.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines =
+        QString::fromUtf8(varnel::test::fileBytes(dir.filePath(files[0]))).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2 + kEventLogRows);  // the heading, the line of the dropped count, the alarms
+    EXPECT_FALSE(lines.last().contains("Session end")) << lines.last().toStdString();
+    holder.exec("ROLLBACK");
+}
+
+// One fault, one name: the message at Exit names the log's fault in the words of the band that
+// showed it, whatever the fault: a log replaced by a file that is not a log is damaged at Exit
+// too, a log taken away is missing, a log another program holds is in use.
+TEST_F(MonitorExit, TheMessageNamesTheLogsFaultAsTheBandNamedIt)
+{
+    const QString log = QDir::toNativeSeparators(eventFile());
+    std::unique_ptr<OtherConnection> holder;
+    const struct {
+        const char *what;
+        std::function<void()> spoil;
+        const char *fault;  // the band's first sentence and the message's
+    } cases[] = {
+        {"replaced by a file that is not a log",
+         [&] {
+             const QString junk = dir.filePath("junk");
+             ASSERT_TRUE(varnel::test::writeFileBytes(junk, QByteArray(8192, 'e')));
+             ASSERT_TRUE(renameOver(junk, eventFile()));
+         },
+         "The event log %1 is damaged."},
+        {"deleted", [&] { ASSERT_TRUE(QFile::remove(eventFile())); },
+         "The event log %1 is missing: it was deleted, renamed or replaced."},
+        {"held by another program",
+         [&] {
+             holder = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_BUSY_TIMEOUT=0");
+             ASSERT_TRUE(holder->exec("BEGIN EXCLUSIVE"));
+         },
+         "The event log %1 is in use by another program."},
+    };
+    ASSERT_TRUE(WriteProtectedSetting("Settings", "Ps2", "77"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        timings.logRetry = kNever;  // the test's own retry below
+        ASSERT_TRUE(start());
+        frame().watchdogTimer()->stop();
+        prompts.messages.clear();  // the missing port's
+        ASSERT_NO_FATAL_FAILURE(c.spoil());
+        frame().watchdogTick();  // a row that waits
+        frame().eventLog().retry();  // as the band's clock does: the file as it is now
+        const QString fault = QString(c.fault).arg(log);
+        auto *band = frame().eventLogWarning()->findChild<QLabel *>("eventLogWarningText");
+        ASSERT_NE(band, nullptr);
+        EXPECT_TRUE(band->text().startsWith(fault + ' ')) << band->text().toStdString();
+        EXPECT_TRUE(closeWithThePassword());
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].startsWith(fault + " Events that were waiting: 1, and the entry for the end "
+                                                           "of this session. They have been saved"))
+            << prompts.messages[0].toStdString();
+        app.reset();
+        holder.reset();
+        for (const QString &file : QDir(dir.path()).entryList({"Event*"}, QDir::Files))
+            QFile::remove(dir.filePath(file));
+        ASSERT_TRUE(copyShippedLog(eventFile()));
+    }
 }
 
 // Each reason the log cannot be opened is told as it is, names the file, and leaves it as it was.

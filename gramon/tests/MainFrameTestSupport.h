@@ -42,9 +42,12 @@ struct RecordingPrompts : gramon::MonitorPrompts {
     // While a message is up, as long as a box would be: what its modal loop runs meanwhile (it
     // must run the event loop). Empty: the message is answered at once.
     std::function<void(const QString &)> whileShown;
-    void message(const QString &text) override
+    QStringList details;  // of each message, "" when it had none
+    void message(const QString &text) override { detailedMessage(text, QString()); }
+    void detailedMessage(const QString &text, const QString &detail) override
     {
         messages << text;
+        details << detail;
         if (whileShown)
             whileShown(text);
     }

@@ -129,16 +129,17 @@ TEST_F(StartupLink, AnEventFileThatCannotBeWrittenIsRefusedWithoutAReplyToThePan
 }
 
 // A failure that is none of the others (here a full disc: the file SQLite keeps beside the log
-// cannot grow) is told with its cause, and is no reason to call the log damaged.
+// cannot grow) is told with the system's cause, and is no reason to call the log damaged.
+// SQLite's own words are the box's detail, never part of the sentence.
 TEST_F(StartupLink, AnEventFileThatFailsOtherwiseIsRefusedWithItsCauseWithoutAReplyToThePanel)
 {
     for (const char *beside : {"-wal", "-shm"})
         ASSERT_FALSE(QFileInfo::exists(eventFile() + beside)) << beside;
     {
         varnel::test::FileSizeLimit full(1024);
-        expectRefused(QString("The event file %1 cannot be used: disk I/O error (%2).")
-                          .arg(file(), qt_error_string(EFBIG)));
+        expectRefused(QString("The event file %1 cannot be used: %2.").arg(file(), qt_error_string(EFBIG)));
     }
+    EXPECT_EQ(prompts.details, QStringList{QString("disk I/O error (%1)").arg(qt_error_string(EFBIG))});
 }
 
 // Only held by another program: the monitor runs and answers the panel while it says so, and

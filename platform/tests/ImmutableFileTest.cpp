@@ -4,8 +4,10 @@
 // `rm -rf` cannot remove them.
 #include "Files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -151,6 +153,91 @@ TEST(ImmutableFile, IsClearedOnEveryWayOutOfTheProcess)
         EXPECT_TRUE(QDir(folder).removeRecursively());
         EXPECT_FALSE(QFileInfo::exists(folder));
     }
+}
+
+// A test CTest kills past its time limit dies by SIGKILL, which nothing in the process can catch:
+// what it made immutable stays so. The run's clean-up (./test) removes its folder all the same,
+// on a memory file system (/dev/shm) and on a disc, without the e2fsprogs tools.
+TEST(ImmutableFile, WhatAKilledTestLeftImmutableIsRemovedWithTheRunsFolder)
+{
+    const struct {
+        const char *name;
+        QString parent;
+    } places[] = {{"the run's temporary folder", QDir::tempPath()},
+                  {"the build's folder, on a disc", QCoreApplication::applicationDirPath()}};
+    int tried = 0;
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.name);
+        QTemporaryDir run(place.parent + QStringLiteral("/varnel-run-XXXXXX"));
+        ASSERT_TRUE(run.isValid());
+        const QString folder = run.filePath("test/kept");
+        const QString file = folder + "/Event.mdb";
+        const QString closed = run.filePath("test/closed");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QDir().mkpath(closed));
+        ASSERT_TRUE(varnel::test::writeFileBytes(file, "rows"));
+        // Whatever the clean-up leaves, the test's own end clears.
+        const QString kept[] = {file, folder, run.path()};
+        struct Unfreeze {
+            const QString (&paths)[3];
+            ~Unfreeze()
+            {
+                for (const QString &p : paths) {
+                    const int fd = ::open(QFile::encodeName(p).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd >= 0) {
+                        varnel::test::detail::clearImmutableFlag(fd);
+                        ::close(fd);
+                    }
+                }
+            }
+        } unfreeze{kept};
+
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            // A folder without its owner's rights too, as a test about rights leaves one.
+            ::chmod(QFile::encodeName(closed).constData(), 0);
+            const varnel::test::ImmutableFile frozenFile(file);
+            const varnel::test::ImmutableFile frozenFolder(folder);
+            const varnel::test::ImmutableFile frozenRun(run.path());
+            const char told = frozenFile.ok() && frozenFolder.ok() && frozenRun.ok() ? 'i' : 'n';
+            if (::write(ready[1], &told, 1) != 1 || told != 'i')
+                ::_exit(77);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char told = 0;
+        const bool heard = ::read(ready[0], &told, 1) == 1;
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);  // as CTest ends a test past its time limit
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (!heard || told != 'i') {
+            std::cout << "[ SKIPPED  ] " << place.name << ": the immutable attribute cannot be set on "
+                      << run.path().toStdString() << " (file system or rights)\n";
+            continue;
+        }
+        ++tried;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        // Nothing cleared it: the folder refuses its removal.
+        EXPECT_TRUE(isImmutable(file));
+        EXPECT_TRUE(isImmutable(run.path()));
+        EXPECT_FALSE(QDir(run.path()).removeRecursively());
+        ASSERT_TRUE(QFileInfo::exists(file));
+
+        QProcess cleanUp;
+        cleanUp.start(QStringLiteral(VARNEL_REMOVE_TEST_FOLDER), {run.path()});
+        ASSERT_TRUE(cleanUp.waitForFinished(60000));
+        EXPECT_EQ(cleanUp.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(cleanUp.exitCode(), 0) << cleanUp.readAllStandardError().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(run.path()));
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "the immutable attribute cannot be set in either place (file system or rights)";
 }
 
 } // namespace

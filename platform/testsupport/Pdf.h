@@ -7,11 +7,16 @@
 namespace varnel::test {
 
 // The text of a PDF file as `pdftotext -layout` gives it (each page ends with a form feed),
-// runs of blanks squeezed to one.
-inline QString pdfText(const QString &path)
+// runs of blanks squeezed to one; pages `first` to `last` only, when given (from 1).
+inline QString pdfText(const QString &path, int first = 0, int last = 0)
 {
+    QStringList arguments{QStringLiteral("-layout")};
+    if (first > 0)
+        arguments << QStringLiteral("-f") << QString::number(first);
+    if (last > 0)
+        arguments << QStringLiteral("-l") << QString::number(last);
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), arguments << path << QStringLiteral("-"));
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext failed>");
     QString text = QString::fromUtf8(p.readAllStandardOutput());
