@@ -528,8 +528,8 @@ TEST_F(Monitor, TheBandTellsALogTakenAwayOrDamagedUntilALogAtThePathTakesTheRows
     }
 }
 
-// A log taken away while no event comes is told all the same, and nothing it kept beside the
-// path lingers there for a log put back.
+// A log taken away while no event comes is told all the same, and nothing of it lies beside the
+// path for a log put back.
 TEST_F(Monitor, ALogTakenAwayWhileNoEventComesIsToldInTheBand)
 {
     timings.logRetry = 50;
@@ -542,8 +542,7 @@ TEST_F(Monitor, ALogTakenAwayWhileNoEventComesIsToldInTheBand)
     EXPECT_TRUE(varnel::EventWait(20000).until([&] { return !band->isHidden(); }));
     EXPECT_TRUE(text->text().contains("is missing")) << text->text().toStdString();
     EXPECT_TRUE(text->text().contains(": 0.")) << text->text().toStdString();
-    for (const char *side : {"-wal", "-shm"})
-        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
     EXPECT_EQ(descriptionsOf(archive), QStringList{"Session start"});
     ASSERT_TRUE(copyShippedLog(eventFile()));
     EXPECT_TRUE(varnel::EventWait(20000).until([&] { return band->isHidden(); }));

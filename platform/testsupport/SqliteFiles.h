@@ -52,4 +52,26 @@ inline QString integrityCheck(const QString &path)
     return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
 }
 
+// Runs `statement` on `path` in another program (the sqlite3 shell), as a user's own tool does
+// it: true when it succeeded; `output`, if given, receives what it printed.
+inline bool otherProgram(const QString &path, const QString &statement, QString *output = nullptr)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path, statement});
+    const bool finished = sqlite.waitForFinished(30000);
+    if (output)
+        *output = QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
+    return finished && sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0;
+}
+
+// The side files SQLite keeps beside the database at `path` that lie there now.
+inline QStringList sideFilesOf(const QString &path)
+{
+    QStringList out;
+    for (const char *side : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(path + QLatin1String(side)))
+            out << path + QLatin1String(side);
+    return out;
+}
+
 } // namespace varnel::test
