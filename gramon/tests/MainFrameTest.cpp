@@ -550,6 +550,36 @@ TEST_F(Monitor, ALogTakenAwayWhileNoEventComesIsToldInTheBand)
     EXPECT_EQ(rows(), QStringList{"after"});
 }
 
+// Why the events wait is told in the band's tooltip in the monitor's language: a log that left
+// its path, and a log that is not open.
+TEST_F(Monitor, TheBandsTooltipTellsWhyTheEventsWaitInTheLanguage)
+{
+    const struct {
+        const char *language;
+        const char *moved;
+        const char *notOpen;
+    } languages[] = {{"ENG", "is no longer the file that was opened", "the event log is not open"},
+                     {"RUS", "больше не тот файл, который был открыт", "журнал событий не открыт"}};
+    const QString archive = dir.filePath("Archive.mdb");
+    timings.logRetry = kNever;
+    timings.watchdog = kNever;
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(varnel::writeLanguage(l.language));
+        ASSERT_TRUE(start());
+        QWidget *band = frame().eventLogWarning();
+        ASSERT_TRUE(QFile::rename(eventFile(), archive));
+        EXPECT_FALSE(frame().eventLog().LogText(kEventAlarm, "ALARM", "", 1, 2, 3));
+        EXPECT_TRUE(band->toolTip().contains(l.moved)) << band->toolTip().toStdString();
+        EXPECT_TRUE(band->toolTip().contains(QDir::toNativeSeparators(eventFile()))) << band->toolTip().toStdString();
+        frame().eventLog().Close();
+        EXPECT_FALSE(frame().eventLog().retry());
+        EXPECT_TRUE(band->toolTip().contains(l.notOpen)) << band->toolTip().toStdString();
+        app.reset();
+        ASSERT_TRUE(QFile::rename(archive, eventFile()));
+    }
+}
+
 // The closing with the user password "77" while rows wait for the log.
 class MonitorExit : public Monitor {
 protected:
