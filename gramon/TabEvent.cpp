@@ -13,7 +13,6 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-
 #include <algorithm>
 #include <iterator>
 
@@ -230,7 +229,8 @@ bool CTabEvent::flush()
             return fail(openFault_, error_);
     } else if (movedAway()) {
         // Rows committed now would go where nobody looks for them, or into a file that others
-        // may be copying or writing.
+        // may be copying or writing. (SQLite refuses that write as well, as one to a read-only
+        // file; this tells the move for what it is.)
         closeConnection();
         return fail(DatabaseFault::Missing, movedAwayText(path_));
     }
