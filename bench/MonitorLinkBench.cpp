@@ -16,7 +16,8 @@
 // 99th percentile of the replies (from the message's first byte to its reply's last, as the panel
 // sees it) and the longest stall of the window's thread (the longest gap between two ticks of a
 // 1 ms timer on it), with the longest time a retry took; held / free is at most 1.5 for the
-// replies and 2 for the stall.
+// replies and 2 for the stall. Those runs go with the log in a folder on a disk and in one in
+// memory (tmpfs): a commit waits for the disk, and the mode of the log decides how often.
 #include "DeviceEvents.h"
 #include "GramonApp.h"
 #include "MainFrame.h"
@@ -31,11 +32,14 @@
 #include "TiempoHilo.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
@@ -144,10 +148,29 @@ bool startMonitor(gramon::CMainFrame &frame, const QString &path)
     return true;
 }
 
+// What the log at the monitor's path holds, read through a connection of the benchmark's own:
+// the monitor need not hold the file open between its writes.
+qint64 logValue(gramon::CMainFrame &frame, const QString &sql)
+{
+    const QString name = QStringLiteral("bench-reader");
+    qint64 value = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(frame.eventLog().path());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(sql) && q.next())
+            value = q.value(0).toLongLong();
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+}
+
 qint64 lastEventId(gramon::CMainFrame &frame)
 {
-    QSqlQuery q(QSqlDatabase::database(frame.eventLog().connectionName()));
-    return q.exec(QStringLiteral("SELECT max(Id) FROM Eventos")) && q.next() ? q.value(0).toLongLong() : -1;
+    return logValue(frame, QStringLiteral("SELECT max(Id) FROM Eventos"));
 }
 
 struct PaceRun {
@@ -246,17 +269,23 @@ std::string fileSystemOf(const QString &path)
 // commit alone. 0, or 1 when the burst did not finish, 2 when a reply was wrong.
 int burst(gramon::CMainFrame &frame, varnel::MemoryPipe &line, const QString &folder);
 
-int main(int argc, char **argv)
+namespace {
+
+// The free and held runs with the log in one folder; their figures, for the side-by-side script.
+struct FolderRuns {
+    PaceRun free;
+    PaceRun held;
+};
+
+// A program folder with the shipped log and the project inside `base`, the monitor on it: the
+// burst (when asked), then the free and held runs. 0, 1 when something did not start or finish,
+// 2 when a reply or a row was wrong.
+int runIn(const QString &base, bool withBurst, FolderRuns &runs)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication qapp(argc, argv);
-    QTemporaryDir dir;
-    if (!varnel::fixtures::makeGraphicProgramFolder(dir.path()) ||
+    QTemporaryDir dir(base + QStringLiteral("/monitor-link-bench-XXXXXX"));
+    if (!dir.isValid() || !varnel::fixtures::makeGraphicProgramFolder(dir.path()) ||
         !QFile::copy(varnel::fixtures::binDir() + QStringLiteral("/Event.mdb"), dir.filePath(QStringLiteral("Event.mdb")))) {
-        std::fprintf(stderr, "cannot make the program folder\n");
+        std::fprintf(stderr, "cannot make the program folder in %s\n", qPrintable(base));
         return 1;
     }
     QFile::setPermissions(dir.filePath(QStringLiteral("Event.mdb")), QFile::ReadOwner | QFile::WriteOwner);
@@ -269,30 +298,25 @@ int main(int argc, char **argv)
     // The monitor's port 9 is the in-memory line.
     varnel::MemoryPipe line;
     varnel::MemoryPorts::publish(QStringLiteral("monitor"), line.a());
-    QSettings(config.filePath(QStringLiteral("Varnel/Ports.ini")), QSettings::IniFormat)
-        .setValue(QStringLiteral("COM9"), QStringLiteral("mem:monitor"));
-    {
-        auto s = varnel::openKey(QStringLiteral("Software\\VARNEL\\gramon\\Settings"));
-        s->setValue(QStringLiteral("ComPort"), 9);
-        s->setValue(QStringLiteral("HardDir"), 1);
-        s->setValue(QStringLiteral("SoftDir"), 0);
-    }
+    struct Withdraw {
+        ~Withdraw() { varnel::MemoryPorts::withdraw(QStringLiteral("monitor")); }
+    } withdraw;
 
     gramon::CGramonApp app(varnel::ProgramFolder(dir.path()), {&::ProtocolName, &timedReceiver, &::TXDecoder});
     app.InitInstance();
     bench::NoPrompts prompts;
     const QString log = dir.filePath(QStringLiteral("Event.mdb"));
     int status = 0;
-    {
+    if (withBurst) {
         gramon::MonitorTimings timings;
         timings.replyWait = 0;
         gramon::CMainFrame frame(app, prompts, timings);
         if (!startMonitor(frame, path))
             return 1;
         status = burst(frame, line, dir.path());
+        if (status == 1)
+            return 1;
     }
-    if (status == 1)
-        return 1;
 
     // The real reply wait and retry period, the log free and held, side by side.
     gramon::CMainFrame frame(app, prompts, gramon::MonitorTimings{});
@@ -305,28 +329,82 @@ int main(int argc, char **argv)
     panel.setMaxAttempts(0);
     constexpr double kPeriods = 4.5;
     constexpr double kHeldPeriods = 3.3;
-    const PaceRun free = paceRun(frame, panel, log, 0, kPeriods, 0);
-    const PaceRun held = paceRun(frame, panel, log, int(free.replies.size()), kPeriods, kHeldPeriods);
-    const auto report = [](const char *what, const PaceRun &r) {
-        std::printf("  %s: %d messages, %d not answered at once, %lld rows logged for %d events, at most %d "
+    runs.free = paceRun(frame, panel, log, 0, kPeriods, 0);
+    runs.held = paceRun(frame, panel, log, int(runs.free.replies.size()), kPeriods, kHeldPeriods);
+    const std::string where = fileSystemOf(dir.path());
+    const auto report = [&where](const char *what, const PaceRun &r) {
+        std::printf("  %s (%s): %d messages, %d not answered at once, %lld rows logged for %d events, at most %d "
                     "waiting; replies median %.1f ms, p99 %.1f ms, max %.1f ms; longest stall of the window %.1f ms; "
                     "a retry's write at most %.1f ms\n",
-                    what, int(r.replies.size()), r.faulty, static_cast<long long>(r.rows), r.events, r.mostWaiting,
-                    percentile(r.replies, 0.5) * 1e3, percentile(r.replies, 0.99) * 1e3,
+                    what, where.c_str(), int(r.replies.size()), r.faulty, static_cast<long long>(r.rows), r.events,
+                    r.mostWaiting, percentile(r.replies, 0.5) * 1e3, percentile(r.replies, 0.99) * 1e3,
                     percentile(r.replies, 1.0) * 1e3, r.longestStall * 1e3, r.longestRetry * 1e3);
     };
-    std::printf("the log free and held (reply wait %d ms, retry every %d ms, held %.1f s):\n",
-                frame.timings().replyWait, frame.timings().logRetry, held.heldFor);
-    report("free", free);
-    report("held", held);
-    const double replyRatio = percentile(held.replies, 0.99) / percentile(free.replies, 0.99);
-    const double stallRatio = held.longestStall / free.longestStall;
+    std::printf("the log free and held on %s, %s (reply wait %d ms, retry every %d ms, held %.1f s):\n", where.c_str(),
+                qPrintable(base), frame.timings().replyWait, frame.timings().logRetry, runs.held.heldFor);
+    report("free", runs.free);
+    report("held", runs.held);
+    const double replyRatio = percentile(runs.held.replies, 0.99) / percentile(runs.free.replies, 0.99);
+    const double stallRatio = runs.held.longestStall / runs.free.longestStall;
     std::printf("  held / free: replies p99 %.2f (at most 1.5), longest stall %.2f (at most 2)%s\n", replyRatio,
                 stallRatio, replyRatio <= 1.5 && stallRatio <= 2 ? "" : "  OVER");
-    varnel::MemoryPorts::withdraw(QStringLiteral("monitor"));
     // Every event of both runs logged once, the held run's too.
-    if (free.faulty + held.faulty != 0 || free.rows - free.events != held.rows - held.events)
+    if (runs.free.faulty + runs.held.faulty != 0 || runs.free.rows - runs.free.events != runs.held.rows - runs.held.events)
         status = std::max(status, 2);
+    return status;
+}
+
+// A folder on a disk for the log: VARNEL_BENCH_DISK_DIR, else the folder of this program (in the
+// build tree), unless that is in memory too; empty when none is found.
+QString diskFolder()
+{
+    QStringList candidates;
+    if (!qEnvironmentVariableIsEmpty("VARNEL_BENCH_DISK_DIR"))
+        candidates << qEnvironmentVariable("VARNEL_BENCH_DISK_DIR");
+    candidates << QCoreApplication::applicationDirPath() << QStringLiteral("/var/tmp");
+    for (const QString &c : candidates)
+        if (QFileInfo(c).isDir() && QFileInfo(c).isWritable() && fileSystemOf(c) != "tmpfs")
+            return c;
+    return {};
+}
+
+} // namespace
+
+// With the log on a disk, then in memory (tmpfs): the burst once, on the disk, and the free and
+// held runs in both. The side-by-side comparison with another build is
+// bench/monitor_link_pair.sh.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication qapp(argc, argv);
+    QSettings(config.filePath(QStringLiteral("Varnel/Ports.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("COM9"), QStringLiteral("mem:monitor"));
+    {
+        auto s = varnel::openKey(QStringLiteral("Software\\VARNEL\\gramon\\Settings"));
+        s->setValue(QStringLiteral("ComPort"), 9);
+        s->setValue(QStringLiteral("HardDir"), 1);
+        s->setValue(QStringLiteral("SoftDir"), 0);
+    }
+    const QString disk = diskFolder();
+    const QString memory = QStringLiteral("/dev/shm");
+    int status = 0;
+    bool burstDone = false;
+    for (const QString &base : {disk, memory}) {
+        if (base.isEmpty() || !QFileInfo(base).isWritable()) {
+            std::fprintf(stderr, "no writable folder %s for the log: skipped\n", base.isEmpty() ? "on a disk" : qPrintable(base));
+            status = std::max(status, 1);
+            continue;
+        }
+        FolderRuns runs;
+        const int s = runIn(base, !burstDone, runs);
+        burstDone = true;
+        if (s == 1)
+            return 1;
+        status = std::max(status, s);
+    }
     return status;
 }
 
@@ -380,10 +458,7 @@ int burst(gramon::CMainFrame &frame, varnel::MemoryPipe &line, const QString &fo
         previousSequence = sequence;
         wireBytes.push_back(double(x.sent.size() + x.reply.bytes.size()));
     }
-    const int rows = [&] {
-        QSqlQuery q(QSqlDatabase::database(frame.eventLog().connectionName()));
-        return q.exec(QStringLiteral("SELECT COUNT(*) FROM Eventos")) && q.next() ? q.value(0).toInt() : -1;
-    }();
+    const int rows = int(logValue(frame, QStringLiteral("SELECT count(*) FROM Eventos")));
 
     // The wire time of each message with its reply.
     std::vector<double> ratio9600, ratio115200;

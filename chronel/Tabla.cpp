@@ -257,6 +257,10 @@ bool CTabla::Open()
     } catch (const varnel::HostError &e) {
         return fail(failureOf(e));
     }
+    // Nothing is held between reads: a log of an earlier version, in WAL mode, held open here
+    // would keep the monitor from taking it out of that mode.
+    varnel::closeDatabase(connection_);
+    open_ = true;
     return Requery();
 }
 
@@ -355,11 +359,12 @@ void CTabla::Close()
 {
     stopReading();
     varnel::closeDatabase(connection_);
+    open_ = false;
 }
 
 bool CTabla::IsOpen() const
 {
-    return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
+    return open_;
 }
 
 bool CTabla::fail(const varnel::DatabaseFailure &why)

@@ -88,7 +88,7 @@ class EventReader;
 class CTabla : public QObject {
     Q_OBJECT
 public:
-    // `path`: the event database; `busyWaitMs`: how long a read waits for a checkpoint.
+    // `path`: the event database; `busyWaitMs`: how long a read waits for the monitor's write.
     explicit CTabla(QString path, int busyWaitMs = varnel::kDefaultEventReaderBusyMs);
     ~CTabla() override;
 
@@ -148,6 +148,7 @@ private:
     EventSnapshot rows_;
     varnel::DatabaseFailure failure_;
     std::unique_ptr<EventReader> reader_;
+    bool open_ = false;  // the checks passed, and the recordset was not closed since
     quint64 generation_ = 0;  // tells the slices of an abandoned read from the current one
     std::function<void()> sliceHook_;
 };

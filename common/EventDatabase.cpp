@@ -40,32 +40,43 @@ Refusal checkTable(const QSqlDatabase &db)
 
 Refusal prepareForAppend(const QSqlDatabase &db)
 {
-    // SQLite opens a file that refuses writes for reading only, without a word, and a read-only
-    // WAL connection even begins a write transaction: ask the connection itself.
+    // SQLite opens a file that refuses writes for reading only, without a word: ask the
+    // connection itself.
     if (isReadOnlyConnection(db))
         return {{DatabaseFault::CannotWrite, 0, 0, {}}, QStringLiteral("cannot be written: the file is read-only")};
     QSqlQuery q(db);
-    // WAL lets the viewer read while rows are committed; switching to it needs write access,
-    // so a file that cannot be written fails here rather than at the first event.
     auto refusal = [&q, &db](const QString &what) {
         const DatabaseFailure f = databaseFailure(db, q.lastError(), true);
         return Refusal{f, what.arg(f.detail)};
     };
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
-        return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
-    if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        // SQLite keeps the old mode without an error when another connection holds the file.
-        q.finish();
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return refusal(QStringLiteral("cannot be written (no WAL mode): %1"));
-        q.exec(QStringLiteral("ROLLBACK"));
-        return {{DatabaseFault::CannotWrite, 0, 0, {}}, QStringLiteral("cannot be written (no WAL mode)")};
-    }
+    // The rollback journal lies beside the file only while a row is written: between two writes
+    // the file alone holds every row, whoever else has it open, and may be copied, moved or
+    // written at any moment. A log in WAL mode (as earlier versions left it, with rows in its
+    // "-wal" after a crash) is completed and its side files go; while another connection holds
+    // it in that mode it cannot be, and the file counts as in use until the retry finds it free.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.next())
+        return refusal(QStringLiteral("cannot be written: %1"));
+    if (q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        return {{DatabaseFault::InUse, 0, 0, {}},
+                QStringLiteral("in use by another program (still in %1 mode)").arg(q.value(0).toString())};
     q.finish();
+    // A committed row is on the disk when the commit returns.
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
         return refusal(QStringLiteral("%1"));
+    // A file that cannot be written, a folder that takes no journal beside it or a disc that
+    // cannot hold one fails here rather than at the first event: the file's first page goes into
+    // the journal unchanged (its own user version set again), and the write is rolled back.
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return refusal(QStringLiteral("%1"));
+    const qint64 version = q.value(0).toLongLong();
+    q.finish();
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return refusal(QStringLiteral("cannot be written: %1"));
+    if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version))) {
+        const Refusal r = refusal(QStringLiteral("cannot be written: %1"));
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return r;
+    }
     q.exec(QStringLiteral("ROLLBACK"));
     return {};
 }

@@ -35,21 +35,24 @@ enum EventKind : int {
 // The writer's opening waits at most this long for a lock; past it the file counts as in use.
 // The monitor's writes themselves never wait for one (gramon/TabEvent.h).
 inline constexpr int kEventWriterBusyMs = 100;
-// A reader only waits while a checkpoint or recovery holds the file.
+// A reader only waits while a write of a row (milliseconds) or a recovery holds the file.
 inline constexpr int kDefaultEventReaderBusyMs = 1000;
 
 // "Event.mdb" in the program folder.
 QString eventDatabasePath(const ProgramFolder &folder);
 
-// Opens the log for appending: an existing file, never created, in WAL mode with
+// Opens the log for appending: an existing file, never created, in the rollback journal's
+// DELETE mode (nothing beside the file between two writes; a log in WAL mode is completed and
+// taken out of it, and is InUse while another connection holds it in that mode) with
 // synchronous=FULL (a committed row is on disk when the commit returns). Throws
 // varnel::DatabaseError with its fault (DatabaseFailure.h); a missing Eventos table or column is
 // Damaged under the number TableNotFound.
 QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName,
                                         int busyWaitMs = kEventWriterBusyMs);
-// Opens the log for reading only, as the viewer does: it never blocks the writer's commits
-// nor is blocked by them. A log in a folder this program cannot write (an archive, a read-only
-// share) is read immutable when no "-wal" file lies beside it (UnreadablePlace, Database.h);
+// Opens the log for reading only, as the viewer does: a read holds the writer's commits back
+// (their rows wait in the monitor for its retry), never its replies. A log in WAL mode (of an
+// earlier version) in a folder this program cannot write (an archive, a read-only share) is
+// read immutable when no "-wal" file lies beside it (UnreadablePlace, Database.h);
 // `immutableSince` then tells what the read must find unchanged (openReadOnlyDatabase).
 // Throws as above, but for writing.
 QSqlDatabase openEventDatabaseForReading(const QString &path, const QString &connectionName,

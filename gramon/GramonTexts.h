@@ -123,6 +123,8 @@ inline constexpr int kStrUnwrittenSaved = 62577;
 inline constexpr int kStrUnwrittenLostWithEnd = 62578;
 inline constexpr int kStrUnwrittenLost = 62579;
 inline constexpr int kStrEventLogGap = 62550;         // the log row after a gap: dropped, first and last time
+inline constexpr int kStrEventLogMovedAway = 62560;   // why a row waits: the file left the path %1
+inline constexpr int kStrEventLogNotOpen = 62561;     // why a row waits: the log was closed
 // Dialog 100, the About box.
 inline constexpr int kStrAboutCaption = 62100;        // "About the GUI..."
 inline constexpr int kStrAboutProgram = 62101;        // "Lumora-Graphic v3.03"

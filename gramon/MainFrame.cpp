@@ -135,8 +135,7 @@ CMainFrame::CMainFrame(CGramonApp &app, MonitorPrompts &prompts, MonitorTimings 
     });
     connect(flash_, &QTimer::timeout, this, [this] { QApplication::alert(this); });
     connect(clock_, &QTimer::timeout, this, &CMainFrame::updateClock);
-    // A log taken away while no event comes is let go of all the same: what SQLite keeps
-    // beside it must not wait at the path for a log put there.
+    // A log taken away while no event comes is told all the same, before the next event.
     connect(clock_, &QTimer::timeout, this, [this] {
         if (!ended_)
             events_.watch();

@@ -13,9 +13,6 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <sqlite3.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <iterator>
 
@@ -66,7 +63,7 @@ const FaultTexts &textsOf(DatabaseFault fault)
 
 QString movedAwayText(const QString &path)
 {
-    return QStringLiteral("'%1' is no longer the file that was opened (deleted, renamed or replaced)").arg(path);
+    return text(kStrEventLogMovedAway).arg(QDir::toNativeSeparators(path));
 }
 
 } // namespace
@@ -112,34 +109,19 @@ bool CTabEvent::Open()
     return true;
 }
 
-CTabEvent::FileId CTabEvent::fileId(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return {quint64(st.st_dev), quint64(st.st_ino), true};
-}
-
-bool CTabEvent::removeIfSame(const QString &path, const FileId &id)
-{
-    const FileId now = fileId(path);
-    if (!id.known || !now.known || now.device != id.device || now.inode != id.inode)
-        return true;
-    return QFile::remove(path);
-}
-
 bool CTabEvent::openConnection(int busyWaitMs)
 {
     closeConnection();
-    // A name of its own: the connection of a file that left the path may still be open.
-    connection_ = {QStringLiteral("%1-%2").arg(connectionBase_).arg(++connections_), {}, {}};
+    // A name of its own at each opening.
+    connection_ = QStringLiteral("%1-%2").arg(connectionBase_).arg(++connections_);
     try {
-        const QSqlDatabase db = varnel::openEventDatabaseForAppend(path_, connection_.name, busyWaitMs);
+        const QSqlDatabase db = varnel::openEventDatabaseForAppend(path_, connection_, busyWaitMs);
         // From now on a held file makes the row wait for the retry: the window never waits.
         if (busyWaitMs != 0)
             QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        file_ = varnel::FileAtPath::openBy(db, path_);
     } catch (const varnel::DatabaseError &e) {
-        connection_ = {};
+        connection_.clear();
         error_ = e.description();
         openFault_ = e.fault() == DatabaseFault::None ? DatabaseFault::Other : e.fault();
         openFailure_ = e.failure();
@@ -147,10 +129,14 @@ bool CTabEvent::openConnection(int busyWaitMs)
         qCWarning(lcEvents) << "event log not opened:" << error_;
         return false;
     }
-    // The side files the connection holds open from now on: should the file leave the path,
-    // these names are its own, whatever comes to the path later.
-    connection_.wal = fileId(path_ + QLatin1String("-wal"));
-    connection_.shm = fileId(path_ + QLatin1String("-shm"));
+    if (!file_.known()) {
+        // Another file came to the path during the opening: the next try opens that one.
+        closeConnection();
+        error_ = movedAwayText(path_);
+        openFault_ = DatabaseFault::Missing;
+        openFailure_ = {openFault_, 0, 0, error_};
+        return false;
+    }
     error_.clear();
     openFault_ = DatabaseFault::None;
     openFailure_ = {};
@@ -161,72 +147,22 @@ void CTabEvent::Close()
 {
     wanted_ = false;
     closeConnection();
-    // No later retry will come: what a reader of a moved file still held back is not waited for.
-    for (Connection &old : leftBehind_) {
-        if (!releaseMoved(old))
-            varnel::closeDatabase(old.name);
-    }
-    leftBehind_.clear();
 }
 
 bool CTabEvent::IsOpen() const
 {
-    return !connection_.name.isEmpty() && QSqlDatabase::contains(connection_.name) &&
-           QSqlDatabase::database(connection_.name, false).isOpen();
-}
-
-bool CTabEvent::movedAway() const
-{
-    // SQLite's own test: the file at the path is not the open one (by its inode), or none is.
-    // In WAL mode SQLite goes on committing into a file that left its path, without an error.
-    sqlite3 *handle = varnel::sqliteHandle(QSqlDatabase::database(connection_.name, false));
-    int moved = 0;
-    return handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
-           moved != 0;
+    return !connection_.isEmpty() && QSqlDatabase::contains(connection_) &&
+           QSqlDatabase::database(connection_, false).isOpen();
 }
 
 void CTabEvent::closeConnection()
 {
-    if (connection_.name.isEmpty())
+    if (connection_.isEmpty())
         return;
-    if (IsOpen() && movedAway()) {
-        if (!releaseMoved(connection_))
-            leftBehind_.push_back(connection_);
-    } else {
-        varnel::closeDatabase(connection_.name);
-    }
-    connection_ = {};
-}
-
-bool CTabEvent::releaseMoved(Connection &old)
-{
-    // SQLite closes a file that left its path without a checkpoint and leaves its "-wal" and
-    // "-shm" where they are, under the path's names: a log put there would take them as its
-    // own. They go first, and only if they are still this file's.
-    const bool nameless = removeIfSame(path_ + QLatin1String("-wal"), old.wal) &&
-                          removeIfSame(path_ + QLatin1String("-shm"), old.shm);
-    // The rows still in its "-wal" go into the file, wherever it is now: a log renamed away
-    // keeps every row written before. A reader of an older state holds some back.
-    {
-        QSqlQuery q(QSqlDatabase::database(old.name, false));
-        if (q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && q.next()) {
-            const bool truncated = q.value(0).toInt() == 0;
-            const bool copied = q.value(1).toInt() == q.value(2).toInt();
-            if (!truncated && !(copied && nameless)) {
-                qCWarning(lcEvents) << "a moved event log keeps rows in its -wal for now:" << old.name;
-                return false;
-            }
-        } else {
-            qCWarning(lcEvents) << "a moved event log not completed:" << q.lastError().text();
-        }
-    }
-    varnel::closeDatabase(old.name);
-    return true;
-}
-
-void CTabEvent::releaseLeftBehind()
-{
-    std::erase_if(leftBehind_, [this](Connection &old) { return releaseMoved(old); });
+    // Nothing to complete, wherever the file is now: every row it took is in it.
+    varnel::closeDatabase(connection_);
+    connection_.clear();
+    file_ = {};
 }
 
 QString CTabEvent::Details(const QString &extra, int panel, int loop, int address)
@@ -257,7 +193,6 @@ bool CTabEvent::LogText(int kind, const QString &description, const QString &ext
 
 bool CTabEvent::retry()
 {
-    releaseLeftBehind();
     return !failing() || flush();
 }
 
@@ -269,7 +204,6 @@ void CTabEvent::waitForLog(DatabaseFault fault, const QString &why)
 
 void CTabEvent::watch()
 {
-    releaseLeftBehind();
     // While rows wait, the retry looks after the file.
     if (failing() || !IsOpen() || !movedAway())
         return;
@@ -303,12 +237,14 @@ bool CTabEvent::flush()
 {
     if (!IsOpen()) {
         if (!wanted_)
-            return fail(DatabaseFault::Other, QStringLiteral("the event log is not open"));
+            return fail(DatabaseFault::Other, text(kStrEventLogNotOpen));
         // Told as the open finds the file now, whatever the cause was before.
         if (!openConnection(0))
             return fail(openFault_, error_);
     } else if (movedAway()) {
-        // Rows committed now would go where nobody looks for them.
+        // Rows committed now would go where nobody looks for them, or into a file that others
+        // may be copying or writing. (SQLite refuses that write as well, as one to a read-only
+        // file; this tells the move for what it is.)
         closeConnection();
         return fail(DatabaseFault::Missing, movedAwayText(path_));
     }
@@ -322,11 +258,6 @@ bool CTabEvent::flush()
             return fail(failure.fault, failure.why);
         }
         waiting_.clear();
-        // SQLite makes them at the first write when the opening did not.
-        if (!connection_.wal.known)
-            connection_.wal = fileId(path_ + QLatin1String("-wal"));
-        if (!connection_.shm.known)
-            connection_.shm = fileId(path_ + QLatin1String("-shm"));
     }
     if (fault_ != DatabaseFault::None || dropped_ != 0) {
         fault_ = DatabaseFault::None;
@@ -341,7 +272,7 @@ bool CTabEvent::flush()
 
 CTabEvent::WriteFailure CTabEvent::writeWaitingRows()
 {
-    QSqlDatabase db = QSqlDatabase::database(connection_.name, false);
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     const auto failed = [&db](const QSqlQuery &q) {
         const QSqlError error = q.lastError();
         const varnel::DatabaseFault fault = varnel::databaseFailure(db, error, true).fault;

@@ -5,8 +5,11 @@
 // caller never stops for it: the panel still gets its reply, and the window never waits for
 // another program's lock. A file that is no longer at the log's path (deleted, renamed,
 // replaced) takes no row: its rows wait, like those of any other failure, for a log at the path.
+// Between two writes the file alone holds every row written, with nothing of the monitor's
+// beside it (EventDatabase.h), so it may be moved, copied or written by others at any moment.
 #include "DatabaseFailure.h"
 #include "EventDatabase.h"
+#include "FileAtPath.h"
 #include "ProgramFolder.h"
 
 #include <QDateTime>
@@ -14,7 +17,6 @@
 
 #include <deque>
 #include <functional>
-#include <vector>
 
 namespace gramon {
 
@@ -71,12 +73,12 @@ public:
     varnel::DatabaseFault openFault() const { return openFault_; }
     // Why the last open failed, as it was found: the operator is told it by eventLogStartMessage.
     const varnel::DatabaseFailure &openFailure() const { return openFailure_; }
-    // Closes the file; one that is no longer at its path is let go of as watch() does.
+    // Closes the file.
     void Close();
     bool IsOpen() const;
     const QString &path() const { return path_; }
     // The connection of the open file; a new name at each opening.
-    const QString &connectionName() const { return connection_.name; }
+    const QString &connectionName() const { return connection_; }
 
     // Appends one row: the kind, the text of `textId` (or "" when there is none), and the
     // details of panel, loop and address with `extra`, at the time of the call. When the table
@@ -99,8 +101,8 @@ public:
     // the status is told, and retry() opens the file again. `why` is for the operator's detail.
     void waitForLog(varnel::DatabaseFault fault, const QString &why);
     // While no row waits: when the open file is no longer the one at the log's path (deleted,
-    // renamed, replaced), lets go of it and tells the log Missing, so that nothing it keeps
-    // beside the path lingers for a log put there. A write checks the same first.
+    // renamed, replaced), lets go of it and tells the log Missing, so that the operator learns it
+    // before the next event. A write checks the same first.
     void watch();
 
     // The rows not yet written, oldest first; at most kEventLogRows, but alarm rows are never
@@ -133,31 +135,11 @@ public:
 
 private:
     struct WriteFailure;
-    // The file a name stood for: what is at that name later may be another file.
-    struct FileId {
-        quint64 device = 0;
-        quint64 inode = 0;
-        bool known = false;
-    };
-    // A connection to the log, with the side files SQLite keeps beside it ("-wal", "-shm") as
-    // they were when it opened them.
-    struct Connection {
-        QString name;
-        FileId wal;
-        FileId shm;
-    };
-    static FileId fileId(const QString &path);
-    // Removes the file at `path` when it is `id`. True when no name of `id` is left there.
-    static bool removeIfSame(const QString &path, const FileId &id);
     bool openConnection(int busyWaitMs);
-    bool movedAway() const;
-    // Closes the connection; one whose file has left the path is let go of (releaseMoved).
+    // The open file is no longer the one at the log's path: its rows are all in it, and it takes
+    // no more.
+    bool movedAway() const { return file_.leftPath(); }
     void closeConnection();
-    // Takes the side files of a moved file off the path and completes its file through its
-    // connection; true once that is done and the connection closed, false when a reader of
-    // the old file still holds back the rows in its "-wal".
-    bool releaseMoved(Connection &old);
-    void releaseLeftBehind();
     void enqueue(EventRow row);
     // Writes every waiting row in one transaction; none is written when one fails. A failure
     // that is not another program's lock closes the file, so that the next try opens it afresh.
@@ -168,9 +150,9 @@ private:
     QString path_;
     QString connectionBase_;
     int connections_ = 0;
-    Connection connection_;
-    // Connections of files that left the path while a reader held back their last rows.
-    std::vector<Connection> leftBehind_;
+    QString connection_;
+    // The file the connection holds, while it is at the log's path.
+    varnel::FileAtPath file_;
     int busyWaitMs_;
     EventLogStatus *status_ = nullptr;
     std::function<QDateTime()> clock_;

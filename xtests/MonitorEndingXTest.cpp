@@ -1,9 +1,10 @@
 // The graphic monitor's ending on a real X server, with the panel simulator sending without a
 // pause over a pseudo-terminal and another program holding the event log, so that rows wait:
 // Exit through the menu and the keypad, with the message about the text file on the screen;
-// and SIGTERM while the keypad is up; and the log renamed away or deleted during the storm, the
-// shipped log put back and then held. Each event the panel saw answered is counted against the
-// rows of every log it may have gone to and of the text file.
+// and SIGTERM while the keypad is up; the log renamed away or deleted during the storm, the
+// shipped log put back and then held; and the log archived in a quiet spell, a log of rows of its
+// own put back and another program writing each file at once. Each event the panel saw answered
+// is counted against the rows of every log it may have gone to and of the text file.
 #include "Desk.h"
 #include "ErrorOutput.h"
 #include "Menus.h"
@@ -51,6 +52,11 @@ constexpr int kAnsweredBefore = 300;
 constexpr int kHistoryRows = 1000;
 // Events the monitor answers in each stretch of a session whose log is taken away.
 constexpr int kAnsweredPerStretch = 60;
+// Rows of its own in a log put at the path.
+constexpr int kOwnRows = 500;
+// What another program writes into either file.
+constexpr char kOtherRow[] = "INSERT INTO Eventos (Fecha, Hora, Evento, Descripcion, Detalles) VALUES "
+                             "('01/01/2024', '00:00:00', 0, 'written by another program', '')";
 
 // Built and used on the program's thread (this test's own), where the panel's link lives.
 class MonitorEndingXTest : public RealWindowTest {
@@ -215,9 +221,7 @@ protected:
                                          {QStringLiteral("earlier session"), QString(100, QLatin1Char('x'))}));
             ASSERT_TRUE(earlier.exec(QStringLiteral("COMMIT")));
         }
-        const auto sideFilesAtThePath = [this] {
-            return QFileInfo::exists(log() + QStringLiteral("-wal")) || QFileInfo::exists(log() + QStringLiteral("-shm"));
-        };
+        const auto sideFilesAtThePath = [this] { return !varnel::test::sideFilesOf(log()).isEmpty(); };
         runScenario([&](Person &person) {
             start(person);
             QPointer<CMainFrame> main = person.waitForFocusedWindow<CMainFrame>();
@@ -233,7 +237,7 @@ protected:
                                           && ::unlink(path.constData()) == 0);
             });
             expectTheBand(person, main, varnel::DatabaseFault::Missing);
-            EXPECT_FALSE(person.gui(sideFilesAtThePath)) << "the file that left kept its -wal or -shm at the path";
+            EXPECT_FALSE(person.gui(sideFilesAtThePath)) << "the file that left kept a file beside the path";
             waitForAnswers(person, kAnsweredPerStretch);  // their rows wait
             saveGrab(person, main, QStringLiteral("gramon_log_missing"));
             person.gui([&] { EXPECT_TRUE(QFile::copy(shipped, log())); });
@@ -259,6 +263,87 @@ protected:
                   kHistoryRows);
         expectEveryAnsweredEventKept(storm->answered(),
                                      {{renamed ? "the archive" : "the deleted log", eventsInLog(gone)},
+                                      {"the log put back", eventsInLog(log())},
+                                      {"the text file", eventsInTextFiles(log())}},
+                                     way + " " + language().toStdString());
+    }
+
+    // The rows of `file` as another program counts them.
+    static int countedByAnotherProgram(const QString &file)
+    {
+        QString out;
+        EXPECT_TRUE(varnel::test::otherProgram(file, QStringLiteral("SELECT count(*) FROM Eventos"), &out))
+            << out.toStdString();
+        return out.toInt();
+    }
+
+    // In a quiet spell of the panel, between two of the monitor's writes: the log renamed away to
+    // archive it, a log with rows of its own copied to the path at once, and another program
+    // writing a row into each file at once. Both files are sound then and at the end; the archive
+    // takes no more rows, the log put back keeps its own, and each event the panel saw answered is
+    // in one of them or in the text file, once.
+    void archiveInAQuietSpell(const std::string &way)
+    {
+        const QString archive = programFolder().file(QStringLiteral("Event-archive.mdb"));
+        const QString own = scratch() + QStringLiteral("/own-Event.mdb");
+        ASSERT_TRUE(QFile::copy(log(), own));
+        {
+            OtherConnection c(own);
+            ASSERT_TRUE(c.exec(QStringLiteral("BEGIN")));
+            for (int i = 0; i < kOwnRows; ++i)
+                ASSERT_TRUE(c.exec(QStringLiteral("INSERT INTO Eventos (Descripcion, Detalles) VALUES (?, ?)"),
+                                   {QStringLiteral("its own row"), QString(80, QLatin1Char('o'))}));
+            ASSERT_TRUE(c.exec(QStringLiteral("COMMIT")));
+        }
+        int archived = -1;  // rows of the archive once the other program wrote it
+        runScenario([&](Person &person) {
+            start(person);
+            QPointer<CMainFrame> main = person.waitForFocusedWindow<CMainFrame>();
+            ASSERT_TRUE(main);
+            person.gui([&] { storm->start(); });
+            waitForAnswers(person, kAnsweredPerStretch);
+            // On the program's thread: nothing of the monitor's runs until the files are done.
+            person.gui([&] {
+                storm->stop();
+                EXPECT_TRUE(main->eventLog().waitingRows().empty());
+                ASSERT_TRUE(QFile::rename(log(), archive));
+                EXPECT_EQ(varnel::test::sideFilesOf(log()), QStringList());
+                ASSERT_TRUE(QFile::copy(own, log()));
+                for (const QString &file : {log(), archive}) {
+                    QString out;
+                    EXPECT_TRUE(varnel::test::otherProgram(file, QLatin1String(kOtherRow), &out)) << out.toStdString();
+                    EXPECT_EQ(varnel::test::integrityCheck(file).toStdString(), "ok") << file.toStdString();
+                }
+                archived = countedByAnotherProgram(archive);
+                EXPECT_EQ(countedByAnotherProgram(log()), kOwnRows + 1);
+            });
+            saveGrab(person, main, QStringLiteral("gramon_log_archived_quietly"));
+            person.gui([&] { storm->start(); });
+            waitForAnswers(person, kAnsweredPerStretch);
+            person.waitFor([&] { return main && main->eventLogWarning()->isHidden() && main->eventLog().waitingRows().empty(); },
+                           "the log put back to take the waiting rows");
+            waitForAnswers(person, kAnsweredPerStretch);
+            holdTheLog(person);
+            expectTheBand(person, main, varnel::DatabaseFault::InUse);
+            waitForAnswers(person, kAnsweredPerStretch);
+            exitWithThePassword(person, main);
+        });
+        storm->stop();
+        holder.reset();
+        for (const QString &file : {archive, log()}) {
+            EXPECT_EQ(varnel::test::sideFilesOf(file), QStringList());
+            EXPECT_EQ(varnel::test::integrityCheck(file).toStdString(), "ok") << file.toStdString();
+        }
+        EXPECT_EQ(countedByAnotherProgram(archive), archived);
+        OtherConnection atPath(log(), QStringLiteral("QSQLITE_OPEN_READONLY"));
+        EXPECT_EQ(atPath.one(QStringLiteral("SELECT count(*) FROM Eventos WHERE Descripcion IN (?, ?)"),
+                             {QStringLiteral("its own row"), QStringLiteral("written by another program")})
+                      .toInt(),
+                  kOwnRows + 1);
+        std::cout << "[ FIGURES  ] " << way << ": integrity_check ok of the archive and the log put back; the "
+                  << "archive holds " << archived << " rows" << std::endl;
+        expectEveryAnsweredEventKept(storm->answered(),
+                                     {{"the archive", eventsInLog(archive)},
                                       {"the log put back", eventsInLog(log())},
                                       {"the text file", eventsInTextFiles(log())}},
                                      way + " " + language().toStdString());
@@ -324,6 +409,14 @@ TEST_P(MonitorEndingXTest, ALogArchivedDuringTheStormThenPutBackAndHeldKeepsEver
 TEST_P(MonitorEndingXTest, ALogDeletedDuringTheStormThenPutBackAndHeldKeepsEveryAnsweredEventOnce)
 {
     takeTheLogAwayAndPutItBack(false, "deleted, put back, held, Exit");
+}
+
+// The log archived in a quiet spell while another program writes the archive and the log put at
+// the path at once: both files stay sound, and no answered event is lost.
+TEST_P(MonitorEndingXTest, ALogArchivedInAQuietSpellWithAnotherProgramWritingEachFileKeepsEveryAnsweredEventOnce)
+{
+    archiveInAQuietSpell("archived in a quiet spell, a log of its own put back, each file written by another "
+                         "program, held, Exit");
 }
 
 VARNEL_IN_EVERY_LANGUAGE(MonitorEndingXTest);

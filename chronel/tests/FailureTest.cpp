@@ -43,15 +43,18 @@ protected:
         delete watch.data();
         return told;
     }
-    // A copy of the installed log in `folder`, with `rows` rows "row 0" ... written as the
-    // monitor writes them: in WAL mode, by a connection that has closed (nothing beside it).
-    static void makeLog(const QString &folder, int rows, const QString &details = QStringLiteral(""))
+    // A copy of the installed log in `folder`, with `rows` rows "row 0" ... written by a
+    // connection that has closed (nothing beside it): as the monitor writes them, or in WAL mode
+    // as earlier versions left them.
+    static void makeLog(const QString &folder, int rows, const QString &details = QStringLiteral(""), bool wal = false)
     {
         const QString log = folder + "/Event.mdb";
         ASSERT_TRUE(QFile::copy(varnel::fixtures::binDir() + "/Event.mdb", log));
         QFile::setPermissions(log, QFile::permissions(log) | QFile::WriteOwner);
         OtherConnection c(log);
-        ASSERT_TRUE(c.exec("PRAGMA journal_mode=WAL"));
+        if (wal) {
+            ASSERT_TRUE(c.exec("PRAGMA journal_mode=WAL"));
+        }
         ASSERT_TRUE(c.exec("BEGIN"));
         for (int i = 0; i < rows; ++i)
             ASSERT_TRUE(c.exec("INSERT INTO Eventos (Fecha, Hora, Evento, Descripcion, Detalles) VALUES (?, ?, ?, ?, ?)",
@@ -113,6 +116,12 @@ TEST_F(Failures, EachStateOfTheLogIsToldInTheLanguageNamingTheFile)
         {"sound, in a folder that refuses writes",
          [](const QString &folder) {
              makeLog(folder, 30);
+             return nullptr;
+         },
+         true, nullptr, nullptr},
+        {"sound, in WAL mode, in a folder that refuses writes",
+         [](const QString &folder) {
+             makeLog(folder, 30, QStringLiteral(""), true);
              EXPECT_FALSE(QFile::exists(folder + "/Event.mdb-wal"));
              EXPECT_FALSE(QFile::exists(folder + "/Event.mdb-shm"));
              return nullptr;
@@ -124,7 +133,7 @@ TEST_F(Failures, EachStateOfTheLogIsToldInTheLanguageNamingTheFile)
              // from a running system holds it.
              const QString live = folder + "-live";
              EXPECT_TRUE(QDir().mkpath(live));
-             makeLog(live, 30);
+             makeLog(live, 30, QStringLiteral(""), true);
              {
                  OtherConnection monitor(live + "/Event.mdb");
                  EXPECT_TRUE(monitor.exec("PRAGMA wal_autocheckpoint=0"));

@@ -4,8 +4,10 @@
 #include "ViewerTestSupport.h"
 #include "ModalWatch.h"
 #include "Files.h"
+#include "SqliteFiles.h"
 
 #include "ChronelTexts.h"
+#include "EventDatabase.h"
 #include "EventReport.h"
 #include "GramonTexts.h"
 #include "Resources.h"
@@ -40,15 +42,20 @@ protected:
     void clickRefresh() { frame().command(ID_REFRESH)->trigger(); }
     void waitForFirstSlice() { ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount() > 0; }, 60000)); }
     QString status() { return frame().findChild<QLabel *>("ready")->text(); }
-    // The monitor logs `n` events, trimming the oldest rows of a full log as it does.
-    void monitorLogs(int n)
+    // The monitor logs `n` events during a read of the viewer's, trimming the oldest rows of a
+    // full log as it does: the read holds its write back, so they wait in the monitor.
+    void monitorLogsDuringTheRead(int n)
     {
-        gramon::CTabEvent monitor{varnel::ProgramFolder(data.path())};
-        monitor.setClock([] { return QDateTime(QDate(2024, 3, 8), QTime(23, 59, 58)); });
-        ASSERT_TRUE(monitor.Open()) << monitor.lastError().toStdString();
+        monitor = std::make_unique<gramon::CTabEvent>(varnel::ProgramFolder(data.path()));
+        monitor->setClock([] { return QDateTime(QDate(2024, 3, 8), QTime(23, 59, 58)); });
+        ASSERT_TRUE(monitor->Open()) << monitor->lastError().toStdString();
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(monitor.LogEvent(1, gramon::kStrCommunicationError, "", 4, 0, 0));
+            EXPECT_FALSE(monitor->LogEvent(1, gramon::kStrCommunicationError, "", 4, 0, 0));
+        EXPECT_EQ(monitor->fault(), varnel::DatabaseFault::InUse);
+        EXPECT_EQ(monitor->waitingRows().size(), size_t(n));
     }
+    // The read is over: the monitor's retry writes what waited.
+    void monitorRetries() { ASSERT_TRUE(monitor->retry()) << monitor->lastError().toStdString(); }
     // "row n-1" ... "row 0", as addNumberedRows(n) wrote them.
     static QStringList numbered(int n)
     {
@@ -59,6 +66,7 @@ protected:
     }
 
     QSemaphore gate;
+    std::unique_ptr<gramon::CTabEvent> monitor;
 };
 
 } // namespace
@@ -114,17 +122,19 @@ TEST_F(Reading, TheWindowAnswersWhileAReadIsHeldHalfway)
     EXPECT_EQ(status(), QString("Ready"));
 }
 
-TEST_F(Reading, RowsWrittenDuringTheReadAppearOnlyAfterRefresh)
+TEST_F(Reading, RowsLoggedDuringTheReadWaitForItAndAppearOnlyAfterRefresh)
 {
     addNumberedRows(3000);
     start();
     holdTheRead();
     clickRefresh();
     waitForFirstSlice();
-    // Meanwhile the monitor appends five events and trims the five oldest rows.
-    monitorLogs(5);
+    // Meanwhile the monitor logs five events; once the read is over it appends them and trims
+    // the five oldest rows.
+    monitorLogsDuringTheRead(5);
     letTheReadGo();
     waitForRead();
+    monitorRetries();
     EXPECT_EQ(column(kColumnDescription), numbered(3000));
 
     view().recordset().setSliceHook(nullptr);
@@ -147,7 +157,7 @@ TEST_F(Reading, ExportAndPrintTakeTheListsRowsInItsOrderOnceTheReadEnds)
     holdTheRead();
     clickRefresh();
     waitForFirstSlice();
-    monitorLogs(1);  // after the read began: in neither the list nor the export
+    monitorLogsDuringTheRead(1);  // after the read began: in neither the list nor the export
 
     // The file is chosen while the read is held; the export waits for the rest.
     const QString target = out.filePath("report.txt");
@@ -172,6 +182,7 @@ TEST_F(Reading, ExportAndPrintTakeTheListsRowsInItsOrderOnceTheReadEnds)
         QString::fromUtf8(varnel::test::fileBytes(target)).split("\r\n", Qt::SkipEmptyParts);
     EXPECT_EQ(exported, listed);
     EXPECT_FALSE(exported.join("\n").contains("Communication error"));
+    monitorRetries();
 
     // The report: the page count of the whole list, its first and last events where the list
     // has them.
@@ -216,9 +227,48 @@ TEST_F(Reading, AReadThatFailsHalfwayIsToldAndLeavesNoRows)
     EXPECT_EQ(status(), QString("Ready"));
 }
 
-// A log in a folder the viewer may not write is read without a lock, and a writer that comes
-// during such a read changes pages under it: the list is read again from the start, and a log
-// that is written during every try is told as such, with no rows.
+// The viewer holds nothing of the log between its reads: a log that an earlier version of the
+// monitor left in WAL mode, on show in the viewer, is taken out of that mode at the monitor's
+// opening, and the viewer reads it on.
+TEST_F(Reading, TheViewerHoldsNothingBetweenReadsSoTheMonitorOpensALogOfAnEarlierVersion)
+{
+    {
+        OtherConnection c(eventFile());
+        ASSERT_TRUE(c.exec("PRAGMA journal_mode=WAL"));
+    }
+    addNumberedRows(30);
+    start();
+    ASSERT_EQ(column(kColumnDescription), numbered(30));
+    ASSERT_TRUE(view().recordset().IsOpen());
+    gramon::CTabEvent monitor{varnel::ProgramFolder(data.path())};
+    ASSERT_TRUE(monitor.Open()) << monitor.lastError().toStdString();
+    ASSERT_TRUE(monitor.LogText(0, "written by the monitor", "", 0, 0, 0));
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
+    EXPECT_EQ(messageDuring([&] { trigger(ID_REFRESH); }), QString());
+    EXPECT_EQ(column(kColumnDescription), QStringList{"written by the monitor"} + numbered(30));
+}
+
+// A log as the monitor writes it, in a folder the viewer may not write, is read as it lies: it
+// needs nothing made beside it, so the read is an ordinary one, under the locks of any reader.
+TEST_F(Reading, ALogInAFolderThatRefusesWritesIsReadAsItLies)
+{
+    addNumberedRows(30);
+    varnel::test::ImmutableFile frozen(data.path());
+    if (!frozen.ok())
+        GTEST_SKIP() << "the immutable attribute cannot be set on " << data.path().toStdString();
+    {
+        std::optional<varnel::FileStamp> since;
+        const QSqlDatabase db = varnel::openEventDatabaseForReading(eventFile(), "as-it-lies", 1000, &since);
+        EXPECT_FALSE(since.has_value()) << "read without a lock";
+    }
+    varnel::closeDatabase("as-it-lies");
+    start();
+    EXPECT_EQ(column(kColumnDescription), numbered(30));
+}
+
+// A log of an earlier version, in WAL mode, in a folder the viewer may not write is read without
+// a lock, and a writer that comes during such a read changes pages under it: the list is read
+// again from the start, and a log that is written during every try is told as such, with no rows.
 TEST_F(Reading, ALogWrittenDuringAReadWithoutALockIsReadAgainOrTold)
 {
     {

@@ -3,10 +3,11 @@
 -- Id is numbered by the database and never reused, so the viewer's order by Id is the order
 -- of writing even across trims. Fecha is "dd/mm/yyyy", Hora "hh:mm:ss"; Evento is the kind
 -- (0 information, 1 fault, 2 alarm). Texts are kept whole: a panel text is never cut.
--- The file stays in WAL mode, so the viewer reads while the monitor commits.
+-- The file stays in the rollback journal's DELETE mode: between two of the monitor's writes it
+-- alone holds every row, with nothing beside it, so it may be moved, copied or read at any moment.
 PRAGMA page_size = 4096;
 .output /dev/null
-PRAGMA journal_mode = WAL;
+PRAGMA journal_mode = DELETE;
 .output stdout
 BEGIN;
 

@@ -341,7 +341,9 @@ TEST_F(EventLog, AClosedLogFailsItsRowsAndOpensAgain)
     EXPECT_EQ(described(), QStringList({"Session end 07/03/2024 09:05:02", "Session start 07/03/2024 09:05:02"}));
 }
 
-TEST_F(EventLog, AReaderSeesEachCommittedRowAndNeverBlocksTheWriter)
+// A reader sees each committed row. A read under way holds the write back, never the caller: the
+// row waits as for any lock, and the retry after the read writes it.
+TEST_F(EventLog, AReaderSeesEachCommittedRowAndARowWaitsForTheRetryWhileAReadIsUnderWay)
 {
     OtherConnection reader(eventFile(), "QSQLITE_OPEN_READONLY");
     EXPECT_EQ(reader.one("SELECT count(*) FROM Eventos").toInt(), 0);
@@ -349,12 +351,17 @@ TEST_F(EventLog, AReaderSeesEachCommittedRowAndNeverBlocksTheWriter)
         ASSERT_TRUE(log->LogEvent(0, kStrSessionStart, "", 0, 0, 0));
         EXPECT_EQ(reader.one("SELECT count(*) FROM Eventos").toInt(), n);
     }
-    // A reader in the middle of a read: the writer commits all the same.
     ASSERT_TRUE(reader.exec("BEGIN"));
     EXPECT_EQ(reader.one("SELECT count(*) FROM Eventos").toInt(), 3);
-    EXPECT_TRUE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
+    EXPECT_FALSE(log->LogEvent(0, kStrSessionEnd, "", 0, 0, 0));
+    EXPECT_EQ(log->fault(), DatabaseFault::InUse);
+    EXPECT_EQ(lastCall(), QString("failed 1 in use"));
+    EXPECT_TRUE(log->IsOpen());
+    // The write that did not go left nothing beside the file.
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
     EXPECT_EQ(reader.one("SELECT count(*) FROM Eventos").toInt(), 3);
     ASSERT_TRUE(reader.exec("COMMIT"));
+    EXPECT_TRUE(log->retry());
     EXPECT_EQ(reader.one("SELECT count(*) FROM Eventos").toInt(), 4);
 
     // The viewer's own opening.
@@ -368,11 +375,20 @@ TEST_F(EventLog, AReaderSeesEachCommittedRowAndNeverBlocksTheWriter)
     varnel::closeDatabase("viewer");
 }
 
-TEST_F(EventLog, TheFileRunsInWalModeWithFullSync)
+// The rollback journal lies beside the file only while a row is written: with the log open
+// between two writes, the file alone holds every row.
+TEST_F(EventLog, TheFileRunsInDeleteModeWithFullSyncAndNothingLiesBesideItBetweenWrites)
 {
+    ASSERT_TRUE(log->LogText(kEventInformation, "one", "", 0, 0, 0));
+    ASSERT_TRUE(log->LogText(kEventAlarm, "two", "", 1, 2, 3));
+    EXPECT_TRUE(log->IsOpen());
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
+    const QString alone = dir.filePath("alone.mdb");
+    ASSERT_TRUE(QFile::copy(eventFile(), alone));
+    EXPECT_EQ(descriptionsOf(alone), QStringList({"one", "two"}));
     QSqlQuery q(QSqlDatabase::database(log->connectionName(), false));
     ASSERT_TRUE(q.exec("PRAGMA journal_mode") && q.next());
-    EXPECT_EQ(q.value(0).toString(), QString("wal"));
+    EXPECT_EQ(q.value(0).toString(), QString("delete"));
     ASSERT_TRUE(q.exec("PRAGMA synchronous") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);  // FULL
     ASSERT_TRUE(q.exec("PRAGMA busy_timeout") && q.next());
@@ -594,8 +610,8 @@ TEST_F(EventLog, EventsDroppedWhileRowsWaitedAreToldByOneRowAfterThemInTheLog)
 }
 
 // A log taken away while the monitor runs takes no row: SQLite would go on committing into the
-// old file without an error. The rows wait as for any failure; nothing the old file kept beside
-// the path stays there; a log renamed away keeps every row written before; and a log at the path
+// old file without an error. The rows wait as for any failure; nothing of the old file's is
+// beside the path; a log renamed away keeps every row written before; and a log at the path
 // again holds its own rows and the waiting ones, and is sound.
 TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndTheWaitingOnes)
 {
@@ -604,7 +620,7 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
     const auto putBackTheShippedLog = [&] { ASSERT_TRUE(copyShippedLog(eventFile())); };
     const struct {
         const char *what;
-        int history;  // rows in the log before the session's own, pages of them in its "-wal"
+        int history;  // rows in the log before the session's own
         std::function<void()> takeAway;
         std::function<void()> putBack;
         QStringList ownRows;  // of the log at the path again
@@ -638,14 +654,8 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
             ASSERT_TRUE(other.exec("INSERT INTO Eventos (Descripcion) VALUES ('its own row')"));
         }
         ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
-        if (c.history > 0) {
+        if (c.history > 0)
             fill(c.history);
-            {
-                OtherConnection other(eventFile());
-                ASSERT_TRUE(other.exec("PRAGMA wal_checkpoint"));
-            }
-            fill(100);
-        }
         ASSERT_TRUE(log->LogText(kEventInformation, "before 1", "", 0, 0, 0));
         ASSERT_TRUE(log->LogText(kEventAlarm, "before 2", "", 1, 2, 3));
         const int rowsBefore = OtherConnection(eventFile()).one("SELECT count(*) FROM Eventos").toInt();
@@ -656,8 +666,7 @@ TEST_F(EventLog, ALogTakenAwayTakesNoRowAndALogAtThePathAgainHoldsItsOwnRowsAndT
         EXPECT_EQ(log->fault(), DatabaseFault::Missing);
         EXPECT_EQ(status.calls, QStringList{"failed 1 missing"});
         EXPECT_FALSE(log->IsOpen());
-        for (const char *side : {"-wal", "-shm"})
-            EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+        EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
         if (c.archived) {
             EXPECT_EQ(varnel::test::integrityCheck(archive), QString("ok"));
             const QStringList rows = descriptionsOf(archive);
@@ -692,8 +701,7 @@ TEST_F(EventLog, ALogTakenAwayWhileNoEventComesIsLetGoOfAndToldMissing)
     EXPECT_EQ(log->fault(), DatabaseFault::Missing);
     EXPECT_EQ(status.calls, QStringList{"failed 0 missing"});
     EXPECT_FALSE(log->IsOpen());
-    for (const char *side : {"-wal", "-shm"})
-        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
     EXPECT_EQ(descriptionsOf(archive), QStringList{"before"});
     EXPECT_FALSE(log->retry());
     EXPECT_EQ(log->fault(), DatabaseFault::Missing);
@@ -705,36 +713,94 @@ TEST_F(EventLog, ALogTakenAwayWhileNoEventComesIsLetGoOfAndToldMissing)
     EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
 }
 
-// A reader of an older state holds the last rows back in the "-wal" of a log renamed away: the
-// old file is kept open, off the path, until they are in it, and a log put back meanwhile has
-// nothing of it.
-TEST_F(EventLog, ALogRenamedAwayDuringAReadGetsTheRowsTheReaderHeldBackOnceTheReadEnds)
+// A read under way through the move holds nothing back: the file renamed away already holds
+// every row written, and the rows after the move go to the log put at the path.
+TEST_F(EventLog, AReadUnderWayThroughAMoveHoldsNoRowBack)
 {
     const QString archive = dir.filePath("Archive.mdb");
     ASSERT_TRUE(log->LogText(kEventInformation, "before 1", "", 0, 0, 0));
+    ASSERT_TRUE(log->LogText(kEventAlarm, "before 2", "", 1, 2, 3));
     auto reader = std::make_unique<OtherConnection>(eventFile(), "QSQLITE_OPEN_READONLY");
     ASSERT_TRUE(reader->exec("BEGIN"));
-    EXPECT_EQ(reader->one("SELECT count(*) FROM Eventos").toInt(), 1);
-    ASSERT_TRUE(log->LogText(kEventAlarm, "before 2", "", 1, 2, 3));
+    EXPECT_EQ(reader->one("SELECT count(*) FROM Eventos").toInt(), 2);
     ASSERT_TRUE(QFile::rename(eventFile(), archive));
+    EXPECT_EQ(descriptionsOf(archive), QStringList({"before 1", "before 2"}));
     EXPECT_FALSE(log->LogText(kEventAlarm, "after", "", 1, 2, 3));
     EXPECT_EQ(log->fault(), DatabaseFault::Missing);
-    for (const char *side : {"-wal", "-shm"})
-        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
     EXPECT_FALSE(log->retry());
     ASSERT_TRUE(copyShippedLog(eventFile()));
     EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
-    EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
     ASSERT_TRUE(reader->exec("COMMIT"));
-    EXPECT_TRUE(log->retry());  // the old file is completed meanwhile
     reader.reset();
     log.reset();
-    EXPECT_EQ(varnel::test::integrityCheck(eventFile()), QString("ok"));
+    for (const QString &file : {archive, eventFile()}) {
+        EXPECT_EQ(varnel::test::integrityCheck(file), QString("ok"));
+        EXPECT_EQ(varnel::test::sideFilesOf(file), QStringList());
+    }
     EXPECT_EQ(descriptionsOf(eventFile()), QStringList{"after"});
-    // Only the file itself now: no "-wal" of its name was ever beside it.
-    EXPECT_FALSE(QFileInfo::exists(archive + "-wal"));
-    EXPECT_EQ(varnel::test::integrityCheck(archive), QString("ok"));
     EXPECT_EQ(descriptionsOf(archive), QStringList({"before 1", "before 2"}));
+}
+
+// A log that an earlier version left in WAL mode opens: its rows, those still in its "-wal"
+// after a crash too, go into the file, and it leaves that mode with nothing beside it. While
+// another connection holds it in WAL mode it is in use, and the retry takes it once it is free.
+TEST_F(EventLog, ALogInWalModeOfAnEarlierVersionOpensWholeAndLeavesThatMode)
+{
+    const auto walLog = [&](bool rowInTheWal) {
+        log.reset();
+        for (const char *side : {"", "-journal", "-wal", "-shm"})
+            QFile::remove(eventFile() + side);
+        const QString earlier = dir.filePath("earlier.mdb");
+        QFile::remove(earlier);
+        ASSERT_TRUE(copyShippedLog(earlier));
+        ASSERT_TRUE(varnel::test::sql(earlier, {"PRAGMA journal_mode=WAL",
+                                                "INSERT INTO Eventos (Descripcion) VALUES ('in the file')"}));
+        if (rowInTheWal) {
+            // What a crash leaves: the last row only in the "-wal".
+            ASSERT_TRUE(varnel::test::copyWhileWritten(
+                earlier, {"PRAGMA wal_autocheckpoint=0", "INSERT INTO Eventos (Descripcion) VALUES ('in the wal')"},
+                "-wal", eventFile()));
+            ASSERT_TRUE(QFile::exists(eventFile() + "-wal"));
+        } else {
+            ASSERT_TRUE(QFile::copy(earlier, eventFile()));
+        }
+        QFile::remove(earlier);
+    };
+    const auto expectDeleteMode = [&] {
+        OtherConnection c(eventFile(), "QSQLITE_OPEN_READONLY");
+        EXPECT_EQ(c.one("PRAGMA journal_mode").toString(), QString("delete"));
+    };
+    for (const bool rowInTheWal : {false, true}) {
+        SCOPED_TRACE(rowInTheWal ? "a row in its -wal" : "all in the file");
+        ASSERT_NO_FATAL_FAILURE(walLog(rowInTheWal));
+        ASSERT_TRUE(makeLog()) << log->lastError().toStdString();
+        EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
+        ASSERT_TRUE(log->LogText(kEventInformation, "now", "", 0, 0, 0));
+        EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
+        const QStringList before = rowInTheWal ? QStringList{"in the file", "in the wal"} : QStringList{"in the file"};
+        const QString alone = dir.filePath("alone.mdb");
+        QFile::remove(alone);
+        ASSERT_TRUE(QFile::copy(eventFile(), alone));
+        EXPECT_EQ(descriptionsOf(alone), before + QStringList{"now"});
+        expectDeleteMode();
+    }
+
+    // Held in WAL mode by another connection: in use, and the rows wait for the retry.
+    ASSERT_NO_FATAL_FAILURE(walLog(false));
+    auto other = std::make_unique<OtherConnection>(eventFile());
+    ASSERT_EQ(other->one("SELECT count(*) FROM Eventos").toInt(), 1);
+    EXPECT_FALSE(makeLog());
+    EXPECT_EQ(log->openFault(), DatabaseFault::InUse) << log->lastError().toStdString();
+    log->waitForLog(log->openFault(), log->lastError());
+    EXPECT_FALSE(log->LogText(kEventInformation, "waited", "", 0, 0, 0));
+    EXPECT_FALSE(log->retry());
+    EXPECT_EQ(log->fault(), DatabaseFault::InUse);
+    other.reset();
+    EXPECT_TRUE(log->retry()) << log->lastError().toStdString();
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
+    EXPECT_EQ(described().size(), 2);
+    expectDeleteMode();
 }
 
 // Every fault of the log is told by what it is: when the monitor cannot start with it, and in

@@ -564,8 +564,8 @@ TEST_F(Monitor, TheBandTellsALogTakenAwayOrDamagedUntilALogAtThePathTakesTheRows
     }
 }
 
-// A log taken away while no event comes is told all the same, and nothing it kept beside the
-// path lingers there for a log put back.
+// A log taken away while no event comes is told all the same, and nothing of it lies beside the
+// path for a log put back.
 TEST_F(Monitor, ALogTakenAwayWhileNoEventComesIsToldInTheBand)
 {
     timings.logRetry = 50;
@@ -578,13 +578,42 @@ TEST_F(Monitor, ALogTakenAwayWhileNoEventComesIsToldInTheBand)
     EXPECT_TRUE(varnel::EventWait(20000).until([&] { return !band->isHidden(); }));
     EXPECT_TRUE(text->text().contains("is missing")) << text->text().toStdString();
     EXPECT_TRUE(text->text().contains(": 0.")) << text->text().toStdString();
-    for (const char *side : {"-wal", "-shm"})
-        EXPECT_FALSE(QFileInfo::exists(eventFile() + side)) << side;
+    EXPECT_EQ(varnel::test::sideFilesOf(eventFile()), QStringList());
     EXPECT_EQ(descriptionsOf(archive), QStringList{"Session start"});
     ASSERT_TRUE(copyShippedLog(eventFile()));
     EXPECT_TRUE(varnel::EventWait(20000).until([&] { return band->isHidden(); }));
     EXPECT_TRUE(frame().eventLog().LogText(kEventInformation, "after", "", 0, 0, 0));
     EXPECT_EQ(rows(), QStringList{"after"});
+}
+
+// Why the events wait is told in the band's tooltip in the monitor's language: a log that left
+// its path, and a log that is not open.
+TEST_F(Monitor, TheBandsTooltipTellsWhyTheEventsWaitInTheLanguage)
+{
+    const struct {
+        const char *language;
+        const char *moved;
+        const char *notOpen;
+    } languages[] = {{"ENG", "is no longer the file that was opened", "the event log is not open"},
+                     {"RUS", "больше не тот файл, который был открыт", "журнал событий не открыт"}};
+    const QString archive = dir.filePath("Archive.mdb");
+    timings.logRetry = kNever;
+    timings.watchdog = kNever;
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.language);
+        ASSERT_TRUE(varnel::writeLanguage(l.language));
+        ASSERT_TRUE(start());
+        QWidget *band = frame().eventLogWarning();
+        ASSERT_TRUE(QFile::rename(eventFile(), archive));
+        EXPECT_FALSE(frame().eventLog().LogText(kEventAlarm, "ALARM", "", 1, 2, 3));
+        EXPECT_TRUE(band->toolTip().contains(l.moved)) << band->toolTip().toStdString();
+        EXPECT_TRUE(band->toolTip().contains(QDir::toNativeSeparators(eventFile()))) << band->toolTip().toStdString();
+        frame().eventLog().Close();
+        EXPECT_FALSE(frame().eventLog().retry());
+        EXPECT_TRUE(band->toolTip().contains(l.notOpen)) << band->toolTip().toStdString();
+        app.reset();
+        ASSERT_TRUE(QFile::rename(archive, eventFile()));
+    }
 }
 
 // The closing with the user password "77" while rows wait for the log.

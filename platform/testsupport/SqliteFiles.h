@@ -41,15 +41,42 @@ inline bool copyWhileWritten(const QString &path, const QStringList &statements,
     return sql(path, statements, [&] { return QFile::copy(path, to) && QFile::copy(path + side, to + side); });
 }
 
+// How long the sqlite3 shell, as another program, waits for a writer's lock (a commit of the
+// monitor's takes milliseconds).
+inline const QString kOtherProgramWait = QStringLiteral(".timeout 10000");
+
 // What PRAGMA integrity_check says of `path` in another program (the sqlite3 shell), which sees
 // only what is at the path and beside it: "ok" for a sound file.
 inline QString integrityCheck(const QString &path)
 {
     QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, QStringLiteral("PRAGMA integrity_check")});
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-cmd"), kOtherProgramWait, path,
+                                             QStringLiteral("PRAGMA integrity_check")});
     if (!sqlite.waitForFinished(30000))
         return QStringLiteral("sqlite3 did not finish: ") + sqlite.errorString();
     return QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
+}
+
+// Runs `statement` on `path` in another program (the sqlite3 shell), as a user's own tool does
+// it: true when it succeeded; `output`, if given, receives what it printed.
+inline bool otherProgram(const QString &path, const QString &statement, QString *output = nullptr)
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), QStringLiteral("-cmd"), kOtherProgramWait, path, statement});
+    const bool finished = sqlite.waitForFinished(30000);
+    if (output)
+        *output = QString::fromUtf8(sqlite.readAllStandardOutput() + sqlite.readAllStandardError()).trimmed();
+    return finished && sqlite.exitStatus() == QProcess::NormalExit && sqlite.exitCode() == 0;
+}
+
+// The side files SQLite keeps beside the database at `path` that lie there now.
+inline QStringList sideFilesOf(const QString &path)
+{
+    QStringList out;
+    for (const char *side : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(path + QLatin1String(side)))
+            out << path + QLatin1String(side);
+    return out;
 }
 
 } // namespace varnel::test
