@@ -60,8 +60,10 @@ Refusal prepareForAppend(const QSqlDatabase &db)
         return {{DatabaseFault::InUse, 0, 0, {}},
                 QStringLiteral("in use by another program (still in %1 mode)").arg(q.value(0).toString())};
     q.finish();
-    // A committed row is on the disk when the commit returns.
-    if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+    // A committed row is on the disk when the commit returns. In this mode the commit is the
+    // journal's deletion, and only EXTRA waits for the folder to keep it: with FULL, a power cut
+    // just after a commit could leave the journal and undo rows the panel was told are kept.
+    if (!q.exec(QStringLiteral("PRAGMA synchronous=EXTRA")))
         return refusal(QStringLiteral("%1"));
     // A file that cannot be written, a folder that takes no journal beside it or a disc that
     // cannot hold one fails here rather than at the first event: the file's first page goes into

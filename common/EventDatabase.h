@@ -44,7 +44,7 @@ QString eventDatabasePath(const ProgramFolder &folder);
 // Opens the log for appending: an existing file, never created, in the rollback journal's
 // DELETE mode (nothing beside the file between two writes; a log in WAL mode is completed and
 // taken out of it, and is InUse while another connection holds it in that mode) with
-// synchronous=FULL (a committed row is on disk when the commit returns). Throws
+// synchronous=EXTRA (a committed row is on disk when the commit returns). Throws
 // varnel::DatabaseError with its fault (DatabaseFailure.h); a missing Eventos table or column is
 // Damaged under the number TableNotFound.
 QSqlDatabase openEventDatabaseForAppend(const QString &path, const QString &connectionName,

@@ -390,7 +390,7 @@ TEST_F(EventLog, TheFileRunsInDeleteModeWithFullSyncAndNothingLiesBesideItBetwee
     ASSERT_TRUE(q.exec("PRAGMA journal_mode") && q.next());
     EXPECT_EQ(q.value(0).toString(), QString("delete"));
     ASSERT_TRUE(q.exec("PRAGMA synchronous") && q.next());
-    EXPECT_EQ(q.value(0).toInt(), 2);  // FULL
+    EXPECT_EQ(q.value(0).toInt(), 3);  // EXTRA: the journal's deletion, the commit, reaches the disk too
     ASSERT_TRUE(q.exec("PRAGMA busy_timeout") && q.next());
     EXPECT_LE(q.value(0).toInt(), 100);
 }
