@@ -372,7 +372,7 @@ QString diskFolder()
 
 // With the log on a disk, then in memory (tmpfs): the burst once, on the disk, and the free and
 // held runs in both. The side-by-side comparison with another build is
-// bench/monitor_link_pair.sh.
+// bench/monitor_link_pair.py.
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -10,6 +10,7 @@
 #include "Menus.h"
 #include "MonitorProgram.h"
 #include "OtherConnection.h"
+#include "PanelOnPty.h"
 #include "PanelStorm.h"
 #include "SqliteFiles.h"
 
@@ -67,20 +68,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(WriteProtectedSetting(QLatin1String(kSettingsSection), QStringLiteral("Ps1"), QStringLiteral("1234")));
-        pty = std::make_unique<varnel::PtyLink>();
-        panel = std::make_unique<MonitorPanel>();
-        panel->attach(pty.get());
-        panel->setDestination(0);
-        panel->setReplyTimeout(kResendMs);
-        panel->setMaxAttempts(1);
-        // Events that raise no alarm: an alarm brings the main window to the front, and here no
-        // window manager keeps the keypad above it.
-        storm = std::make_unique<PanelStorm>(*panel, 0);
-        QSettings(settingsFolder() + QStringLiteral("/Ports.ini"), QSettings::IniFormat)
-            .setValue(QStringLiteral("COM9"), pty->slavePath());
-        auto s = varnel::openKey(QLatin1String(kGramonKey) + QLatin1Char('\\') + QLatin1String(kSettingsSection));
-        s->setValue(QStringLiteral("ComPort"), 9);
-        s->setValue(QStringLiteral("HardDir"), 1);
+        setUpPanelOnPty(pty, panel, storm, settingsFolder(), kResendMs);
     }
     void TearDown() override
     {

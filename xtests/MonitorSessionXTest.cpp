@@ -10,6 +10,7 @@
 #include "GramonApp.h"
 #include "MonitorPanel.h"
 #include "OtherConnection.h"
+#include "PanelOnPty.h"
 #include "PanelStorm.h"
 #include "PtyLink.h"
 #include "SettingsStore.h"
@@ -81,19 +82,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         ASSERT_TRUE(copyStaged({QStringLiteral("gramon"), QStringLiteral("libprotocol.so.1")}));
-        pty = std::make_unique<varnel::PtyLink>();
-        panel = std::make_unique<MonitorPanel>();
-        panel->attach(pty.get());
-        panel->setDestination(0);
-        panel->setReplyTimeout(kResendMs);
-        panel->setMaxAttempts(1);
-        storm = std::make_unique<PanelStorm>(*panel, 0);
-        QSettings(settingsFolder() + QStringLiteral("/Ports.ini"), QSettings::IniFormat)
-            .setValue(QStringLiteral("COM9"), pty->slavePath());
-        auto s = varnel::openKey(QLatin1String(gramon::kGramonKey) + QLatin1Char('\\')
-                                 + QLatin1String(gramon::kSettingsSection));
-        s->setValue(QStringLiteral("ComPort"), 9);
-        s->setValue(QStringLiteral("HardDir"), 1);
+        setUpPanelOnPty(pty, panel, storm, settingsFolder(), kResendMs);
     }
     void TearDown() override
     {

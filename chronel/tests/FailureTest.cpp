@@ -2,6 +2,7 @@
 // SQLite's own text at most as the box's detail; a sound log in a folder the viewer cannot
 // write (an archive, a read-only share) is shown.
 #include "ViewerTestSupport.h"
+#include "FileLimit.h"
 #include "Files.h"
 #include "Rights.h"
 
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace chronel;
@@ -287,21 +287,15 @@ TEST_F(Failures, TooManyOpenFilesIsToldInTheLanguageWithSQLitesWordsOnlyInTheDet
     const QString path = folder + "/Event.mdb";
     varnel::DatabaseFailure failure;
     {
-        // The lowest free descriptor is the first that the limit refuses.
-        const int next = ::dup(0);
-        ASSERT_GE(next, 0);
-        ::close(next);
-        rlimit before{};
-        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-        rlimit tight = before;
-        tight.rlim_cur = rlim_t(next);
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-        try {
-            varnel::openEventDatabaseForReading(path, "too-many-files");
-        } catch (const varnel::DatabaseError &e) {
-            failure = e.failure();
+        {
+            const varnel::test::NoMoreFiles limit;
+            ASSERT_TRUE(limit.set());
+            try {
+                varnel::openEventDatabaseForReading(path, "too-many-files");
+            } catch (const varnel::DatabaseError &e) {
+                failure = e.failure();
+            }
         }
-        ::setrlimit(RLIMIT_NOFILE, &before);
         varnel::closeDatabase("too-many-files");
     }
     ASSERT_EQ(failure.fault, varnel::DatabaseFault::Other);

@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "TabEvent.h"
 
+#include "FileLimit.h"
 #include "Files.h"
 
 #include "GramonApp.h"
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -880,17 +880,12 @@ TEST_F(EventLog, TooManyOpenFilesIsToldInTheLanguageWithSQLitesWordsOnlyInTheDet
     log.reset();
     auto refused = std::make_unique<CTabEvent>(folder());
     {
-        // The lowest free descriptor is the first that the limit refuses.
-        const int next = ::dup(0);
-        ASSERT_GE(next, 0);
-        ::close(next);
-        rlimit before{};
-        ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-        rlimit tight = before;
-        tight.rlim_cur = rlim_t(next);
-        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-        const bool opened = refused->Open();
-        ::setrlimit(RLIMIT_NOFILE, &before);
+        bool opened = true;
+        {
+            const varnel::test::NoMoreFiles limit;
+            ASSERT_TRUE(limit.set());
+            opened = refused->Open();
+        }
         ASSERT_FALSE(opened);
     }
     const varnel::DatabaseFailure failure = refused->openFailure();
