@@ -123,9 +123,9 @@ bool CTabEvent::openConnection(int busyWaitMs)
     } catch (const varnel::DatabaseError &e) {
         connection_.clear();
         error_ = e.description();
-        openFault_ = e.fault() == DatabaseFault::None ? DatabaseFault::Other : e.fault();
         openFailure_ = e.failure();
-        openFailure_.fault = openFault_;
+        if (openFailure_.fault == DatabaseFault::None)
+            openFailure_.fault = DatabaseFault::Other;
         qCWarning(lcEvents) << "event log not opened:" << error_;
         return false;
     }
@@ -133,12 +133,10 @@ bool CTabEvent::openConnection(int busyWaitMs)
         // Another file came to the path during the opening: the next try opens that one.
         closeConnection();
         error_ = movedAwayText(path_);
-        openFault_ = DatabaseFault::Missing;
-        openFailure_ = {openFault_, 0, 0, error_};
+        openFailure_ = {DatabaseFault::Missing, 0, 0, error_};
         return false;
     }
     error_.clear();
-    openFault_ = DatabaseFault::None;
     openFailure_ = {};
     return true;
 }
@@ -240,7 +238,7 @@ bool CTabEvent::flush()
             return fail(DatabaseFault::Other, text(kStrEventLogNotOpen));
         // Told as the open finds the file now, whatever the cause was before.
         if (!openConnection(0))
-            return fail(openFault_, error_);
+            return fail(openFailure_.fault, error_);
     } else if (movedAway()) {
         // Rows committed now would go where nobody looks for them, or into a file that others
         // may be copying or writing. (SQLite refuses that write as well, as one to a read-only

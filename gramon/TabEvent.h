@@ -70,7 +70,7 @@ public:
     // Eventos, is held by another program, cannot be read or written, or fails otherwise
     // (openFault, openFailure and lastError say which).
     bool Open();
-    varnel::DatabaseFault openFault() const { return openFault_; }
+    varnel::DatabaseFault openFault() const { return openFailure_.fault; }
     // Why the last open failed, as it was found: the operator is told it by eventLogStartMessage.
     const varnel::DatabaseFailure &openFailure() const { return openFailure_; }
     // Closes the file.
@@ -157,7 +157,6 @@ private:
     EventLogStatus *status_ = nullptr;
     std::function<QDateTime()> clock_;
     QString error_;
-    varnel::DatabaseFault openFault_ = varnel::DatabaseFault::None;
     varnel::DatabaseFailure openFailure_;
     std::deque<EventRow> waiting_;
     int dropped_ = 0;
